@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# One entry point for players and contributors on Debian 12:
+#   tools/build.sh play [game flags...]   install what is missing, build, start the game
+#   tools/build.sh test                   install what is missing, build, run every test
+#   tools/build.sh bench                  build and run the benchmarks
+set -euo pipefail
+
+mode=${1:-play}
+shift || true
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${ORBICLAST_BUILD_DIR:-$root/build}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
+  nlohmann-json3-dev libstb-dev libcli11-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri
+)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+}
+
+configure() {
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+# Rendering tests need an X server; start a private one when there is no display.
+ensure_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+  local n=99
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
+  echo "warning: Xvfb did not start; rendering tests will skip" >&2
+}
+
+case "$mode" in
+  play)
+    install_missing
+    configure
+    cmake --build "$build" --target orbiclast -j "$jobs"
+    exec "$build/orbiclast" "$@"
+    ;;
+  test)
+    install_missing
+    configure -DORBICLAST_WERROR=ON
+    cmake --build "$build" -j "$jobs"
+    ensure_display
+    cd "$build"
+    ctest --output-on-failure -j "$jobs" "$@"
+    ;;
+  bench)
+    install_missing
+    configure
+    cmake --build "$build" --target bench -j "$jobs"
+    for b in "$build"/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
+    ;;
+  *)
+    echo "usage: tools/build.sh play|test|bench [args...]" >&2
+    exit 2
+    ;;
+esac
