@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orbiclast {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+// The engine log. Every line goes to stderr (at or above the stderr threshold), to the log
+// file once one is opened, and into an in-memory ring that tests read back. Logging never
+// throws and never stops the game: a log file that cannot be written is dropped with one
+// warning on stderr.
+class Log {
+public:
+    static void write(LogLevel level, std::string_view message);
+    static void debug(std::string_view message) { write(LogLevel::Debug, message); }
+    static void info(std::string_view message) { write(LogLevel::Info, message); }
+    static void warning(std::string_view message) { write(LogLevel::Warning, message); }
+    static void error(std::string_view message) { write(LogLevel::Error, message); }
+
+    // Appends to `path` from now on (creating its folder); false when it cannot be opened.
+    static bool openFile(const std::string& path);
+    static void closeFile();
+
+    // Lines below this level are not printed to stderr (they still reach file and ring).
+    static void setStderrLevel(LogLevel level);
+
+    // The most recent messages (without level prefix), oldest first; at most 4096 kept.
+    static std::vector<std::string> lines();
+    static bool contains(std::string_view fragment);
+    static void clearLines();
+
+    static const char* levelName(LogLevel level);
+};
+
+}  // namespace orbiclast
