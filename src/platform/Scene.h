@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/Template.h"
+
+namespace orbiclast {
+
+// The world: owns every GameObject and component, runs the lifecycle phases in order, the
+// delayed calls and end-of-frame routines, and applies destruction at the end-of-frame step.
+//
+// Walks never see tree edits made during them: each phase visits the components that existed
+// when it began (in creation order), and skips any that died or were deactivated meanwhile.
+// Objects created during a walk are in the tree at once; their components start before the
+// next phase. Destruction requested during a frame stops callbacks at once and takes the
+// objects out of finds and child lists at `endOfFrameDestroy`.
+//
+// A scene load keeps the objects marked with `dontDestroyOnLoad` (single instances) and
+// replaces everything else with what the registered builder makes.
+class Scene {
+public:
+    explicit Scene(std::string name = "Untitled");
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    const std::string& name() const { return name_; }
+
+    GameObject* createObject(std::string name, Transform* parent = nullptr);
+    GameObject* instantiate(const Template& tmpl, Transform* parent = nullptr);
+    GameObject* instantiate(const Template& tmpl, const glm::vec3& position,
+                            const glm::quat& rotation, Transform* parent = nullptr);
+    void destroy(GameObject* object);
+    void destroy(Component* component);
+    void dontDestroyOnLoad(GameObject* object);
+
+    // Finds skip inactive and destroyed-pending objects unless asked otherwise.
+    GameObject* find(std::string_view name, bool includeInactive = false) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+    std::vector<GameObject*> roots() const;
+    size_t objectCount() const { return objects_.size(); }
+
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (Component* c : liveComponents(includeInactive)) {
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : liveComponents(includeInactive)) {
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        }
+        return out;
+    }
+
+    // Frame phases, called by the Engine in this order.
+    void runFixedUpdate();
+    void runUpdate();
+    void runDelayedCalls();
+    void runLateUpdate();
+    void endOfFrameDestroy();
+    void runEndOfFrameRoutines();
+    // Awake and start whatever is due (objects made outside the frame loop, e.g. by content).
+    void flushLifecycle();
+
+    // Runs `fn` as a callback of `c`: nothing when `c` cannot receive callbacks, and a thrown
+    // fault is logged with the component and callback name and swallowed.
+    static void safeCall(Component& c, const char* callback, const std::function<void()>& fn);
+
+    // Scene loading by name through builders registered at start (content registers them).
+    using Builder = std::function<void(Scene&)>;
+    static void registerBuilder(const std::string& name, Builder builder);
+    static bool hasBuilder(const std::string& name);
+    static std::vector<std::string> builderNames();
+    // Replaces the scene content at once; false (and logged) when no builder has the name.
+    bool load(const std::string& name);
+    // Requests a load at the end of the current frame (safe from callbacks).
+    void requestLoad(const std::string& name) { pendingLoad_ = name; }
+    void applyPendingLoad();
+
+    // Delayed-call plumbing for Component.
+    void scheduleCall(Component& c, std::string_view method, float delay, float rate);
+    void cancelCalls(const Component& c, std::string_view method);
+    bool hasCall(const Component& c, std::string_view method) const;
+    void addEndOfFrameRoutine(Component& c, std::function<void()> routine);
+
+private:
+    friend class GameObject;
+
+    enum class Phase { FixedUpdate, Update, LateUpdate };
+    struct Call {
+        std::weak_ptr<Component> target;
+        const Component* key = nullptr;
+        std::string method;
+        double due = 0.0;
+        float rate = -1.0f;
+        uint64_t order = 0;
+    };
+    struct Routine {
+        std::weak_ptr<Component> target;
+        std::function<void()> fn;
+    };
+
+    void registerComponent(std::shared_ptr<Component> component);
+    void flushLifecycle(bool runStart);
+    void runPhase(Phase phase);
+    void markDestroyed(GameObject& object);
+    std::vector<Component*> liveComponents(bool includeInactive) const;
+    void clearNonPersistent();
+
+    std::string name_;
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<std::shared_ptr<Component>> components_;
+    std::vector<Component*> pendingLifecycle_;
+    std::vector<std::shared_ptr<GameObject>> destroyQueue_;
+    std::vector<std::shared_ptr<Component>> componentDestroyQueue_;
+    std::vector<Call> calls_;
+    std::vector<Routine> routines_;
+    std::string pendingLoad_;
+    uint64_t nextId_ = 1;
+    uint64_t nextCallOrder_ = 1;
+};
+
+}  // namespace orbiclast
