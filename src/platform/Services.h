@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Analytics.h"
+
+namespace orbiclast {
+
+// Where game code finds the outside services. `src/app` installs the real or scripted
+// implementations at start; until then each service is a stand-in that does nothing, so game
+// code never checks for null. Main thread only.
+class Services {
+public:
+    // The reference stays valid until the next setAnalytics or reset; don't keep it longer.
+    static Analytics& analytics();
+    // Null installs the stand-in that drops events.
+    static void setAnalytics(std::shared_ptr<Analytics> analytics);
+
+    // Back to the stand-ins (tests call this between cases).
+    static void reset();
+};
+
+}  // namespace orbiclast

@@ -1,0 +1,165 @@
+// What the settings store does with files it did not write cleanly: damaged documents and saves
+// cut short by a kill.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "TempDir.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+
+namespace orbiclast {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+struct DamagedCase {
+    const char* label;
+    std::string bytes;
+};
+
+class SettingsDamagedFile : public testing::TestWithParam<DamagedCase> {
+protected:
+    void SetUp() override { Log::clearLines(); }
+    test::TempDir dir;
+};
+
+TEST_P(SettingsDamagedFile, IsKeptAsideReportedAndStoreStartsEmpty) {
+    const std::string path = dir.file("settings.json");
+    test::writeBytes(path, GetParam().bytes);
+
+    SettingsStore store(path);
+    EXPECT_EQ(store.size(), 0u);
+    const std::string aside = store.damagedCopyPath();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(aside.rfind(path + ".damaged-", 0), 0u) << aside;
+    EXPECT_EQ(test::readBytes(aside), GetParam().bytes);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(Log::contains(aside));
+
+    store.set("k", "v");
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(SettingsStore(path).getString("k"), "v");
+    EXPECT_EQ(test::readBytes(aside), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsDamagedFile,
+    testing::Values(DamagedCase{"truncated", "{\"allowed_planets\": \"[2,3"},
+                    DamagedCase{"emptyFile", ""}, DamagedCase{"garbage", "\x00\xff\x10garbage\n"s},
+                    DamagedCase{"array", "[\"allowed_planets\", \"[2]\"]"},
+                    DamagedCase{"string", "\"just text\""},
+                    DamagedCase{"numberValue", "{\"a\": \"ok\", \"b\": 3}"},
+                    DamagedCase{"nestedValue", "{\"a\": {\"b\": \"c\"}}"},
+                    DamagedCase{"nullValue", "{\"a\": null}"},
+                    DamagedCase{"tooDeep", "{\"a\": " + std::string(5000, '[') +
+                                               std::string(5000, ']') + "}"}),
+    [](const testing::TestParamInfo<DamagedCase>& param) { return param.param.label; });
+
+TEST(SettingsDamaged, UnreadablePathIsMovedAsideToo) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.json");
+    fs::create_directories(path + "/inside");  // a folder where the file should be
+    SettingsStore store(path);
+    EXPECT_EQ(store.size(), 0u);
+    ASSERT_FALSE(store.damagedCopyPath().empty());
+    EXPECT_TRUE(fs::is_directory(store.damagedCopyPath() + "/inside"));
+    EXPECT_TRUE(store.save());
+}
+
+TEST(SettingsDamaged, ASecondDamagedFileNeverReplacesTheFirst) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.json");
+    test::writeBytes(path, "first {");
+    const std::string firstAside = SettingsStore(path).damagedCopyPath();
+    test::writeBytes(path, "second {");
+    const std::string secondAside = SettingsStore(path).damagedCopyPath();
+
+    ASSERT_FALSE(firstAside.empty());
+    ASSERT_FALSE(secondAside.empty());
+    EXPECT_NE(firstAside, secondAside);
+    EXPECT_EQ(test::readBytes(firstAside), "first {");
+    EXPECT_EQ(test::readBytes(secondAside), "second {");
+}
+
+// A child process saves in a loop, alternating two large values, and is killed at random
+// moments. Whatever moment the kill lands on, the file must hold one complete save.
+TEST(SettingsCrash, KilledWhileSavingLeavesOldOrNewContent) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.json");
+    const std::string first = std::string(150000, 'a') + "\"\\\n first";
+    const std::string second = std::string(150000, 'b') + "\"\\\n second";
+    {
+        SettingsStore store(path);
+        store.set("value", first);
+        ASSERT_TRUE(store.save());
+    }
+
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> delayMicros(0, 3000);
+    int runs = 0;
+    int interruptedSaves = 0;  // kills that left a temporary file, i.e. landed mid-save
+    for (; runs < 300; ++runs) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            SettingsStore store(path);
+            bool useSecond = store.getString("value") == first;
+            if (::write(ready[1], "r", 1) != 1) ::_exit(2);
+            for (;;) {
+                store.set("value", useSecond ? second : first);
+                if (!store.save()) ::_exit(3);
+                useSecond = !useSecond;
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the saving child stopped on its own, status " << status;
+
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos) {
+                ++interruptedSaves;
+                break;
+            }
+        }
+        JsonParseResult parsed = Json::parseFile(path);
+        ASSERT_TRUE(parsed.ok()) << "run " << runs << ": " << parsed.error();
+        const nlohmann::json& document = parsed.document();
+        ASSERT_TRUE(document.is_object());
+        ASSERT_EQ(document.size(), 1u);
+        ASSERT_TRUE(document["value"].is_string());
+        const std::string value = document["value"].get<std::string>();
+        ASSERT_TRUE(value == first || value == second)
+            << "run " << runs << ": torn value of " << value.size() << " bytes";
+    }
+    EXPECT_EQ(runs, 300);
+    RecordProperty("interruptedSaves", interruptedSaves);
+    EXPECT_GT(interruptedSaves, 0) << "no kill landed during a save";
+
+    SettingsStore afterwards(path);
+    EXPECT_TRUE(afterwards.damagedCopyPath().empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace orbiclast
