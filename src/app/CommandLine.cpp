@@ -1,0 +1,121 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+#include "orbiclast/Version.h"
+
+namespace orbiclast {
+namespace {
+
+constexpr int kBadCommandLine = 2;
+
+// CLI11's own conversions let out-of-range text into 64-bit fields (strtoll clamps, strtoull
+// wraps "-1"), so whole numbers are checked on their text first.
+template <typename T>
+CLI::Validator wholeNumber(T min, T max) {
+    const std::string range = std::to_string(min) + " to " + std::to_string(max);
+    return CLI::Validator(
+        [min, max, range](const std::string& text) -> std::string {
+            T value{};
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (text.empty() || ec != std::errc() || ptr != end || value < min || value > max) {
+                return "must be a whole number from " + range + ", got " + text;
+            }
+            return {};
+        },
+        "");
+}
+
+// CLI::Range lets NaN through (every comparison with it is false), so the frame time is checked
+// by hand.
+std::string checkFixedDt(const std::string& text) {
+    double value = 0.0;
+    if (!CLI::detail::lexical_cast(text, value)) return {};  // the conversion reports it
+    if (!std::isfinite(value) || value <= 0.0 || value > 1.0) {
+        return "frame time must be above 0 and at most 1 second, got " + text;
+    }
+    return {};
+}
+
+std::string checkNotEmpty(const std::string& text) {
+    return text.empty() ? "must not be empty" : std::string();
+}
+
+std::string failureMessage(const CLI::App* app, const CLI::Error& e) {
+    return app->get_name() + ": " + e.what() + "\nRun with --help for more information.\n";
+}
+
+}  // namespace
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err) {
+    AppOptions options;
+    CLI::App app("Orbiclast: crater, scorch and repair a planet.", "orbiclast");
+    app.set_version_flag("--version", std::string("orbiclast ") + kApplicationVersion,
+                         "Print the version and exit");
+    app.failure_message(failureMessage);
+
+    app.add_flag("--headless", options.headless,
+                 "Run without a window or GPU, with a fixed frame time and scripted input");
+    CLI::Option* frames =
+        app.add_option("--frames", options.frames,
+                       "Stop after N frames; 0 runs until quit (default: 1 "
+                       "with --headless, 0 otherwise)")
+            ->type_name("N")
+            ->check(wholeNumber<std::int64_t>(0, std::numeric_limits<std::int64_t>::max()));
+    CLI::Option* fixedDt = app.add_option("--fixed-dt", options.fixedDt,
+                                          "Seconds per frame, above 0 and at most 1 (default: "
+                                          "1/60)")
+                               ->type_name("S")
+                               ->check(checkFixedDt);
+    app.add_option("--script", options.script, "Replay script that drives input by frame")
+        ->type_name("FILE")
+        ->check(checkNotEmpty);
+    app.add_option("--seed", options.seed, "Seed of the random generator, for reproducible runs")
+        ->type_name("N")
+        ->check(wholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
+    app.add_option("--data-dir", options.dataDir,
+                   "Keep settings, logs, cache and analytics under DIR instead of the XDG "
+                   "directories")
+        ->type_name("DIR")
+        ->check(checkNotEmpty);
+    app.add_option("--width", options.width, "Window width in pixels, 16 to 16384 (default: 1280)")
+        ->type_name("W")
+        ->check(wholeNumber(AppOptions::kMinSize, AppOptions::kMaxSize));
+    app.add_option("--height", options.height,
+                   "Window height in pixels, 16 to 16384 (default: 720)")
+        ->type_name("H")
+        ->check(wholeNumber(AppOptions::kMinSize, AppOptions::kMaxSize));
+    app.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
+
+    static const char* const kNoArguments[] = {"orbiclast"};
+    if (argc < 1 || !argv || !argv[0]) {
+        argc = 1;
+        argv = kNoArguments;
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e, out, err);
+        return {std::nullopt, code == 0 ? 0 : kBadCommandLine};
+    } catch (const std::exception& e) {
+        err << "orbiclast: " << e.what() << "\nRun with --help for more information.\n";
+        return {std::nullopt, kBadCommandLine};
+    }
+
+    options.framesGiven = frames->count() > 0;
+    options.fixedDtGiven = fixedDt->count() > 0;
+    if (!options.framesGiven) options.frames = options.headless ? 1 : 0;
+    return {options, 0};
+}
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv) {
+    return parseCommandLine(argc, argv, std::cout, std::cerr);
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace orbiclast {
+
+// What the player (or a test harness) asked for on the command line. Every field holds a valid
+// value after parseCommandLine succeeds; flags added later get a field here and an option in
+// CommandLine.cpp.
+struct AppOptions {
+    static constexpr int kMinSize = 16;
+    static constexpr int kMaxSize = 16384;
+    static constexpr double kDefaultFixedDt = 1.0 / 60.0;
+
+    // No window, no GPU, simulated audio clock.
+    bool headless = false;
+    // Frames to run; 0 = no limit. Without --frames: 1 when headless, 0 in a window.
+    std::int64_t frames = 0;
+    bool framesGiven = false;
+    // Seconds per frame, in (0, 1].
+    double fixedDt = kDefaultFixedDt;
+    bool fixedDtGiven = false;
+    // Replay script that feeds input; empty = none.
+    std::string script;
+    // Seed of the engine's random generator; none = the engine's own choice.
+    std::optional<std::uint64_t> seed;
+    // Root for data, state and cache; empty = the XDG directories.
+    std::string dataDir;
+    // Window size in pixels, kMinSize..kMaxSize each.
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+};
+
+// Either options to run with, or the process should exit with `exitCode` at once: 0 after
+// --help or --version (printed to `out`), 2 after a bad command line (explained on `err`).
+struct CommandLineResult {
+    std::optional<AppOptions> options;
+    int exitCode = 0;
+};
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err);
+// Prints to stdout and stderr.
+CommandLineResult parseCommandLine(int argc, const char* const* argv);
+
+}  // namespace orbiclast
