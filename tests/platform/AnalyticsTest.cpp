@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/Json.h"
 #include "platform/JsonlAnalytics.h"
 #include "platform/Log.h"

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/Json.h"
 
 namespace orbiclast {

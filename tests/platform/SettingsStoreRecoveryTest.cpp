@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"

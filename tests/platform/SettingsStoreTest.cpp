@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "platform/Assert.h"
+#include "platform/Log.h"
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // Tests read log lines back; only errors need to reach the terminal.
+    orbiclast::Log::setStderrLevel(orbiclast::LogLevel::Error);
+    orbiclast::setAssertHandler([](const char* file, int line, const std::string& message) {
+        ADD_FAILURE_AT(file, line) << "engine assertion: " << message;
+    });
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,76 @@
+#include "app/App.h"
+
+#include <memory>
+#include <optional>
+
+#include "app/ReplayScript.h"
+#include "orbiclast/Version.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/JsonlAnalytics.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+#include "platform/Services.h"
+#include "platform/Time.h"
+
+namespace orbiclast {
+namespace {
+
+// The log echoes errors on stderr, so the player sees the reason too.
+int fail(const std::string& message) {
+    Log::error(message);
+    return 1;
+}
+
+}  // namespace
+
+int runApp(const AppOptions& options) {
+    if (!options.dataDir.empty()) Paths::setRoot(options.dataDir);
+    Log::openFile(Paths::ensure(Paths::stateDir()) + "/orbiclast.log");
+    Log::info(std::string("Orbiclast ") + kApplicationVersion + " starting");
+
+    // A bad script is found before anything starts, so a broken replay never half-runs.
+    std::optional<ReplayScript> script;
+    if (!options.script.empty()) {
+        ReplayScriptResult loaded = ReplayScript::load(options.script);
+        if (!loaded) return fail(loaded.error);
+        script = std::move(*loaded.script);
+    }
+
+    if (options.seed) Random::seed(*options.seed);
+    Services::setAnalytics(
+        std::make_shared<JsonlAnalytics>([] { return static_cast<double>(Time::time()); }));
+
+    if (!options.headless) {
+        return fail("no window backend in this build; run with --headless");
+    }
+
+    Engine engine;
+    InputState input;
+    input.setScreenSize(options.width, options.height);
+    Input::setCurrent(&input);
+    int64_t frame = 0;
+    engine.setInputHook([&] {
+        input.beginFrame();
+        if (script) script->apply(frame, input);
+        ++frame;
+    });
+
+    const std::string sceneName = "game";
+    if (Scene::hasBuilder(sceneName)) engine.scene().load(sceneName);
+
+    int64_t frames = options.frames;
+    if (!options.framesGiven && script) frames = script->lastFrame() + 1;
+    if (frames <= 0) frames = 1;
+    const auto dt = static_cast<float>(options.fixedDt);
+    for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(dt);
+
+    Input::setCurrent(nullptr);
+    Services::reset();
+    Log::info("Orbiclast stopped after " + std::to_string(frame) + " frames");
+    Log::closeFile();
+    return 0;
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace orbiclast {
+namespace {
+
+struct GameRun {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+GameRun runGame(const std::string& args) {
+    GameRun r;
+    const std::string command = std::string(ORBICLAST_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        r.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(Executable, HelpAndVersionPrintAndExitZero) {
+    const GameRun help = runGame("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* flag : {"--headless", "--frames", "--fixed-dt", "--script", "--seed",
+                             "--data-dir", "--width", "--height", "--fullscreen", "--version"}) {
+        EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
+    }
+    const GameRun version = runGame("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.output.find("orbiclast "), std::string::npos);
+}
+
+TEST(Executable, HeadlessRunExitsZeroAndLogsToTheStateFolder) {
+    test::TempDir dir;
+    const GameRun r =
+        runGame("--headless --frames 120 --fixed-dt 0.016667 --data-dir " + dir.path().string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::ifstream log(dir.path().string() + "/state/orbiclast.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("stopped after 120 frames"), std::string::npos) << text;
+}
+
+TEST(Executable, BadFlagsAndBadScriptsStopBeforeTheGameStarts) {
+    test::TempDir dir;
+    EXPECT_EQ(runGame("--frobnicate").status, 2);
+    EXPECT_EQ(runGame("--headless --frames -3").status, 2);
+    const std::string script = dir.path().string() + "/bad.txt";
+    std::ofstream(script) << "# a replay\n0 press 10 10\n\n4 release ten 10\n";
+    const GameRun r =
+        runGame("--headless --data-dir " + dir.path().string() + " --script " + script);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("bad.txt:4:"), std::string::npos) << r.output;
+    EXPECT_EQ(runGame("--headless --data-dir " + dir.path().string() + " --script " +
+                      dir.path().string() + "/none.txt")
+                  .status,
+              1);
+}
+
+TEST(Executable, ReplayScriptRunsToItsLastFrame) {
+    test::TempDir dir;
+    const std::string script = dir.path().string() + "/ok.txt";
+    std::ofstream(script) << "0 press 10 10\n3 move 20 20\n9 release 20 20\n";
+    const GameRun r =
+        runGame("--headless --data-dir " + dir.path().string() + " --script " + script);
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::ifstream log(dir.path().string() + "/state/orbiclast.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("stopped after 10 frames"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace orbiclast
