@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
 
@@ -38,6 +39,7 @@ int runApp(const AppOptions& options) {
         script = std::move(*loaded.script);
     }
 
+    if (!options.assetsDir.empty()) Resources::setAssetsDir(options.assetsDir);
     if (options.seed) Random::seed(*options.seed);
     Services::setAnalytics(
         std::make_shared<JsonlAnalytics>([] { return static_cast<double>(Time::time()); }));

@@ -84,6 +84,11 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
                    "directories")
         ->type_name("DIR")
         ->check(checkNotEmpty);
+    app.add_option("--assets-dir", options.assetsDir,
+                   "Read the game's data files from DIR (default: next to the program, the "
+                   "install prefix, or $ORBICLAST_ASSETS_DIR)")
+        ->type_name("DIR")
+        ->check(checkNotEmpty);
     app.add_option("--width", options.width, "Window width in pixels, 16 to 16384 (default: 1280)")
         ->type_name("W")
         ->check(wholeNumber(AppOptions::kMinSize, AppOptions::kMaxSize));

@@ -29,6 +29,8 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     // Root for data, state and cache; empty = the XDG directories.
     std::string dataDir;
+    // Folder holding resources/ and shaders/; empty = the usual search.
+    std::string assetsDir;
     // Window size in pixels, kMinSize..kMaxSize each.
     int width = 1280;
     int height = 720;
