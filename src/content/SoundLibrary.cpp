@@ -1,0 +1,204 @@
+#include "content/SoundLibrary.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "content/SoundSynth.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Wav.h"
+
+namespace orbiclast {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ManifestEntry {
+    int frames = 0;
+    int channels = 0;
+    uint64_t checksum = 0;
+};
+
+using Manifest = std::map<std::string, ManifestEntry>;
+
+// FNV-1a over the 16-bit samples, little-endian.
+uint64_t checksum(const AudioClip& clip) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (int16_t s : clip.toInt16()) {
+        const auto u = static_cast<uint16_t>(s);
+        for (uint8_t byte : {static_cast<uint8_t>(u & 0xFF), static_cast<uint8_t>(u >> 8)}) {
+            h = (h ^ byte) * 0x100000001B3ull;
+        }
+    }
+    return h;
+}
+
+Manifest readManifest(const std::string& path) {
+    Manifest manifest;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        ManifestEntry entry;
+        std::string hex;
+        if (fields >> name >> entry.frames >> entry.channels >> hex) {
+            entry.checksum = std::strtoull(hex.c_str(), nullptr, 16);
+            manifest[name] = entry;
+        }
+    }
+    return manifest;
+}
+
+bool writeManifest(const std::string& path, const Manifest& manifest) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        for (const auto& [name, e] : manifest) {
+            char hex[17];
+            std::snprintf(hex, sizeof hex, "%016" PRIx64, e.checksum);
+            out << name << ' ' << e.frames << ' ' << e.channels << ' ' << hex << '\n';
+        }
+        if (!out) return false;
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    return !ec;
+}
+
+std::optional<AudioClip> readCached(const std::string& dir, const SoundInfo& info,
+                                    const Manifest& manifest) {
+    auto entry = manifest.find(info.name);
+    const std::string path = dir + "/" + info.name + ".wav";
+    if (entry == manifest.end() || !fs::exists(path)) return std::nullopt;
+    std::string error;
+    std::optional<AudioClip> clip = Wav::read(path, &error);
+    if (clip &&
+        (clip->sampleRate() != SoundSynth::kSampleRate || clip->channels() != info.channels ||
+         static_cast<int>(clip->frameCount()) != info.frames ||
+         entry->second.frames != info.frames)) {
+        error = "unexpected format or length";
+        clip.reset();
+    }
+    if (clip && checksum(*clip) != entry->second.checksum) {
+        error = "checksum mismatch";
+        clip.reset();
+    }
+    if (!clip) Log::warning("sounds: cached " + path + " is damaged (" + error + "); remaking it");
+    return clip;
+}
+
+void removeOtherVersions(const std::string& cacheDir, const std::string& keep) {
+    std::error_code ec;
+    for (fs::directory_iterator it(cacheDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_directory() && name.size() > 1 && name[0] == 'v' && name != keep) {
+            std::error_code ignored;
+            fs::remove_all(it->path(), ignored);
+        }
+    }
+}
+
+std::shared_ptr<const AudioClip> place(SoundSet& set, const SoundInfo& info, AudioClip clip) {
+    auto shared = std::make_shared<const AudioClip>(std::move(clip));
+    if (info.tableIndex >= 0) {
+        set.effects[static_cast<size_t>(info.tableIndex)] = shared;
+    } else if (info.name == SoundSynth::laserHumInfo().name) {
+        set.laserHum = shared;
+    } else {
+        set.music = shared;
+    }
+    return shared;
+}
+
+SoundSet emptySet() {
+    SoundSet set;
+    set.effects.resize(SoundSynth::kTableSize);
+    return set;
+}
+
+}  // namespace
+
+std::string SoundLibrary::defaultCacheDir() {
+    return Paths::cacheDir() + "/sounds";
+}
+
+SoundSet SoundLibrary::synthesizeAll() {
+    SoundSet set = emptySet();
+    for (const SoundInfo& info : SoundSynth::catalogue()) {
+        place(set, info, SoundSynth::synthesize(info));
+    }
+    return set;
+}
+
+SoundSet SoundLibrary::load(const std::string& cacheDir) {
+    const std::string versionName = "v" + std::to_string(SoundSynth::kVersion);
+    const std::string dir = cacheDir + "/" + versionName;
+    const std::string manifestPath = dir + "/manifest.txt";
+    const Manifest cached = readManifest(manifestPath);
+
+    SoundSet set = emptySet();
+    Manifest manifest;
+    std::vector<std::shared_ptr<const AudioClip>> remade;
+    for (const SoundInfo& info : SoundSynth::catalogue()) {
+        std::optional<AudioClip> clip = readCached(dir, info, cached);
+        const bool make = !clip;
+        if (make) clip = SoundSynth::synthesize(info);
+        manifest[info.name] = {info.frames, info.channels, checksum(*clip)};
+        auto shared = place(set, info, std::move(*clip));
+        if (make) remade.push_back(std::move(shared));
+    }
+    if (remade.empty()) {
+        Log::info("sounds: " + std::to_string(manifest.size()) + " clips from " + dir);
+        return set;
+    }
+
+    Paths::ensure(dir);
+    bool stored = true;
+    for (const auto& clip : remade) {
+        std::string error;
+        if (!Wav::write(dir + "/" + clip->name() + ".wav", *clip, &error)) {
+            Log::warning("sounds: cannot cache " + clip->name() + " (" + error + ")");
+            stored = false;
+            break;
+        }
+    }
+    if (stored && !writeManifest(manifestPath, manifest)) {
+        Log::warning("sounds: cannot write " + manifestPath);
+        stored = false;
+    }
+    if (stored) removeOtherVersions(cacheDir, versionName);
+    Log::info("sounds: made " + std::to_string(remade.size()) + " of " +
+              std::to_string(manifest.size()) + " clips" + (stored ? ", cached in " + dir : ""));
+    return set;
+}
+
+bool exportSounds(const std::string& dir, std::vector<std::string>* written) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        Log::error("export sounds: cannot create " + dir + ": " + ec.message());
+        return false;
+    }
+    const SoundSet set = SoundLibrary::load();
+    std::vector<std::shared_ptr<const AudioClip>> all = set.effects;
+    all.push_back(set.laserHum);
+    all.push_back(set.music);
+    for (const auto& clip : all) {
+        const std::string path = dir + "/" + clip->name() + ".wav";
+        std::string error;
+        if (!Wav::write(path, *clip, &error)) {
+            Log::error("export sounds: " + error);
+            return false;
+        }
+        if (written) written->push_back(path);
+    }
+    Log::info("export sounds: wrote " + std::to_string(all.size()) + " files to " + dir);
+    return true;
+}
+
+}  // namespace orbiclast
