@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "app/ReplayScript.h"
+#include "content/SoundLibrary.h"
+#include "platform/Audio.h"
 #include "orbiclast/Version.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -13,6 +15,7 @@
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
+#include "platform/SettingsStore.h"
 #include "platform/Time.h"
 
 namespace orbiclast {
@@ -44,6 +47,21 @@ int runApp(const AppOptions& options) {
     Services::setAnalytics(
         std::make_shared<JsonlAnalytics>([] { return static_cast<double>(Time::time()); }));
 
+    auto settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
+    Services::setSettings(settings);
+
+    if (!options.exportSounds.empty()) {
+        if (!exportSounds(options.exportSounds)) return fail("cannot export the sounds");
+        Log::info("sounds written to " + options.exportSounds);
+        return 0;
+    }
+
+    // Headless runs keep exact, silent time; a window gets the sound device when there is one.
+    AudioBackendOptions audioOptions;
+    audioOptions.useDevice = !options.headless;
+    Audio::setBackend(createAudioBackend(audioOptions));
+    Audio::loadSettings(*settings);
+
     if (!options.headless) {
         return fail("no window backend in this build; run with --headless");
     }
@@ -69,7 +87,9 @@ int runApp(const AppOptions& options) {
     for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(dt);
 
     Input::setCurrent(nullptr);
+    settings->save();
     Services::reset();
+    Audio::setBackend(nullptr);
     Log::info("Orbiclast stopped after " + std::to_string(frame) + " frames");
     Log::closeFile();
     return 0;

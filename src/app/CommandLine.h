@@ -35,6 +35,8 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Write every synthesised sound as a WAV file into this folder and exit.
+    std::string exportSounds;
 };
 
 // Either options to run with, or the process should exit with `exitCode` at once: 0 after

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 
@@ -37,6 +38,8 @@ void Engine::frame(float dt) {
     currentEngine() = this;
     runHook(input_, "input");
     Time::beginFrame(dt);
+    // Sounds play in real time, whatever the game's time scale.
+    Audio::advance(dt);
 
     // The accumulator runs on scaled game time; a stalled frame is capped by Time.
     fixedAccumulator_ += Time::deltaTime();

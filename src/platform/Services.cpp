@@ -5,6 +5,7 @@ namespace {
 
 struct Installed {
     std::shared_ptr<Analytics> analytics;
+    std::shared_ptr<SettingsStore> settings;
 };
 
 Installed& installed() {
@@ -27,6 +28,16 @@ Analytics& Services::analytics() {
 
 void Services::setAnalytics(std::shared_ptr<Analytics> analytics) {
     installed().analytics = analytics ? std::move(analytics) : standInAnalytics();
+}
+
+SettingsStore& Services::settings() {
+    Installed& s = installed();
+    if (!s.settings) s.settings = std::make_shared<SettingsStore>(std::string());
+    return *s.settings;
+}
+
+void Services::setSettings(std::shared_ptr<SettingsStore> settings) {
+    installed().settings = std::move(settings);
 }
 
 void Services::reset() {

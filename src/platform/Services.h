@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/Analytics.h"
+#include "platform/SettingsStore.h"
 
 namespace orbiclast {
 
@@ -15,6 +16,10 @@ public:
     static Analytics& analytics();
     // Null installs the stand-in that drops events.
     static void setAnalytics(std::shared_ptr<Analytics> analytics);
+
+    // The player's persistent settings. The stand-in keeps values in memory only.
+    static SettingsStore& settings();
+    static void setSettings(std::shared_ptr<SettingsStore> settings);
 
     // Back to the stand-ins (tests call this between cases).
     static void reset();

@@ -30,6 +30,7 @@ std::string SettingsStore::defaultPath() {
 SettingsStore::SettingsStore() : SettingsStore(defaultPath()) {}
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
+    if (path_.empty()) return;  // kept in memory only
     removeStaleTemporaries();
     load();
 }
@@ -129,6 +130,7 @@ std::string SettingsStore::getString(std::string_view key, std::string_view defa
 }
 
 bool SettingsStore::save() {
+    if (path_.empty()) return true;
     std::string text;
     try {
         nlohmann::json document = nlohmann::json::object();

@@ -26,6 +26,7 @@ public:
     static std::string defaultPath();
 
     SettingsStore();
+    // An empty path keeps the values in memory only: nothing is read, `save` writes nothing.
     explicit SettingsStore(std::string path);
 
     std::optional<std::string> get(std::string_view key) const;

@@ -83,3 +83,22 @@ TEST(Executable, ReplayScriptRunsToItsLastFrame) {
 
 }  // namespace
 }  // namespace orbiclast
+
+namespace orbiclast {
+namespace {
+
+TEST(Executable, ExportSoundsWritesEveryClipAsWav) {
+    test::TempDir dir;
+    const std::string out = dir.path().string() + "/sounds";
+    const GameRun r = runGame("--data-dir " + dir.path().string() + " --export-sounds " + out);
+    ASSERT_EQ(r.status, 0) << r.output;
+    int wavs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        if (entry.path().extension() == ".wav") ++wavs;
+    }
+    EXPECT_EQ(wavs, 20);  // 18 table clips, the laser hum and the music
+    EXPECT_TRUE(std::filesystem::exists(out + "/12_explosion.wav"));
+}
+
+}  // namespace
+}  // namespace orbiclast
