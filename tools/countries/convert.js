@@ -4,12 +4,13 @@
 // population table:
 //   node convert.js ATLAS.json POPULATION.json OUT_DIR
 // writes OUT_DIR/countries_cleaned.json (GeoJSON, every feature a MultiPolygon whose
-// properties.ADMIN is the full English name) and OUT_DIR/countries_population.json (an array of
+// properties.ADMIN is the full English name, rings flat in longitude-latitude: see planar.js) and OUT_DIR/countries_population.json (an array of
 // {"country", "population"} under the same names), and prints the features left without a
 // population.
 const fs = require('fs');
 const path = require('path');
 const { decodeArcs, toMultiPolygon } = require('./topojson');
+const { planarMultiPolygon } = require('./planar');
 const { fullName, lookUpPopulation } = require('./names');
 
 // The atlas grid step is ~0.0036 degrees; four decimals keep it and halve the file.
@@ -28,8 +29,10 @@ function convert(topology, populationRows) {
   const missing = [];
   const seen = new Set();
   for (const geometry of topology.objects.countries.geometries) {
-    const coordinates = toMultiPolygon(geometry, arcs);
-    if (!coordinates) throw new Error(`unexpected geometry type ${geometry.type}`);
+    const decoded = toMultiPolygon(geometry, arcs);
+    if (!decoded) throw new Error(`unexpected geometry type ${geometry.type}`);
+    const coordinates = planarMultiPolygon(decoded);
+    if (coordinates.length === 0) throw new Error(`${geometry.properties.name} has no area`);
     const name = fullName(geometry.properties.name);
     if (seen.has(name)) throw new Error(`two features named ${name}`);
     seen.add(name);

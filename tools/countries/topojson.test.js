@@ -4,6 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { decodeArcs, toMultiPolygon } = require('./topojson');
 const { convert } = require('./convert');
+const { planarMultiPolygon } = require('./planar');
 
 // Grid step 0.5 x 0.25 from (10, 20). Arc 0 runs (10,20) -> (11,20) -> (11,21); arc 1 closes the
 // square back through (10,21). Arc 2 is a small triangle used as a hole.
@@ -85,4 +86,32 @@ test('conversion expands names, finds populations through aliases, lists the res
 test('a population table that repeats a name is rejected', () => {
   const rows = [{ country: 'Fiji Islands', population: 1 }, { country: 'Fiji Islands', population: 2 }];
   assert.throws(() => convert(fixture(), rows), /repeats/);
+});
+
+test('a ring across the antimeridian is cut into one flat ring per side', () => {
+  // A box from 170 E to 170 W between 60 and 70 N, stored the way TopoJSON keeps it.
+  const ring = [[170, 60], [170, 70], [-170, 70], [-170, 60], [170, 60]];
+  const pieces = planarMultiPolygon([[ring]]);
+  assert.deepEqual(pieces, [
+    [[[-180, 70], [-170, 70], [-170, 60], [-180, 60], [-180, 70]]],
+    [[[180, 60], [170, 60], [170, 70], [180, 70], [180, 60]]],
+  ]);
+});
+
+test('a ring round the south pole is closed through the pole, zero-area rings dropped', () => {
+  const pole = [[-180, -89.999], [0, -89.999], [179, -89.999], [-180, -89.999]];
+  const coast = [[-180, -70], [-60, -65], [60, -68], [179, -72], [-180, -70]];
+  const [polygon, ...rest] = planarMultiPolygon([[pole, coast]]);
+  assert.equal(rest.length, 0);
+  assert.equal(polygon.length, 1);
+  const lons = polygon[0].map((p) => p[0]);
+  const lats = polygon[0].map((p) => p[1]);
+  assert.equal(Math.min(...lons), -180);
+  assert.equal(Math.max(...lons), 180);
+  assert.equal(Math.min(...lats), -90);
+  assert.deepEqual(polygon[0][0], polygon[0][polygon[0].length - 1]);
+  for (let i = 0; i + 1 < polygon[0].length; i++) {
+    const [a, b] = [polygon[0][i], polygon[0][i + 1]];
+    assert.ok(Math.abs(a[0] - b[0]) <= 180 || Math.abs(a[1]) === 90, `jump ${a} -> ${b}`);
+  }
 });
