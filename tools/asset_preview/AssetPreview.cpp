@@ -1,5 +1,6 @@
-// orbiclast_asset_preview OUT_DIR [--height H] [--no-cache]
-// Generates every image asset and writes them as PNG files into OUT_DIR, with generation time.
+// orbiclast_asset_preview OUT_DIR [--height H] [--no-cache] [--timings]
+// Generates every image asset and writes them as PNG files into OUT_DIR, with generation time;
+// --timings also paints each planet texture alone on one thread and prints how long it took.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,11 +69,12 @@ ImageData spriteSheet(const GeneratedAssets& assets) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT_DIR [--height H] [--no-cache]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT_DIR [--height H] [--no-cache] [--timings]\n", argv[0]);
         return 2;
     }
     const std::string out = argv[1];
     AssetSettings settings;
+    bool timings = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--height" && i + 1 < argc) {
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
             settings.planetWidth = settings.cloudWidth = settings.planetHeight * 2;
         } else if (arg == "--no-cache") {
             settings.useCache = false;
+        } else if (arg == "--timings") {
+            timings = true;
         }
     }
     const auto start = std::chrono::steady_clock::now();
@@ -89,6 +93,19 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "\rgenerated in %.2f s\n", seconds);
+
+    if (timings) {
+        const auto outlines = CountryOutlines::load(CountryOutlines::defaultPath());
+        for (int id = 0; id < PlanetTextures::kCount; ++id) {
+            const auto t0 = std::chrono::steady_clock::now();
+            PlanetTextures::make(id, settings.planetWidth, settings.planetHeight, settings.seed,
+                                 outlines ? &*outlines : nullptr);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
+            std::printf("%-8s %7.1f ms\n", PlanetTextures::name(id), ms);
+        }
+    }
 
     bool ok = true;
     for (int id = 0; id < PlanetTextures::kCount; ++id)
