@@ -1,0 +1,141 @@
+#include "content/AssetCache.h"
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+namespace orbiclast {
+namespace {
+
+constexpr std::array<char, 8> kMagic{'O', 'R', 'B', 'I', 'M', 'G', '0', '1'};
+constexpr uint32_t kFormat = 1;
+constexpr int kMaxSide = 16384;
+
+struct Header {
+    std::array<char, 8> magic{};
+    uint32_t format = 0;
+    uint32_t reserved = 0;
+    uint64_t stamp = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+static_assert(sizeof(Header) == 32, "the header is written as raw bytes");
+
+}  // namespace
+
+AssetCache::AssetCache(std::string folder) : folder_(std::move(folder)) {}
+
+std::string AssetCache::defaultFolder() {
+    return Paths::cacheDir() + "/assets";
+}
+
+std::string AssetCache::pathFor(const std::string& key) const {
+    std::string name;
+    for (char c : key) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '_' || c == '-';
+        name += keep ? c : '_';
+    }
+    return folder_ + "/" + name + ".img";
+}
+
+uint64_t AssetCache::checksum(const uint8_t* data, size_t size, uint64_t seed) {
+    uint64_t h = seed;
+    for (size_t i = 0; i < size; ++i) {
+        h ^= data[i];
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+uint64_t AssetCache::combine(uint64_t stamp, uint64_t value) {
+    uint8_t bytes[8];
+    std::memcpy(bytes, &value, sizeof(bytes));
+    return checksum(bytes, sizeof(bytes), stamp ^ 0x9e3779b97f4a7c15ull);
+}
+
+std::optional<ImageData> AssetCache::load(const std::string& key, uint64_t stamp) const {
+    const std::string path = pathFor(key);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+
+    auto damaged = [&](const char* why) -> std::optional<ImageData> {
+        in.close();
+        Log::warning("cached asset " + path + " is damaged (" + why + "); regenerating it");
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        return std::nullopt;
+    };
+
+    Header header;
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof(header))) return damaged("short header");
+    if (header.magic != kMagic || header.format != kFormat) return damaged("unknown format");
+    if (header.width <= 0 || header.height <= 0 || header.width > kMaxSide ||
+        header.height > kMaxSide)
+        return damaged("bad size");
+    if (header.stamp != stamp)
+        return std::nullopt;  // made by another generator: stale, not damaged
+
+    ImageData image(header.width, header.height);
+    uint64_t stored = 0;
+    if (!in.read(reinterpret_cast<char*>(image.pixels.data()),
+                 static_cast<std::streamsize>(image.byteSize())))
+        return damaged("truncated pixels");
+    if (!in.read(reinterpret_cast<char*>(&stored), sizeof(stored)))
+        return damaged("missing checksum");
+    if (in.peek() != std::char_traits<char>::eof()) return damaged("trailing bytes");
+    if (stored != checksum(image.pixels.data(), image.byteSize()))
+        return damaged("checksum mismatch");
+    return image;
+}
+
+bool AssetCache::store(const std::string& key, uint64_t stamp, const ImageData& image) const {
+    if (image.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    const std::string path = pathFor(key);
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        Header header;
+        header.magic = kMagic;
+        header.format = kFormat;
+        header.stamp = stamp;
+        header.width = image.width;
+        header.height = image.height;
+        const uint64_t sum = checksum(image.pixels.data(), image.byteSize());
+        out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+        out.write(reinterpret_cast<const char*>(image.pixels.data()),
+                  static_cast<std::streamsize>(image.byteSize()));
+        out.write(reinterpret_cast<const char*>(&sum), sizeof(sum));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temporary, ec);
+            Log::warning("could not write the asset cache entry " + path +
+                         " (disk full or folder not writable); continuing without it");
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        Log::warning("could not write the asset cache entry " + path + "; continuing without it");
+        return false;
+    }
+    return true;
+}
+
+ImageData AssetCache::getOrMake(const std::string& key, uint64_t stamp,
+                                const std::function<ImageData()>& make) const {
+    if (auto cached = load(key, stamp)) return std::move(*cached);
+    ImageData image = make();
+    store(key, stamp, image);
+    return image;
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "content/PlanetTextures.h"
+#include "content/Sprites.h"
+#include "content/ToolIcons.h"
+#include "platform/ImageData.h"
+
+namespace orbiclast {
+
+// What the asset generator makes and how.
+struct AssetSettings {
+    int planetWidth = 1024;  // the thirteen planet textures and Earth's ocean mask
+    int planetHeight = 512;
+    int cloudWidth = 1024;
+    int cloudHeight = 512;
+    int ringWidth = 1024;
+    int markerSize = 128;
+    int iconSize = 96;
+    uint32_t seed = PlanetTextures::kDefaultSeed;
+    unsigned workers = 4;  // worker threads; 0 means one per hardware thread
+    bool useCache = true;
+    std::string cacheFolder;  // empty: AssetCache::defaultFolder()
+    std::string outlinePath;  // empty: CountryOutlines::defaultPath()
+};
+
+// Every generated image, ready for upload. Arrays are indexed by planet id, MarkerSprite and
+// tool number respectively.
+struct GeneratedAssets {
+    std::array<ImageData, PlanetTextures::kCount> planetTextures;
+    ImageData earthOceanMask;
+    ImageData ring;
+    ImageData clouds;
+    std::array<ImageData, Sprites::kMarkerCount> markers;
+    std::array<ImageData, ToolIcons::kCount> toolIcons;
+
+    const ImageData& marker(MarkerSprite kind) const { return markers[static_cast<size_t>(kind)]; }
+};
+
+}  // namespace orbiclast

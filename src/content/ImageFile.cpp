@@ -1,0 +1,46 @@
+#include "content/ImageFile.h"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/Log.h"
+
+namespace orbiclast {
+
+ImageData ImageFile::flipRows(const ImageData& image) {
+    ImageData out(image.width, image.height);
+    const size_t stride = static_cast<size_t>(image.width) * ImageData::kChannels;
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(out.pixels.data() + static_cast<size_t>(image.height - 1 - y) * stride,
+                    image.pixels.data() + static_cast<size_t>(y) * stride, stride);
+    return out;
+}
+
+bool ImageFile::writePng(const ImageData& image, const std::string& path) {
+    if (image.empty()) return false;
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    const ImageData top = flipRows(image);
+    const int ok = stbi_write_png(path.c_str(), image.width, image.height, ImageData::kChannels,
+                                  top.pixels.data(), image.width * ImageData::kChannels);
+    if (!ok) Log::warning("could not write " + path + " (check the folder is writable)");
+    return ok != 0;
+}
+
+std::optional<ImageData> ImageFile::readPng(const std::string& path) {
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, ImageData::kChannels);
+    if (!data) return std::nullopt;
+    ImageData top(w, h);
+    std::memcpy(top.pixels.data(), data, top.pixels.size());
+    stbi_image_free(data);
+    return flipRows(top);
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "content/CountryOutlines.h"
+#include "content/LandMask.h"
+
+namespace orbiclast {
+namespace {
+
+// Two squares: the first with a hole, the second a separate piece of the same country.
+constexpr const char* kTwoSquares = R"({"type":"FeatureCollection","features":[
+  {"type":"Feature","properties":{"ADMIN":"Squareland"},"geometry":{"type":"MultiPolygon","coordinates":[
+    [[[-40,-40],[40,-40],[40,40],[-40,40],[-40,-40]],[[-10,-10],[10,-10],[10,10],[-10,10],[-10,-10]]],
+    [[[100,0],[120,0],[120,20],[100,20],[100,0]]]]}}]})";
+
+TEST(CountryOutlinesTest, ReadsEveryPolygonAndRing) {
+    const auto outlines = CountryOutlines::parse(kTwoSquares);
+    ASSERT_TRUE(outlines.has_value());
+    ASSERT_EQ(outlines->countries.size(), 1u);
+    const auto& country = outlines->countries[0];
+    EXPECT_EQ(country.name, "Squareland");
+    ASSERT_EQ(country.polygons.size(), 2u);
+    EXPECT_EQ(country.polygons[0].size(), 2u);
+    EXPECT_EQ(country.polygons[0][1][1], glm::vec2(10, -10));
+}
+
+TEST(CountryOutlinesTest, MalformedDocumentsAreRefusedWithAReason) {
+    const char* documents[] = {
+        "not json",
+        "[1, 2]",
+        R"({"features": 3})",
+        R"({"features": [{"geometry": {"coordinates": []}}]})",
+        R"({"features": [{"properties": {"ADMIN": 5}, "geometry": {"coordinates": []}}]})",
+        R"({"features": [{"properties": {"ADMIN": "A"}}]})",
+        R"({"features": [{"properties": {"ADMIN": "A"}, "geometry": {"coordinates": [[[1, 2]]]}}]})",
+        R"({"features": [{"properties": {"ADMIN": "A"}, "geometry": {"coordinates": [[[["x", 2]]]]}}]})",
+    };
+    for (const char* text : documents) {
+        std::string error;
+        EXPECT_FALSE(CountryOutlines::parse(text, &error).has_value()) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST(LandMaskTest, FillsPolygonsAndLeavesHolesOpen) {
+    const auto outlines = CountryOutlines::parse(kTwoSquares);
+    const LandMask mask = LandMask::rasterize(*outlines, 36, 18);  // 10-degree cells
+    auto at = [&](float lon, float lat) {
+        return mask.isLand(int((lon + 180) / 10), int((lat + 90) / 10));
+    };
+    EXPECT_TRUE(at(-25, 25));
+    EXPECT_TRUE(at(35, -35));
+    EXPECT_FALSE(at(0, 0));    // the hole
+    EXPECT_FALSE(at(-45, 0));  // just outside
+    EXPECT_TRUE(at(115, 15));  // the second piece
+    EXPECT_FALSE(at(125, 15));
+}
+
+TEST(LandMaskTest, CoastDistanceWrapsAroundTheDateLine) {
+    LandMask mask;
+    mask.width = 20;
+    mask.height = 3;
+    mask.land.assign(60, 0);
+    for (int y = 0; y < 3; ++y)
+        mask.land[static_cast<size_t>(y * 20)] = 1;  // a land column at x = 0
+    const std::vector<float> d = mask.coastDistance(100.0f);
+    EXPECT_FLOAT_EQ(d[20 + 19], 0.0f);  // beside the land across the seam
+    EXPECT_FLOAT_EQ(d[20 + 18], 1.0f);
+    EXPECT_FLOAT_EQ(d[20 + 10], 9.0f);  // farthest from both sides
+}
+
+// The committed resources, as the country map and the texture generator read them.
+TEST(CountryResourcesTest, OutlinesAreFlatMultiPolygonsWithFullNames) {
+    const auto outlines = CountryOutlines::load(CountryOutlines::defaultPath());
+    ASSERT_TRUE(outlines.has_value());
+    ASSERT_EQ(outlines->countries.size(), 241u);
+    std::set<std::string> names;
+    for (const auto& country : outlines->countries) {
+        SCOPED_TRACE(country.name);
+        EXPECT_TRUE(names.insert(country.name).second) << "repeated name";
+        EXPECT_EQ(country.name.find('.'), std::string::npos) << "abbreviated name";
+        ASSERT_FALSE(country.polygons.empty());
+        // The polygon the country map keeps: the one whose outer ring lists the most points.
+        const CountryOutlines::Ring* largest = &country.polygons[0][0];
+        for (const auto& polygon : country.polygons)
+            if (polygon[0].size() > largest->size()) largest = &polygon[0];
+        ASSERT_GE(largest->size(), 4u);
+        EXPECT_EQ(largest->front(), largest->back());
+        // Flat rings: no edge leaps across the map (only the map's bottom edge under Antarctica).
+        for (size_t i = 0; i + 1 < largest->size(); ++i) {
+            const glm::vec2 a = (*largest)[i], b = (*largest)[i + 1];
+            EXPECT_TRUE(std::abs(a.x - b.x) <= 180.0f || (a.y == b.y && std::abs(a.y) == 90.0f))
+                << a.x << "," << a.y << " -> " << b.x << "," << b.y;
+        }
+    }
+    for (const char* name :
+         {"Democratic Republic of the Congo", "Bosnia and Herzegovina", "Central African Republic",
+          "United States of America", "Russia", "Antarctica"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+}
+
+TEST(CountryResourcesTest, PopulationsUseTheOutlineNames) {
+    const std::string outlinePath = CountryOutlines::defaultPath();
+    const std::string populationPath =
+        outlinePath.substr(0, outlinePath.rfind('/')) + "/countries_population.json";
+    std::ifstream in(populationPath);
+    ASSERT_TRUE(in.good()) << populationPath;
+    const auto table = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(table.is_array());
+    const auto outlines = CountryOutlines::load(outlinePath);
+    std::set<std::string> names;
+    for (const auto& c : outlines->countries) names.insert(c.name);
+    std::map<std::string, int64_t> population;
+    for (const auto& row : table) {
+        ASSERT_TRUE(row["country"].is_string());
+        ASSERT_TRUE(row["population"].is_number_integer());
+        const std::string name = row["country"].get<std::string>();
+        EXPECT_EQ(names.count(name), 1u) << name;
+        EXPECT_TRUE(population.emplace(name, row["population"].get<int64_t>()).second) << name;
+    }
+    EXPECT_GT(population["China"], 1'000'000'000);
+    EXPECT_GT(population["Democratic Republic of the Congo"], 50'000'000);
+    EXPECT_GT(population["United States of America"], 300'000'000);
+}
+
+}  // namespace
+}  // namespace orbiclast
