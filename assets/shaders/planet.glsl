@@ -7,7 +7,8 @@
 //                   at the marker-plane point of the fragment's texture coordinate:
 //                   plane = uv * _MarkerMap.xy + _MarkerMap.zw, then placed in the texture by
 //                   _MarkerRect = (min x, min y, max x, max y) of the plane the texture covers
-//   vertex colour   green marks exposed core, drawn as glowing _CoreColor; red is surface
+//   vertex colour   green marks exposed core, drawn as glowing _CoreColor; red (or white, for
+//                   a mesh without colours) is surface
 
 #ifdef VERTEX
 layout(location = 0) in vec3 a_position;
@@ -81,7 +82,8 @@ void main() {
         color += u_lightColor * highlight * water * 0.7;
     }
 
-    float core = clamp(v_color.g, 0.0, 1.0);
+    // Green without red is core; white (a mesh without colours) and red are surface.
+    float core = clamp(v_color.g - v_color.r, 0.0, 1.0);
     float pulse = 0.85 + 0.15 * sin(u_time * 2.5 + dot(v_world, vec3(7.0, 5.0, 3.0)));
     color = mix(color, _CoreColor.rgb * (1.1 * pulse), core);
     fragColor = vec4(color, 1.0);

@@ -42,11 +42,11 @@ vec3 layer(vec3 dir, float scale, float threshold, float radius) {
 void main() {
     vec4 p = u_viewProjInv * vec4(v_ndc, 1.0, 1.0);
     vec3 dir = normalize(p.xyz / p.w);
-    float keep = 1.0 - clamp(_Density, 0.0, 4.0) * 0.25;
+    float density = clamp(_Density, 0.0, 8.0);
     vec3 color = _Color.rgb;
-    color += layer(dir, 45.0, 0.55 + 0.4 * keep, 0.12);
-    color += layer(dir, 90.0, 0.45 + 0.5 * keep, 0.2) * 0.7;
-    color += layer(dir, 180.0, 0.35 + 0.6 * keep, 0.3) * 0.45;
+    color += layer(dir, 25.0, 1.0 - 0.08 * density, 0.1);
+    color += layer(dir, 50.0, 1.0 - 0.08 * density, 0.16) * 0.8;
+    color += layer(dir, 100.0, 1.0 - 0.1 * density, 0.26) * 0.55;
     fragColor = vec4(color, 1.0);
 }
 #endif

@@ -11,7 +11,8 @@ namespace orbiclast {
 
 Camera* DamageCamera::create(Scene& scene, const Def& def, Transform* parent) {
     GameObject* object = scene.createObject("Damage Camera", parent);
-    object->transform().setPosition({(kMinX + kMaxX) * 0.5f, (kMinY + kMaxY) * 0.5f, -def.distance});
+    object->transform().setPosition(
+        {(kMinX + kMaxX) * 0.5f, (kMinY + kMaxY) * 0.5f, -def.distance});
     object->transform().setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 
     auto target = std::make_shared<RenderTexture>(def.width, def.height, false);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
@@ -48,12 +47,15 @@ float Camera::aspect() const {
     return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
 }
 
-glm::vec3 Camera::forward() const { return transform().forward(); }
+glm::vec3 Camera::forward() const {
+    return transform().forward();
+}
 
 glm::mat4 Camera::worldToCameraMatrix() const {
     // Scale of the camera's object does not distort the view.
     const Transform& t = transform();
-    const glm::mat4 pose = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    const glm::mat4 pose =
+        glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
     return glm::affineInverse(pose);
 }
 
@@ -65,7 +67,8 @@ glm::mat4 Camera::projectionMatrix() const {
         const float w = h * aspect();
         return glm::orthoLH_NO(-w, w, -h, h, n, f);
     }
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1e-3f, 179.0f)), aspect(), n, f);
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1e-3f, 179.0f)), aspect(), n,
+                                 f);
 }
 
 glm::vec3 Camera::viewportToWorldPoint(const glm::vec3& vp) const {
@@ -96,16 +99,21 @@ glm::vec3 Camera::worldToViewportPoint(const glm::vec3& world) const {
 }
 
 glm::vec3 Camera::screenToViewportPoint(const glm::vec3& sp) const {
-    const float ox = static_cast<float>(targetTexture ? targetTexture->width() : Screen::width()) * rect.x;
-    const float oy = static_cast<float>(targetTexture ? targetTexture->height() : Screen::height()) * rect.y;
-    return {(sp.x - ox) / static_cast<float>(pixelWidth()), (sp.y - oy) / static_cast<float>(pixelHeight()),
-            sp.z};
+    const float ox =
+        static_cast<float>(targetTexture ? targetTexture->width() : Screen::width()) * rect.x;
+    const float oy =
+        static_cast<float>(targetTexture ? targetTexture->height() : Screen::height()) * rect.y;
+    return {(sp.x - ox) / static_cast<float>(pixelWidth()),
+            (sp.y - oy) / static_cast<float>(pixelHeight()), sp.z};
 }
 
 glm::vec3 Camera::viewportToScreenPoint(const glm::vec3& vp) const {
-    const float ox = static_cast<float>(targetTexture ? targetTexture->width() : Screen::width()) * rect.x;
-    const float oy = static_cast<float>(targetTexture ? targetTexture->height() : Screen::height()) * rect.y;
-    return {ox + vp.x * static_cast<float>(pixelWidth()), oy + vp.y * static_cast<float>(pixelHeight()), vp.z};
+    const float ox =
+        static_cast<float>(targetTexture ? targetTexture->width() : Screen::width()) * rect.x;
+    const float oy =
+        static_cast<float>(targetTexture ? targetTexture->height() : Screen::height()) * rect.y;
+    return {ox + vp.x * static_cast<float>(pixelWidth()),
+            oy + vp.y * static_cast<float>(pixelHeight()), vp.z};
 }
 
 glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world) const {

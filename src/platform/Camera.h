@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Ray.h"
@@ -25,7 +24,7 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 // Creation parameters of a camera.
 struct CameraDef {
     bool orthographic = false;
-    float fieldOfView = 60.0f;  // vertical, degrees
+    float fieldOfView = 60.0f;      // vertical, degrees
     float orthographicSize = 5.0f;  // half the view height in world units
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
@@ -64,7 +63,9 @@ public:
     // Drawn for CameraClearFlags::Skybox; null means RenderSettings::skybox().
     std::shared_ptr<Material> skybox;
 
-    bool seesLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
+    bool seesLayer(int layer) const {
+        return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u;
+    }
     // The sort mode after resolving Default.
     TransparencySortMode effectiveSortMode() const;
 

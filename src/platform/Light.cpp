@@ -19,7 +19,9 @@ std::shared_ptr<Material>& skyboxMaterial() {
 }
 }  // namespace
 
-glm::vec3 Light::direction() const { return transform().forward(); }
+glm::vec3 Light::direction() const {
+    return transform().forward();
+}
 
 Light* Light::sun(const Scene& scene) {
     for (Light* l : scene.findObjectsOfType<Light>()) {
@@ -28,13 +30,19 @@ Light* Light::sun(const Scene& scene) {
     return nullptr;
 }
 
-glm::vec4 RenderSettings::ambientLight() { return ambient(); }
-void RenderSettings::setAmbientLight(const glm::vec4& color) { ambient() = color; }
+glm::vec4 RenderSettings::ambientLight() {
+    return ambient();
+}
+void RenderSettings::setAmbientLight(const glm::vec4& color) {
+    ambient() = color;
+}
 glm::vec3 RenderSettings::defaultSunDirection() {
     return glm::normalize(glm::vec3(0.5f, -0.4f, 0.75f));
 }
 
-std::shared_ptr<Material> RenderSettings::skybox() { return skyboxMaterial(); }
+std::shared_ptr<Material> RenderSettings::skybox() {
+    return skyboxMaterial();
+}
 void RenderSettings::setSkybox(std::shared_ptr<Material> material) {
     skyboxMaterial() = std::move(material);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 
 #include "platform/Component.h"
 

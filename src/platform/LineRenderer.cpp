@@ -68,7 +68,8 @@ LineRenderer::Geometry LineRenderer::buildGeometry(const glm::vec3& eye,
         glm::vec3 side = glm::cross(tangent, toEye);
         if (glm::dot(side, side) < 1e-20f) side = glm::cross(tangent, glm::vec3(0.0f, 1.0f, 0.0f));
         if (glm::dot(side, side) < 1e-20f) side = glm::vec3(1.0f, 0.0f, 0.0f);
-        const float t = total > 0.0f ? along[i] / total : static_cast<float>(i) / static_cast<float>(n - 1);
+        const float t =
+            total > 0.0f ? along[i] / total : static_cast<float>(i) / static_cast<float>(n - 1);
         const float half = 0.5f * widthMultiplier * (startWidth + (endWidth - startWidth) * t);
         side = glm::normalize(side) * half;
         left[i] = pts[i] + side;
@@ -81,7 +82,8 @@ LineRenderer::Geometry LineRenderer::buildGeometry(const glm::vec3& eye,
     for (size_t i = 0; i + 1 < n; ++i) {
         const float u0 = total > 0.0f ? along[i] / total : 0.0f;
         const float u1 = total > 0.0f ? along[i + 1] / total : 1.0f;
-        const glm::vec3 quad[6] = {left[i], right[i], left[i + 1], left[i + 1], right[i], right[i + 1]};
+        const glm::vec3 quad[6] = {left[i],     right[i], left[i + 1],
+                                   left[i + 1], right[i], right[i + 1]};
         const size_t idx[6] = {i, i, i + 1, i + 1, i, i + 1};
         const glm::vec2 uvs[6] = {{u0, 1}, {u0, 0}, {u1, 1}, {u1, 1}, {u0, 0}, {u1, 0}};
         for (int k = 0; k < 6; ++k) {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "platform/Renderer.h"
 

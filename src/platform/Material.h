@@ -28,8 +28,12 @@ public:
 
     void setFloat(const std::string& name, float value) { props_.setFloat(name, value); }
     void setInt(const std::string& name, int value) { props_.setInt(name, value); }
-    void setVector(const std::string& name, const glm::vec4& value) { props_.setVector(name, value); }
-    void setColor(const std::string& name, const glm::vec4& value) { props_.setVector(name, value); }
+    void setVector(const std::string& name, const glm::vec4& value) {
+        props_.setVector(name, value);
+    }
+    void setColor(const std::string& name, const glm::vec4& value) {
+        props_.setVector(name, value);
+    }
     void setTexture(const std::string& name, std::shared_ptr<Texture> texture) {
         props_.setTexture(name, std::move(texture));
     }
@@ -45,7 +49,9 @@ public:
     glm::vec4 color() const { return getVector("_Color"); }
     void setColor(const glm::vec4& value) { setVector("_Color", value); }
     std::shared_ptr<Texture> mainTexture() const { return getTexture("_MainTex"); }
-    void setMainTexture(std::shared_ptr<Texture> texture) { setTexture("_MainTex", std::move(texture)); }
+    void setMainTexture(std::shared_ptr<Texture> texture) {
+        setTexture("_MainTex", std::move(texture));
+    }
 
     RenderState& renderState() { return state_; }
     const RenderState& renderState() const { return state_; }

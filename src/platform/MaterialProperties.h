@@ -1,11 +1,10 @@
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <glm/vec4.hpp>
 
 #include "platform/Texture.h"
 

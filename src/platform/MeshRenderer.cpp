@@ -10,7 +10,9 @@ MeshRef MeshRenderer::drawnMeshRef() const {
     return filter ? filter->sharedMesh : nullptr;
 }
 
-Mesh* MeshRenderer::drawnMesh() const { return drawnMeshRef().get(); }
+Mesh* MeshRenderer::drawnMesh() const {
+    return drawnMeshRef().get();
+}
 
 Bounds MeshRenderer::worldBounds() const {
     const Mesh* m = drawnMesh();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
@@ -39,7 +38,9 @@ void ParticleSystem::awake() {
     if (main.playOnAwake) playSelf();
 }
 
-void ParticleSystem::update() { simulate(Time::deltaTime()); }
+void ParticleSystem::update() {
+    simulate(Time::deltaTime());
+}
 
 std::vector<ParticleSystem*> ParticleSystem::family(bool withChildren) const {
     if (!withChildren) return {const_cast<ParticleSystem*>(this)};

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <utility>
-#include <vector>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <utility>
+#include <vector>
 
 #include "platform/Random.h"
 #include "platform/Renderer.h"

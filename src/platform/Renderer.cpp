@@ -1,7 +1,6 @@
 #include "platform/Renderer.h"
 
 #include <algorithm>
-
 #include <glm/mat4x4.hpp>
 
 #include "platform/GameObject.h"
@@ -25,7 +24,9 @@ void Renderer::setSharedMaterials(std::vector<MaterialRef> materials) {
     instanced_ = false;
 }
 
-Material* Renderer::material() { return materials().front().get(); }
+Material* Renderer::material() {
+    return materials().front().get();
+}
 
 const std::vector<MaterialRef>& Renderer::materials() {
     if (materials_.empty()) materials_.push_back(nullptr);

@@ -15,15 +15,23 @@ State& state() {
 }
 }  // namespace
 
-int Screen::width() { return state().width; }
-int Screen::height() { return state().height; }
+int Screen::width() {
+    return state().width;
+}
+int Screen::height() {
+    return state().height;
+}
 
 void Screen::setSize(int width, int height) {
     state().width = std::max(1, width);
     state().height = std::max(1, height);
 }
 
-float Screen::dpiScale() { return state().dpiScale; }
-void Screen::setDpiScale(float scale) { state().dpiScale = scale > 0.0f ? scale : 1.0f; }
+float Screen::dpiScale() {
+    return state().dpiScale;
+}
+void Screen::setDpiScale(float scale) {
+    state().dpiScale = scale > 0.0f ? scale : 1.0f;
+}
 
 }  // namespace orbiclast

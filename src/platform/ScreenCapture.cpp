@@ -15,13 +15,19 @@ ScreenCapture::Reader& reader() {
 }
 }  // namespace
 
-void ScreenCapture::setReader(Reader r) { reader() = std::move(r); }
-bool ScreenCapture::hasReader() { return static_cast<bool>(reader()); }
+void ScreenCapture::setReader(Reader r) {
+    reader() = std::move(r);
+}
+bool ScreenCapture::hasReader() {
+    return static_cast<bool>(reader());
+}
 
 std::shared_ptr<Texture2D> ScreenCapture::captureScreenshotAsTexture() {
     std::shared_ptr<Texture2D> shot;
     if (reader()) shot = reader()();
-    if (!shot) shot = std::make_shared<Texture2D>(Screen::width(), Screen::height(), glm::u8vec4(0, 0, 0, 255));
+    if (!shot)
+        shot = std::make_shared<Texture2D>(Screen::width(), Screen::height(),
+                                           glm::u8vec4(0, 0, 0, 255));
     return shot;
 }
 
@@ -42,7 +48,8 @@ bool ScreenCapture::writePng(const Texture2D& texture, const std::string& path) 
     const fs::path temp = target.string() + ".part";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
         if (!out) {
             Log::error("Could not write " + temp.string() + ": check that the folder is writable");
             fs::remove(temp, ec);

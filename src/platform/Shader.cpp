@@ -30,16 +30,16 @@ void addBuiltIns(std::map<std::string, ShaderRef>& out) {
     RenderState additiveBothFaces = alphaBothFaces;
     additiveBothFaces.blend = BlendMode::Additive;
 
-    for (auto& s : {make("Unlit/Texture", "unlit", opaque),
-                    make("Unlit/Transparent", "unlit", alpha),
-                    make("Sprites/Default", "unlit", alphaBothFaces),
-                    make("Particles/Alpha Blended", "unlit", alphaBothFaces),
-                    make("Particles/Additive", "unlit", additiveBothFaces)}) {
+    for (auto& s :
+         {make("Unlit/Texture", "unlit", opaque), make("Unlit/Transparent", "unlit", alpha),
+          make("Sprites/Default", "unlit", alphaBothFaces),
+          make("Particles/Alpha Blended", "unlit", alphaBothFaces),
+          make("Particles/Additive", "unlit", additiveBothFaces)}) {
         out[s->name()] = s;
     }
 
-    for (auto& s : {make("Standard", "standard", opaque),
-                    make("Standard/Transparent", "standard", alpha)}) {
+    for (auto& s :
+         {make("Standard", "standard", opaque), make("Standard/Transparent", "standard", alpha)}) {
         s->defaults().setFloat("_Glossiness", 0.2f);
         s->defaults().setVector("_EmissionColor", glm::vec4(0.0f));
         out[s->name()] = s;

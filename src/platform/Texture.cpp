@@ -1,14 +1,13 @@
 #include "platform/Texture.h"
 
+#include <stb_image.h>
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <stb_image.h>
-#include <stb_image_write.h>
-
 
 namespace orbiclast {
 namespace {
@@ -38,7 +37,8 @@ void appendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-Texture::Texture(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {}
+Texture::Texture(int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)) {}
 
 Texture2D::Texture2D(int width, int height, glm::u8vec4 fill) : Texture(width, height) {
     resize(width_, height_, fill);
@@ -60,20 +60,24 @@ void Texture2D::resize(int width, int height, glm::u8vec4 fill) {
 glm::u8vec4 Texture2D::getPixel32(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
     return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
 }
 
 void Texture2D::setPixel32(int x, int y, glm::u8vec4 color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
     pixels_[i] = color.x;
     pixels_[i + 1] = color.y;
     pixels_[i + 2] = color.z;
     pixels_[i + 3] = color.w;
 }
 
-glm::vec4 Texture2D::getPixel(int x, int y) const { return glm::vec4(getPixel32(x, y)) / 255.0f; }
+glm::vec4 Texture2D::getPixel(int x, int y) const {
+    return glm::vec4(getPixel32(x, y)) / 255.0f;
+}
 
 void Texture2D::setPixel(int x, int y, const glm::vec4& color) {
     const glm::vec4 c = glm::clamp(color, 0.0f, 1.0f) * 255.0f + 0.5f;
@@ -120,8 +124,8 @@ std::vector<uint8_t> Texture2D::encodeToPng() const {
 std::shared_ptr<Texture2D> Texture2D::decodeImage(const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) return nullptr;
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
-                                          &channels, 4);
+    stbi_uc* data =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) return nullptr;
     auto tex = std::make_shared<Texture2D>(w, h);
     auto& px = tex->editRawData();
@@ -140,7 +144,8 @@ std::shared_ptr<Texture2D> Texture2D::loadFile(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     auto tex = decodeImage(bytes);
     if (tex) tex->setName(path);
     return tex;

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/gtc/type_precision.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/type_precision.hpp>
-#include <glm/vec4.hpp>
 
 namespace orbiclast {
 

@@ -70,7 +70,8 @@ TEST_F(CameraTest, ConversionsRoundTripAndAgreeWithTheProjectionMatrices) {
             const glm::vec3 vp = cam.worldToViewportPoint(p);
             EXPECT_NEAR(vp.z, glm::dot(p - cam.transform().position(), cam.forward()), 1e-4f);
             // The GL matrices put the point at the same place on screen.
-            const glm::vec4 clip = cam.projectionMatrix() * cam.worldToCameraMatrix() * glm::vec4(p, 1);
+            const glm::vec4 clip =
+                cam.projectionMatrix() * cam.worldToCameraMatrix() * glm::vec4(p, 1);
             EXPECT_NEAR(clip.x / clip.w, vp.x * 2 - 1, 1e-4f);
             EXPECT_NEAR(clip.y / clip.w, vp.y * 2 - 1, 1e-4f);
             // Points between the clip planes land inside GL's depth range.

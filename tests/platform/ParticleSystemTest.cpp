@@ -74,7 +74,7 @@ TEST_F(ParticleSystemTest, PlayAndStopReachChildSystems) {
     EXPECT_TRUE(child->isPlaying());
     child->simulate(0.01f);
     EXPECT_EQ(child->particleCount(), 4);
-    EXPECT_TRUE(root->isAlive());       // through its child
+    EXPECT_TRUE(root->isAlive());  // through its child
     root->stop(true, true);
     EXPECT_EQ(child->particleCount(), 0);
     EXPECT_FALSE(root->isAlive());

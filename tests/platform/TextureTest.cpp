@@ -18,8 +18,8 @@ std::vector<uint8_t> readAll(const std::string& path) {
 
 TEST(Texture2D, PngRoundTripKeepsPixelsAndRowZeroAtTheBottom) {
     Texture2D t(3, 2);
-    t.setPixel32(0, 0, {255, 0, 0, 255});    // bottom left
-    t.setPixel32(2, 1, {0, 0, 255, 128});    // top right
+    t.setPixel32(0, 0, {255, 0, 0, 255});  // bottom left
+    t.setPixel32(2, 1, {0, 0, 255, 128});  // top right
     const auto png = t.encodeToPng();
     ASSERT_FALSE(png.empty());
     EXPECT_EQ(png[1], 'P');

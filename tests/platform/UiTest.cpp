@@ -51,7 +51,9 @@ protected:
         b->onClick.addListener([clicks] { ++*clicks; });
         return b;
     }
-    static UiPointer at(glm::vec2 p, bool down, bool held, bool up) { return UiPointer{p, down, held, up}; }
+    static UiPointer at(glm::vec2 p, bool down, bool held, bool up) {
+        return UiPointer{p, down, held, up};
+    }
 
     Scene scene;
     GameObject* canvasObject = nullptr;

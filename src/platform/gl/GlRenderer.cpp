@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -65,7 +64,8 @@ void applyState(const RenderState& s) {
         switch (s.blend) {
             case BlendMode::Alpha:
                 // Alpha accumulates as coverage, so render textures composite correctly later.
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
                 break;
             case BlendMode::Additive:
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
@@ -112,8 +112,8 @@ struct GlRenderer::Impl {
     void renderCamera(const Scene& scene, Camera& camera, const Lighting& light);
     void drawSky(const Material& sky, const View& v);
     void draw(const DrawItem& item, const View& v, const Lighting& light);
-    bool bindMaterial(const Material& m, const View& v, const Lighting& light, const glm::mat4& model,
-                      Program** used);
+    bool bindMaterial(const Material& m, const View& v, const Lighting& light,
+                      const glm::mat4& model, Program** used);
     void drawUi(const Scene& scene);
 };
 
@@ -135,13 +135,18 @@ std::string GlRenderer::defaultShaderDir() {
     return std::string(ORBICLAST_INSTALL_ASSETS) + "/shaders";
 }
 
-bool GlRenderer::ready() const { return impl_->ready; }
-const RenderStats& GlRenderer::stats() const { return impl_->stats; }
+bool GlRenderer::ready() const {
+    return impl_->ready;
+}
+const RenderStats& GlRenderer::stats() const {
+    return impl_->stats;
+}
 
 bool GlRenderer::init() {
     if (impl_->ready) return true;
     if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) {
-        Log::error("OpenGL 3.3 core is needed (found version " + std::to_string(epoxy_gl_version()) +
+        Log::error("OpenGL 3.3 core is needed (found version " +
+                   std::to_string(epoxy_gl_version()) +
                    "); update the graphics driver or install libgl1-mesa-dri");
         return false;
     }
@@ -258,7 +263,8 @@ void GlRenderer::Impl::renderCamera(const Scene& scene, Camera& camera, const Li
         for (int s = 0; s < slots; ++s) {
             Material& m = r->materialForSlot(s);
             DrawItem item{r, &m, s, key};
-            (m.renderQueue() >= RenderQueue::kTransparentQueueStart ? transparent : opaque).push_back(item);
+            (m.renderQueue() >= RenderQueue::kTransparentQueueStart ? transparent : opaque)
+                .push_back(item);
         }
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -267,15 +273,16 @@ void GlRenderer::Impl::renderCamera(const Scene& scene, Camera& camera, const Li
         }
         return a.material->shader().get() < b.material->shader().get();
     });
-    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material->renderQueue() != b.material->renderQueue()) {
-            return a.material->renderQueue() < b.material->renderQueue();
-        }
-        if (a.renderer->sortingOrder != b.renderer->sortingOrder) {
-            return a.renderer->sortingOrder < b.renderer->sortingOrder;
-        }
-        return a.sortKey > b.sortKey;  // far first
-    });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const DrawItem& a, const DrawItem& b) {
+                         if (a.material->renderQueue() != b.material->renderQueue()) {
+                             return a.material->renderQueue() < b.material->renderQueue();
+                         }
+                         if (a.renderer->sortingOrder != b.renderer->sortingOrder) {
+                             return a.renderer->sortingOrder < b.renderer->sortingOrder;
+                         }
+                         return a.sortKey > b.sortKey;  // far first
+                     });
     for (const auto& item : opaque) draw(item, v, light);
     for (const auto& item : transparent) draw(item, v, light);
     glDisable(GL_SCISSOR_TEST);
@@ -377,11 +384,13 @@ void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting&
         if (!g || item.subMesh >= static_cast<int>(g->subMeshes.size())) return;
         const auto [first, count] = g->subMeshes[static_cast<size_t>(item.subMesh)];
         if (count == 0) return;
-        if (!bindMaterial(*item.material, v, light, mr->transform().localToWorldMatrix(), nullptr)) return;
+        if (!bindMaterial(*item.material, v, light, mr->transform().localToWorldMatrix(), nullptr))
+            return;
         glBindVertexArray(g->vao);
         setDefaultAttributes(g->present);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
         ++stats.drawCalls;
         return;
     }
@@ -400,14 +409,17 @@ void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting&
             const glm::vec3 w = ps->worldPosition(p);
             order.emplace_back(glm::dot(w - v.position, v.forward), &p);
         }
-        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::sort(order.begin(), order.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [depth, p] : order) {
             const glm::vec3 c = ps->worldPosition(*p);
             const float half = ps->currentSize(*p) * 0.5f;
             const glm::vec3 r = v.right * half, u = v.up * half;
             const glm::vec4 col = ps->currentColor(*p);
-            const StreamVertex bl = vertex(c - r - u, {0, 0}, col), tl = vertex(c - r + u, {0, 1}, col);
-            const StreamVertex tr = vertex(c + r + u, {1, 1}, col), br = vertex(c + r - u, {1, 0}, col);
+            const StreamVertex bl = vertex(c - r - u, {0, 0}, col),
+                               tl = vertex(c - r + u, {0, 1}, col);
+            const StreamVertex tr = vertex(c + r + u, {1, 1}, col),
+                               br = vertex(c + r - u, {1, 0}, col);
             for (const auto& sv : {bl, tl, tr, bl, tr, br}) scratch.push_back(sv);
         }
     }
@@ -462,7 +474,8 @@ std::shared_ptr<Texture2D> GlRenderer::readPixels() {
     return shot;
 }
 
-std::shared_ptr<Texture2D> GlRenderer::readRenderTexture(const std::shared_ptr<RenderTexture>& texture) {
+std::shared_ptr<Texture2D> GlRenderer::readRenderTexture(
+    const std::shared_ptr<RenderTexture>& texture) {
     if (!impl_->ready || !texture || texture->frameCount() == 0) return nullptr;
     GpuTexture* g = impl_->textures->renderTarget(texture, impl_->frame);
     if (!g) return nullptr;

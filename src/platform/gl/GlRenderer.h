@@ -14,8 +14,8 @@ class Scene;
 struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;
-    int meshFullUploads = 0;     // meshes uploaded whole (new, resized, or changed untracked)
-    int meshPartialUploads = 0;  // meshes refreshed from their dirty range
+    int meshFullUploads = 0;         // meshes uploaded whole (new, resized, or changed untracked)
+    int meshPartialUploads = 0;      // meshes refreshed from their dirty range
     size_t vertexBytesUploaded = 0;  // mesh vertex data sent this frame (not streamed geometry)
     int textureUploads = 0;
 };

@@ -75,8 +75,10 @@ Program* ProgramCache::get(const std::string& name) {
         return nullptr;
     }
     const std::string header = "#version 330 core\n";
-    const GLuint vs = compile(GL_VERTEX_SHADER, header + "#define VERTEX\n#line 1\n" + body, name + " (vertex)");
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, header + "#define FRAGMENT\n#line 1\n" + body, name + " (fragment)");
+    const GLuint vs =
+        compile(GL_VERTEX_SHADER, header + "#define VERTEX\n#line 1\n" + body, name + " (vertex)");
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, header + "#define FRAGMENT\n#line 1\n" + body,
+                              name + " (fragment)");
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -115,17 +117,28 @@ Program* ProgramCache::get(const std::string& name) {
         const GLint loc = glGetUniformLocation(p->id, uname.c_str());
         if (loc < 0) continue;
         if (uname.rfind("u_", 0) == 0) {
-            if (uname == "u_model") p->model = loc;
-            else if (uname == "u_view") p->view = loc;
-            else if (uname == "u_proj") p->proj = loc;
-            else if (uname == "u_normalMatrix") p->normalMatrix = loc;
-            else if (uname == "u_cameraPos") p->cameraPos = loc;
-            else if (uname == "u_lightDir") p->lightDir = loc;
-            else if (uname == "u_lightColor") p->lightColor = loc;
-            else if (uname == "u_ambient") p->ambient = loc;
-            else if (uname == "u_time") p->time = loc;
-            else if (uname == "u_viewProjInv") p->viewProjInv = loc;
-            else if (uname == "u_screenSize") p->screenSize = loc;
+            if (uname == "u_model")
+                p->model = loc;
+            else if (uname == "u_view")
+                p->view = loc;
+            else if (uname == "u_proj")
+                p->proj = loc;
+            else if (uname == "u_normalMatrix")
+                p->normalMatrix = loc;
+            else if (uname == "u_cameraPos")
+                p->cameraPos = loc;
+            else if (uname == "u_lightDir")
+                p->lightDir = loc;
+            else if (uname == "u_lightColor")
+                p->lightColor = loc;
+            else if (uname == "u_ambient")
+                p->ambient = loc;
+            else if (uname == "u_time")
+                p->time = loc;
+            else if (uname == "u_viewProjInv")
+                p->viewProjInv = loc;
+            else if (uname == "u_screenSize")
+                p->screenSize = loc;
             continue;
         }
         Program::Uniform u{uname, loc, type, -1};
@@ -197,9 +210,11 @@ GpuMesh* MeshCache::prepare(const MeshRef& meshRef, uint64_t frame, RenderStats&
     const bool whole = fresh || count != g.vertexCount || g.dynamic != mesh.isDynamic() ||
                        (dirty.empty() && mesh.topologyVersion() == g.topologyVersion);
     const void* data[kAttributeCount] = {mesh.vertices().data(), mesh.normals().data(),
-                                         mesh.uv().data(), mesh.tangents().data(), mesh.colors().data()};
+                                         mesh.uv().data(), mesh.tangents().data(),
+                                         mesh.colors().data()};
     const size_t sizes[kAttributeCount] = {mesh.vertices().size(), mesh.normals().size(),
-                                           mesh.uv().size(), mesh.tangents().size(), mesh.colors().size()};
+                                           mesh.uv().size(), mesh.tangents().size(),
+                                           mesh.colors().size()};
     const GLint comps[kAttributeCount] = {3, 3, 2, 4, 4};
     const uint32_t bits[kAttributeCount] = {Mesh::kPositions, Mesh::kNormals, Mesh::kUv,
                                             Mesh::kTangents, Mesh::kColors};
@@ -213,10 +228,12 @@ GpuMesh* MeshCache::prepare(const MeshRef& meshRef, uint64_t frame, RenderStats&
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo[a]);
         if (whole || present != g.present[a]) {
             if (present) {
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * stride), data[a], usage);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * stride), data[a],
+                             usage);
                 stats.vertexBytesUploaded += count * stride;
                 glEnableVertexAttribArray(static_cast<GLuint>(a));
-                glVertexAttribPointer(static_cast<GLuint>(a), comps[a], GL_FLOAT, GL_FALSE, 0, nullptr);
+                glVertexAttribPointer(static_cast<GLuint>(a), comps[a], GL_FLOAT, GL_FALSE, 0,
+                                      nullptr);
             } else {
                 glDisableVertexAttribArray(static_cast<GLuint>(a));
             }
@@ -293,7 +310,8 @@ GpuTexture& TextureCache::entry(const std::shared_ptr<Texture>& texture) {
 }
 
 void TextureCache::applySampler(GpuTexture& g, const Texture& t) {
-    if (g.samplerSet && g.wrapU == t.wrapModeU && g.wrapV == t.wrapModeV && g.filter == t.filterMode) {
+    if (g.samplerSet && g.wrapU == t.wrapModeU && g.wrapV == t.wrapModeV &&
+        g.filter == t.filterMode) {
         return;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapOf(t.wrapModeU)));
@@ -375,8 +393,8 @@ GpuTexture* TextureCache::renderTarget(const std::shared_ptr<RenderTexture>& rt,
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (!complete) {
-        Log::error("Render texture " + std::to_string(rt->width()) + "x" + std::to_string(rt->height()) +
-                   " is not usable as a draw target on this GPU");
+        Log::error("Render texture " + std::to_string(rt->width()) + "x" +
+                   std::to_string(rt->height()) + " is not usable as a draw target on this GPU");
         return nullptr;
     }
     g.width = rt->width();

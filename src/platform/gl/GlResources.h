@@ -2,16 +2,16 @@
 
 // Internal to the GL renderer: the only headers that include GL. Game code never sees them.
 
+#include <epoxy/gl.h>
+
 #include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <epoxy/gl.h>
-#include <glm/mat4x4.hpp>
 
 #include "platform/Mesh.h"
 #include "platform/Texture.h"
@@ -99,7 +99,8 @@ class TextureCache {
 public:
     ~TextureCache();
     // The GL name of the texture, uploaded or refreshed as needed (white for null).
-    GLuint bind(const std::shared_ptr<Texture>& texture, GLuint unit, uint64_t frame, RenderStats& stats);
+    GLuint bind(const std::shared_ptr<Texture>& texture, GLuint unit, uint64_t frame,
+                RenderStats& stats);
     // The framebuffer of a render texture, made or resized as needed; 0 when incomplete.
     GpuTexture* renderTarget(const std::shared_ptr<RenderTexture>& texture, uint64_t frame);
     void collect(uint64_t frame, uint64_t idleFrames);

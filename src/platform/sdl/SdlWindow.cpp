@@ -165,12 +165,14 @@ void SdlWindow::pollEvents(InputSink* sink) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || !sink) break;
-                sink->mouseButton(mapButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
-                                  d.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                sink->mouseButton(
+                    mapButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+                    d.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !sink) break;
-                sink->mouseMove(d.toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                sink->mouseMove(
+                    d.toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEWHEEL: {
                 if (e.wheel.which == SDL_TOUCH_MOUSEID || !sink) break;
@@ -193,9 +195,9 @@ void SdlWindow::pollEvents(InputSink* sink) {
                 if (!sink) break;
                 const glm::vec2 p(e.tfinger.x * static_cast<float>(d.drawable.x),
                                   (1.0f - e.tfinger.y) * static_cast<float>(d.drawable.y));
-                const auto phase = e.type == SDL_FINGERDOWN   ? InputSink::TouchPhase::Began
-                                   : e.type == SDL_FINGERUP   ? InputSink::TouchPhase::Ended
-                                                              : InputSink::TouchPhase::Moved;
+                const auto phase = e.type == SDL_FINGERDOWN ? InputSink::TouchPhase::Began
+                                   : e.type == SDL_FINGERUP ? InputSink::TouchPhase::Ended
+                                                            : InputSink::TouchPhase::Moved;
                 sink->touch(static_cast<int64_t>(e.tfinger.fingerId), phase, p);
                 break;
             }
@@ -209,12 +211,24 @@ void SdlWindow::pollEvents(InputSink* sink) {
     }
 }
 
-bool SdlWindow::quitRequested() const { return impl_->quit; }
-void SdlWindow::requestQuit() { impl_->quit = true; }
-void SdlWindow::swapBuffers() { SDL_GL_SwapWindow(impl_->window); }
-glm::ivec2 SdlWindow::drawableSize() const { return impl_->drawable; }
-glm::ivec2 SdlWindow::windowSize() const { return impl_->windowUnits; }
-int SdlWindow::swapInterval() const { return impl_->interval; }
+bool SdlWindow::quitRequested() const {
+    return impl_->quit;
+}
+void SdlWindow::requestQuit() {
+    impl_->quit = true;
+}
+void SdlWindow::swapBuffers() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+glm::ivec2 SdlWindow::drawableSize() const {
+    return impl_->drawable;
+}
+glm::ivec2 SdlWindow::windowSize() const {
+    return impl_->windowUnits;
+}
+int SdlWindow::swapInterval() const {
+    return impl_->interval;
+}
 
 bool SdlWindow::fullscreen() const {
     return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -227,6 +241,8 @@ void SdlWindow::setFullscreen(bool on) {
     impl_->refreshSize();
 }
 
-void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
+void SdlWindow::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(impl_->window, title.c_str());
+}
 
 }  // namespace orbiclast

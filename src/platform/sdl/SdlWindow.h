@@ -1,9 +1,8 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec2.hpp>
 
 #include "platform/sdl/InputSink.h"
 
@@ -12,7 +11,7 @@ namespace orbiclast {
 // Creation parameters of the game window.
 struct WindowDef {
     std::string title = "Orbiclast";
-    int width = 1280;   // window units; the drawable may be larger on high-DPI screens
+    int width = 1280;  // window units; the drawable may be larger on high-DPI screens
     int height = 720;
     bool fullscreen = false;  // desktop-sized borderless fullscreen
     bool resizable = true;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <glm/vec4.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "platform/Component.h"
 #include "platform/Ref.h"

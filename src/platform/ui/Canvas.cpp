@@ -9,8 +9,10 @@ namespace orbiclast {
 
 float Canvas::scaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return std::max(1e-3f, constantScaleFactor);
-    const float w = std::log2(static_cast<float>(Screen::width()) / std::max(1.0f, referenceResolution.x));
-    const float h = std::log2(static_cast<float>(Screen::height()) / std::max(1.0f, referenceResolution.y));
+    const float w =
+        std::log2(static_cast<float>(Screen::width()) / std::max(1.0f, referenceResolution.x));
+    const float h =
+        std::log2(static_cast<float>(Screen::height()) / std::max(1.0f, referenceResolution.y));
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(w + (h - w) * m);
 }

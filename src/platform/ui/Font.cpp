@@ -1,5 +1,7 @@
 #include "platform/ui/Font.h"
 
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -7,8 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-
-#include <stb_truetype.h>
 
 #include "platform/Log.h"
 
@@ -46,7 +46,8 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
     if (!in.is_open()) {
-        logOnce("Font " + path + " cannot be read; install fonts-dejavu-core or set ORBICLAST_FONT");
+        logOnce("Font " + path +
+                " cannot be read; install fonts-dejavu-core or set ORBICLAST_FONT");
         return nullptr;
     }
     impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -60,7 +61,9 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
     return std::make_shared<Font>(std::move(impl));
 }
 
-void Font::setDefaultPath(std::string path) { defaultPathOverride() = std::move(path); }
+void Font::setDefaultPath(std::string path) {
+    defaultPathOverride() = std::move(path);
+}
 
 std::shared_ptr<Font> Font::defaultFont() {
     static std::shared_ptr<Font> font;
@@ -249,7 +252,8 @@ Font::Layout Font::layout(std::string_view text, float pixelSize, const UiRect& 
 
     for (size_t l = 0; l < lines.size(); ++l) {
         float width = widths[l];
-        for (auto it = lines[l].rbegin(); it != lines[l].rend() && *it == ' '; ++it) width -= advanceOf(' ');
+        for (auto it = lines[l].rbegin(); it != lines[l].rend() && *it == ' '; ++it)
+            width -= advanceOf(' ');
         out.lineWidths.push_back(width);
         float pen = box.min.x;
         if (column == 1) pen = box.center().x - width * 0.5f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,17 +9,21 @@
 #include <unordered_map>
 #include <vector>
 
-#include <glm/vec2.hpp>
-
 #include "platform/Texture.h"
 #include "platform/ui/RectTransform.h"
 
 namespace orbiclast {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 // A TrueType font rasterised into glyph atlases, one per pixel size, on first use (Latin-1 and
@@ -32,7 +37,8 @@ public:
     // `setDefaultPath`. Null (logged once) when none can be loaded: text then draws nothing.
     static std::shared_ptr<Font> defaultFont();
     static void setDefaultPath(std::string path);
-    static constexpr const char* kSystemDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kSystemDefaultPath =
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     struct Glyph {
         glm::vec2 min{0.0f}, max{0.0f};  // quad around the pen on the baseline, y up, pixels

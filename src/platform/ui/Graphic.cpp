@@ -21,7 +21,8 @@ void UiMesh::addQuad(const UiRect& r, const UiRect& uv, const glm::vec4& color,
 void Image::buildMesh(const UiRect& screenRect, float, UiMesh& out) const {
     UiRect r = screenRect;
     if (preserveAspect && sprite && sprite->height() > 0 && r.height() > 0.0f) {
-        const float texAspect = static_cast<float>(sprite->width()) / static_cast<float>(sprite->height());
+        const float texAspect =
+            static_cast<float>(sprite->width()) / static_cast<float>(sprite->height());
         const float boxAspect = r.width() / r.height();
         glm::vec2 size = r.size();
         if (texAspect > boxAspect) {

@@ -11,7 +11,8 @@ namespace {
 UiRect parentRectOf(const GameObject& object) {
     const Transform* parent = object.transform().parent();
     if (!parent) {
-        const glm::vec2 s(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        const glm::vec2 s(static_cast<float>(Screen::width()),
+                          static_cast<float>(Screen::height()));
         return UiRect{-s * 0.5f, s * 0.5f};
     }
     return RectTransform::localRectOf(parent->gameObject());
@@ -45,7 +46,9 @@ UiRect RectTransform::rect() const {
     return boxInParent(parentRectOf(gameObject()), anchorMin, anchorMax, sizeDelta, pivot);
 }
 
-glm::vec2 RectTransform::size() const { return rect().size(); }
+glm::vec2 RectTransform::size() const {
+    return rect().size();
+}
 
 void RectTransform::setSize(const glm::vec2& size) {
     sizeDelta = size - (anchorMax - anchorMin) * parentRectOf(gameObject()).size();

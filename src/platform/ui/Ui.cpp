@@ -37,7 +37,8 @@ const Canvas* rootCanvasOf(const GameObject& object) {
 }
 
 ScreenMap canvasMap(const Canvas& canvas) {
-    const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    const glm::vec2 screen(static_cast<float>(Screen::width()),
+                           static_cast<float>(Screen::height()));
     return ScreenMap{screen * 0.5f, glm::vec2(canvas.scaleFactor())};
 }
 
@@ -47,7 +48,8 @@ ScreenMap mapOf(const GameObject& object) {
     }
     const Transform* parent = object.transform().parent();
     if (!parent) {
-        const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        const glm::vec2 screen(static_cast<float>(Screen::width()),
+                               static_cast<float>(Screen::height()));
         return ScreenMap{screen * 0.5f, glm::vec2(1.0f)}.child(object.transform());
     }
     return mapOf(parent->gameObject()).child(object.transform());
@@ -119,8 +121,9 @@ std::vector<Canvas*> Ui::rootCanvases(const Scene& scene) {
     for (Canvas* c : scene.findObjectsOfType<Canvas>()) {
         if (c->isActiveAndEnabled() && rootCanvasOf(c->gameObject()) == c) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
     return out;
 }
 
@@ -142,9 +145,13 @@ GameObject* Ui::raycast(const Scene& scene, const glm::vec2& p) {
     return hit ? hit->object : nullptr;
 }
 
-Button* Ui::buttonAt(const Scene& scene, const glm::vec2& p) { return handlerOf(raycast(scene, p)); }
+Button* Ui::buttonAt(const Scene& scene, const glm::vec2& p) {
+    return handlerOf(raycast(scene, p));
+}
 
-bool Ui::isPointerOverUi(const Scene& scene, const glm::vec2& p) { return raycast(scene, p) != nullptr; }
+bool Ui::isPointerOverUi(const Scene& scene, const glm::vec2& p) {
+    return raycast(scene, p) != nullptr;
+}
 
 bool Ui::handlePointer(const Scene& scene, const UiPointer& p) {
     PointerState& s = pointer();
@@ -167,9 +174,13 @@ bool Ui::handlePointer(const Scene& scene, const UiPointer& p) {
     return claimed;
 }
 
-bool Ui::pressClaimed() { return pointer().claimed; }
+bool Ui::pressClaimed() {
+    return pointer().claimed;
+}
 
-void Ui::resetPointer() { pointer() = PointerState{}; }
+void Ui::resetPointer() {
+    pointer() = PointerState{};
+}
 
 Button::State Ui::pointerStateOf(const Button& button) {
     const PointerState& s = pointer();
