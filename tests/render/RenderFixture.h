@@ -95,6 +95,7 @@ protected:
     }
     static float brightness(const glm::vec4& c) { return (c.x + c.y + c.z) / 3.0f; }
 
+public:
     // A sphere with u = (longitude + 180) / 360, v = (latitude + 90) / 180; longitude 0 faces
     // -z (towards a camera on the -z side), east is +x, north +y.
     static MeshRef uvSphere(float radius = 1.0f, int columns = 64, int rows = 32) {
@@ -147,6 +148,7 @@ protected:
         return m;
     }
 
+protected:
     test::TestScene ts{1.0f / 60.0f};
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
