@@ -34,7 +34,7 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 n = normalize(v_normal);
     vec3 v = normalize(u_cameraPos - v_world);
-    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 2.0);
     float lit = 0.3 + 0.7 * clamp(dot(n, u_lightDir) * 0.5 + 0.5, 0.0, 1.0);
     float strength = max(Vector1_A4FFD37B, 0.0) * 2.0;
     fragColor = vec4(_Color.rgb * rim * lit * strength, 1.0);

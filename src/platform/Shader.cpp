@@ -52,6 +52,8 @@ void addBuiltIns(std::map<std::string, ShaderRef>& out) {
     // Identity marker mapping over the unit square: a scene sets the real one.
     planet->defaults().setVector("_MarkerMap", glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
     planet->defaults().setVector("_MarkerRect", glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    // No damage drawn yet: nothing to mix in.
+    planet->defaults().setTexture("_DamageTex", Texture2D::blackTexture());
     planet->defaults().setVector("_CoreColor", glm::vec4(1.0f, 0.42f, 0.08f, 1.0f));
     out[planet->name()] = planet;
 

@@ -52,7 +52,8 @@ TEST_F(WindowBackendTest, RunsFramesAndWritesTheScreenshotOfTheLastOne) {
     options.screenshot = (dir / "shot.png").string();
     ASSERT_TRUE(backend->run(engine, options));
     std::ifstream in(options.screenshot, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
     const auto shot = Texture2D::decodeImage(bytes);
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->width(), Screen::width());

@@ -31,8 +31,12 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowDef& def) {
     return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
 }
 
-SdlWindow& WindowBackend::window() { return *impl_->window; }
-GlRenderer& WindowBackend::renderer() { return *impl_->renderer; }
+SdlWindow& WindowBackend::window() {
+    return *impl_->window;
+}
+GlRenderer& WindowBackend::renderer() {
+    return *impl_->renderer;
+}
 
 void WindowBackend::install(Engine& engine, InputSink* sink) {
     Impl* d = impl_.get();
@@ -50,8 +54,12 @@ void WindowBackend::install(Engine& engine, InputSink* sink) {
     });
 }
 
-void WindowBackend::captureThisFrame(std::string path) { impl_->capturePath = std::move(path); }
-bool WindowBackend::lastCaptureSucceeded() const { return impl_->captureOk; }
+void WindowBackend::captureThisFrame(std::string path) {
+    impl_->capturePath = std::move(path);
+}
+bool WindowBackend::lastCaptureSucceeded() const {
+    return impl_->captureOk;
+}
 
 bool WindowBackend::run(Engine& engine, const RunOptions& options) {
     using Clock = std::chrono::steady_clock;

@@ -24,9 +24,9 @@ public:
     void install(Engine& engine, InputSink* sink);
 
     struct RunOptions {
-        int frames = -1;         // stop after this many frames; -1 runs until quit
+        int frames = -1;              // stop after this many frames; -1 runs until quit
         float fixedFrameTime = 0.0f;  // > 0: every frame advances by this, whatever the clock says
-        std::string screenshot;  // written from the last frame when `frames` > 0
+        std::string screenshot;       // written from the last frame when `frames` > 0
     };
     // Runs frames until quit (or the frame count); returns false when a requested screenshot
     // could not be written.
