@@ -57,6 +57,18 @@ TEST_F(FontTest, RightAlignmentEndsAtTheBoxEdge) {
     EXPECT_NEAR(layout.quads.back().rect.max.x, 500.0f, 4.0f);
 }
 
+TEST_F(FontTest, AtlasesForManySizesStayBounded) {
+    auto own = Font::load(Font::kSystemDefaultPath);
+    if (!own) GTEST_SKIP() << "DejaVu Sans is not installed";
+    const auto& first = own->atlas(10);
+    const auto texture = first.texture;
+    for (int px = 11; px < 40; ++px) own->atlas(static_cast<float>(px));
+    EXPECT_LE(own->atlasCount(), Font::kMaxAtlases);
+    EXPECT_EQ(texture->width(), own->atlas(10).texture->width());  // made again on demand
+    EXPECT_FALSE(
+        own->layout("x", 10, UiRect{{0, 0}, {50, 50}}, TextAnchor::UpperLeft, false).quads.empty());
+}
+
 TEST(FontText, Utf8DecodesAccentsAndReplacesBrokenBytes) {
     const auto cps = Font::decodeUtf8("C\xC3\xB4te");
     ASSERT_EQ(cps.size(), 4u);

@@ -88,7 +88,16 @@ const Font::Glyph* Font::Atlas::find(uint32_t codepoint) const {
 
 const Font::Atlas& Font::atlas(float pixelSize) {
     const int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 4, 200);
-    if (auto it = atlases_.find(px); it != atlases_.end()) return it->second;
+    if (auto it = atlases_.find(px); it != atlases_.end()) {
+        it->second.lastUse = ++useClock_;
+        return it->second;
+    }
+    if (atlases_.size() >= kMaxAtlases) {
+        auto oldest = std::min_element(
+            atlases_.begin(), atlases_.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        atlases_.erase(oldest);
+    }
 
     Atlas a;
     a.pixelSize = px;
@@ -141,6 +150,7 @@ const Font::Atlas& Font::atlas(float pixelSize) {
         g.advance = c.xadvance;
         a.glyphs[kFirstCodepoint + static_cast<uint32_t>(i)] = g;
     }
+    a.lastUse = ++useClock_;
     return atlases_.emplace(px, std::move(a)).first->second;
 }
 

@@ -52,10 +52,14 @@ public:
         float lineGap = 0.0f;
         std::shared_ptr<Texture2D> texture;
         std::unordered_map<uint32_t, Glyph> glyphs;
+        uint64_t lastUse = 0;
         const Glyph* find(uint32_t codepoint) const;
     };
-    // The atlas for a size (rounded and clamped to 4..200 pixels).
+    // The atlas for a size (rounded and clamped to 4..200 pixels). At most kMaxAtlases are
+    // kept; the one unused longest goes first (a texture still held by a caller stays valid).
     const Atlas& atlas(float pixelSize);
+    static constexpr size_t kMaxAtlases = 12;
+    size_t atlasCount() const { return atlases_.size(); }
 
     struct Quad {
         UiRect rect;
@@ -83,6 +87,7 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
     std::map<int, Atlas> atlases_;
+    uint64_t useClock_ = 0;
 };
 
 }  // namespace orbiclast
