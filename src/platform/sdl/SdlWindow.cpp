@@ -31,11 +31,8 @@ struct SdlWindow::Impl {
         Screen::setDpiScale(static_cast<float>(d.x) / static_cast<float>(windowUnits.x));
     }
 
-    // Window units from the top left to drawable pixels from the bottom left.
     glm::vec2 toPixels(float x, float y) const {
-        const float sx = static_cast<float>(drawable.x) / static_cast<float>(windowUnits.x);
-        const float sy = static_cast<float>(drawable.y) / static_cast<float>(windowUnits.y);
-        return {x * sx, static_cast<float>(drawable.y) - 1.0f - y * sy};
+        return SdlWindow::toDrawablePixels({x, y}, windowUnits, drawable);
     }
 };
 
@@ -193,8 +190,7 @@ void SdlWindow::pollEvents(InputSink* sink) {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 if (!sink) break;
-                const glm::vec2 p(e.tfinger.x * static_cast<float>(d.drawable.x),
-                                  (1.0f - e.tfinger.y) * static_cast<float>(d.drawable.y));
+                const glm::vec2 p = touchToDrawablePixels({e.tfinger.x, e.tfinger.y}, d.drawable);
                 const auto phase = e.type == SDL_FINGERDOWN ? InputSink::TouchPhase::Began
                                    : e.type == SDL_FINGERUP ? InputSink::TouchPhase::Ended
                                                             : InputSink::TouchPhase::Moved;
@@ -209,6 +205,22 @@ void SdlWindow::pollEvents(InputSink* sink) {
         d.reported = d.drawable;
         sink->screenSize(d.drawable.x, d.drawable.y);
     }
+}
+
+glm::vec2 SdlWindow::toDrawablePixels(const glm::vec2& windowPoint, const glm::ivec2& windowSize,
+                                      const glm::ivec2& drawableSize) {
+    const float sx =
+        static_cast<float>(drawableSize.x) / static_cast<float>(std::max(1, windowSize.x));
+    const float sy =
+        static_cast<float>(drawableSize.y) / static_cast<float>(std::max(1, windowSize.y));
+    // Pixel rows count from the bottom: the top row of the window is row height - 1.
+    return {windowPoint.x * sx, static_cast<float>(drawableSize.y) - 1.0f - windowPoint.y * sy};
+}
+
+glm::vec2 SdlWindow::touchToDrawablePixels(const glm::vec2& normalized,
+                                           const glm::ivec2& drawableSize) {
+    return {normalized.x * static_cast<float>(drawableSize.x),
+            (1.0f - normalized.y) * static_cast<float>(drawableSize.y)};
 }
 
 bool SdlWindow::quitRequested() const {

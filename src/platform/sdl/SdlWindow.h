@@ -45,6 +45,13 @@ public:
     // 1 vsync, -1 adaptive vsync, 0 none.
     int swapInterval() const;
 
+    // Window units (origin top left) to drawable pixels (origin bottom left), as input arrives.
+    static glm::vec2 toDrawablePixels(const glm::vec2& windowPoint, const glm::ivec2& windowSize,
+                                      const glm::ivec2& drawableSize);
+    // A touch's normalized position (0..1, origin top left) to drawable pixels.
+    static glm::vec2 touchToDrawablePixels(const glm::vec2& normalized,
+                                           const glm::ivec2& drawableSize);
+
     // True when a window could be opened here at all (SDL video initialises); for tests that
     // skip without a display.
     static bool videoAvailable();
