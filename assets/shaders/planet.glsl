@@ -1,0 +1,91 @@
+// The planet surface.
+//   Planet_texture  equirectangular albedo (u = longitude, v = latitude)
+//   Tiling          xy scale and zw offset of the texture coordinates
+//   ContinentShape  turns the texture east by this many degrees (0 for the game's planets)
+//   is_earth        1 adds the sun's highlight on water (blue-dominant texels)
+//   _DamageTex      damage markers drawn from the marker plane, premultiplied alpha; sampled
+//                   at the marker-plane point of the fragment's texture coordinate:
+//                   plane = uv * _MarkerMap.xy + _MarkerMap.zw, then placed in the texture by
+//                   _MarkerRect = (min x, min y, max x, max y) of the plane the texture covers
+//   vertex colour   green marks exposed core, drawn as glowing _CoreColor; red (or white, for
+//                   a mesh without colours) is surface
+
+#ifdef VERTEX
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 4) in vec4 a_color;
+
+uniform mat4 u_model;
+uniform mat4 u_view;
+uniform mat4 u_proj;
+uniform mat3 u_normalMatrix;
+
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normalMatrix * a_normal;
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_proj * u_view * world;
+}
+#endif
+
+#ifdef FRAGMENT
+uniform sampler2D Planet_texture;
+uniform sampler2D _DamageTex;
+uniform int is_earth;
+uniform float ContinentShape;
+uniform vec4 Tiling;
+uniform vec4 _MarkerMap;
+uniform vec4 _MarkerRect;
+uniform vec4 _CoreColor;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_cameraPos;
+uniform float u_time;
+
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+    vec2 uv = v_uv * Tiling.xy + Tiling.zw;
+    uv.x += ContinentShape / 360.0;
+    vec3 albedo = texture(Planet_texture, uv).rgb;
+
+    vec2 plane = v_uv * _MarkerMap.xy + _MarkerMap.zw;
+    vec2 damageUv = (plane - _MarkerRect.xy) / (_MarkerRect.zw - _MarkerRect.xy);
+    vec4 damage = vec4(0.0);
+    if (all(greaterThanEqual(damageUv, vec2(0.0))) && all(lessThanEqual(damageUv, vec2(1.0)))) {
+        damage = texture(_DamageTex, damageUv);
+    }
+    albedo = albedo * (1.0 - damage.a) + damage.rgb;
+
+    vec3 n = normalize(v_normal);
+    vec3 v = normalize(u_cameraPos - v_world);
+    float diffuse = max(dot(n, u_lightDir), 0.0);
+    vec3 color = albedo * (u_ambient + u_lightColor * diffuse);
+
+    if (is_earth == 1) {
+        float water = clamp((albedo.b - max(albedo.r, albedo.g)) * 5.0, 0.0, 1.0) * (1.0 - damage.a);
+        vec3 h = normalize(u_lightDir + v);
+        float highlight = pow(max(dot(n, h), 0.0), 60.0) * step(0.0, diffuse);
+        color += u_lightColor * highlight * water * 0.7;
+    }
+
+    // Green without red is core; white (a mesh without colours) and red are surface.
+    float core = clamp(v_color.g - v_color.r, 0.0, 1.0);
+    float pulse = 0.85 + 0.15 * sin(u_time * 2.5 + dot(v_world, vec3(7.0, 5.0, 3.0)));
+    color = mix(color, _CoreColor.rgb * (1.1 * pulse), core);
+    fragColor = vec4(color, 1.0);
+}
+#endif

@@ -1,0 +1,30 @@
+// UI quads in screen pixels: texture (white when none) times vertex colour.
+
+#ifdef VERTEX
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 4) in vec4 a_color;
+
+uniform mat4 u_proj;
+
+out vec2 v_uv;
+out vec4 v_color;
+
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_proj * vec4(a_position.xy, 0.0, 1.0);
+}
+#endif
+
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+
+in vec2 v_uv;
+in vec4 v_color;
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+    fragColor = texture(_MainTex, v_uv) * v_color;
+}
+#endif

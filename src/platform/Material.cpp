@@ -1,0 +1,46 @@
+#include "platform/Material.h"
+
+namespace orbiclast {
+
+Material::Material(std::shared_ptr<Shader> shader)
+    : shader_(shader ? std::move(shader) : Shader::find("Standard")),
+      state_(shader_->renderState()) {}
+
+Material::Material(const std::string& shaderName) : Material(Shader::find(shaderName)) {}
+
+void Material::setShader(std::shared_ptr<Shader> shader) {
+    shader_ = shader ? std::move(shader) : Shader::find("Standard");
+    state_ = shader_->renderState();
+}
+
+float Material::getFloat(const std::string& name) const {
+    if (auto v = props_.findFloat(name)) return *v;
+    return shader_->defaults().findFloat(name).value_or(0.0f);
+}
+
+int Material::getInt(const std::string& name) const {
+    if (auto v = props_.findInt(name)) return *v;
+    return shader_->defaults().findInt(name).value_or(0);
+}
+
+glm::vec4 Material::getVector(const std::string& name) const {
+    if (auto v = props_.findVector(name)) return *v;
+    return shader_->defaults().findVector(name).value_or(glm::vec4(0.0f));
+}
+
+std::shared_ptr<Texture> Material::getTexture(const std::string& name) const {
+    if (auto t = props_.findTexture(name)) return t;
+    return shader_->defaults().findTexture(name);
+}
+
+bool Material::hasProperty(const std::string& name) const {
+    return props_.has(name) || shader_->defaults().has(name);
+}
+
+std::shared_ptr<Material> Material::instantiate(const Material& source) {
+    auto copy = std::make_shared<Material>(source);
+    copy->setName(source.name() + " (Instance)");
+    return copy;
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Material.h"
+#include "platform/Mesh.h"
+
+namespace orbiclast {
+
+// Base of everything the renderer draws in the 3D pass (MeshRenderer, LineRenderer,
+// ParticleSystem). Holds one material per slot (slot i draws triangle set i).
+//
+// Material ownership follows one rule: `sharedMaterial()` is whatever was assigned and may be
+// shared with other renderers; the first call of `material()` / `materials()` replaces every
+// slot by a private copy (`Material::instantiate`) that only this renderer uses, and later
+// calls return those copies. Assigning a shared material again drops the private copy.
+class Renderer : public Component {
+public:
+    const MaterialRef& sharedMaterial() const;
+    void setSharedMaterial(MaterialRef material);
+    const std::vector<MaterialRef>& sharedMaterials() const { return materials_; }
+    void setSharedMaterials(std::vector<MaterialRef> materials);
+
+    // This renderer's own instance of slot 0 (made on first use; never null).
+    Material* material();
+    const std::vector<MaterialRef>& materials();
+    void setMaterial(MaterialRef material) { setSharedMaterial(std::move(material)); }
+    bool hasMaterialInstance() const { return instanced_; }
+
+    // Draw order among transparent renderers at equal queue: higher draws later.
+    int sortingOrder = 0;
+
+    // World-space box for sorting and culling; the object's position when nothing is known.
+    virtual Bounds worldBounds() const;
+    // Material for a slot, falling back to the last slot and then to the default material.
+    Material& materialForSlot(int slot) const;
+
+protected:
+    // What a renderer draws with when it was given no material.
+    virtual MaterialRef defaultMaterial() const;
+
+private:
+    std::vector<MaterialRef> materials_;
+    bool instanced_ = false;
+};
+
+// Transforms a local box by a matrix and returns the world box around its eight corners.
+Bounds transformBounds(const Bounds& local, const glm::mat4& localToWorld);
+
+}  // namespace orbiclast

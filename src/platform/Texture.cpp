@@ -1,0 +1,207 @@
+#include "platform/Texture.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace orbiclast {
+namespace {
+
+int wrap(int i, int n, TextureWrapMode mode) {
+    switch (mode) {
+        case TextureWrapMode::Repeat:
+            i %= n;
+            return i < 0 ? i + n : i;
+        case TextureWrapMode::Mirror: {
+            const int period = 2 * n;
+            int m = i % period;
+            if (m < 0) m += period;
+            return m < n ? m : period - 1 - m;
+        }
+        case TextureWrapMode::Clamp:
+            break;
+    }
+    return std::clamp(i, 0, n - 1);
+}
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)) {}
+
+Texture2D::Texture2D(int width, int height, glm::u8vec4 fill) : Texture(width, height) {
+    resize(width_, height_, fill);
+}
+
+void Texture2D::resize(int width, int height, glm::u8vec4 fill) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = fill.x;
+        pixels_[i + 1] = fill.y;
+        pixels_[i + 2] = fill.z;
+        pixels_[i + 3] = fill.w;
+    }
+    bump();
+}
+
+glm::u8vec4 Texture2D::getPixel32(int x, int y) const {
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
+}
+
+void Texture2D::setPixel32(int x, int y, glm::u8vec4 color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    pixels_[i] = color.x;
+    pixels_[i + 1] = color.y;
+    pixels_[i + 2] = color.z;
+    pixels_[i + 3] = color.w;
+}
+
+glm::vec4 Texture2D::getPixel(int x, int y) const {
+    return glm::vec4(getPixel32(x, y)) / 255.0f;
+}
+
+void Texture2D::setPixel(int x, int y, const glm::vec4& color) {
+    const glm::vec4 c = glm::clamp(color, 0.0f, 1.0f) * 255.0f + 0.5f;
+    setPixel32(x, y, glm::u8vec4(c));
+}
+
+glm::vec4 Texture2D::getPixelBilinear(float u, float v) const {
+    const float fx = u * static_cast<float>(width_) - 0.5f;
+    const float fy = v * static_cast<float>(height_) - 0.5f;
+    const int x0 = static_cast<int>(std::floor(fx));
+    const int y0 = static_cast<int>(std::floor(fy));
+    const float tx = fx - static_cast<float>(x0);
+    const float ty = fy - static_cast<float>(y0);
+    auto at = [&](int x, int y) {
+        return getPixel(wrap(x, width_, wrapModeU), wrap(y, height_, wrapModeV));
+    };
+    const glm::vec4 bottom = glm::mix(at(x0, y0), at(x0 + 1, y0), tx);
+    const glm::vec4 top = glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx);
+    return glm::mix(bottom, top, ty);
+}
+
+bool Texture2D::setRawData(std::vector<uint8_t> rgba) {
+    if (rgba.size() != pixels_.size()) return false;
+    pixels_ = std::move(rgba);
+    bump();
+    return true;
+}
+
+std::vector<uint8_t> Texture2D::encodeToPng() const {
+    // Image files start with the top row; ours starts at the bottom.
+    const int stride = width_ * 4;
+    std::vector<uint8_t> flipped(pixels_.size());
+    for (int y = 0; y < height_; ++y) {
+        std::copy_n(pixels_.begin() + static_cast<ptrdiff_t>(y) * stride, stride,
+                    flipped.begin() + static_cast<ptrdiff_t>(height_ - 1 - y) * stride);
+    }
+    std::vector<uint8_t> png;
+    if (!stbi_write_png_to_func(appendBytes, &png, width_, height_, 4, flipped.data(), stride)) {
+        png.clear();
+    }
+    return png;
+}
+
+std::shared_ptr<Texture2D> Texture2D::decodeImage(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return nullptr;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data) return nullptr;
+    auto tex = std::make_shared<Texture2D>(w, h);
+    auto& px = tex->editRawData();
+    const size_t stride = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(data + static_cast<size_t>(h - 1 - y) * stride, stride,
+                    px.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(y) * stride));
+    }
+    stbi_image_free(data);
+    tex->apply();
+    return tex;
+}
+
+std::shared_ptr<Texture2D> Texture2D::loadFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    auto tex = decodeImage(bytes);
+    if (tex) tex->setName(path);
+    return tex;
+}
+
+std::shared_ptr<Texture2D> Texture2D::whiteTexture() {
+    static const auto tex = [] {
+        auto t = std::make_shared<Texture2D>(1, 1, glm::u8vec4(255));
+        t->setName("white");
+        return t;
+    }();
+    return tex;
+}
+
+std::shared_ptr<Texture2D> Texture2D::blackTexture() {
+    static const auto tex = [] {
+        auto t = std::make_shared<Texture2D>(1, 1, glm::u8vec4(0));
+        t->setName("black");
+        return t;
+    }();
+    return tex;
+}
+
+std::shared_ptr<Texture2D> Texture2D::softDotTexture() {
+    static const auto tex = [] {
+        constexpr int kSize = 64;
+        auto t = std::make_shared<Texture2D>(kSize, kSize);
+        t->setName("soft dot");
+        t->setWrapMode(TextureWrapMode::Clamp);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f;
+                const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                const float a = std::clamp(1.0f - r, 0.0f, 1.0f);
+                t->setPixel(x, y, {1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a)});
+            }
+        }
+        t->apply();
+        return t;
+    }();
+    return tex;
+}
+
+RenderTexture::RenderTexture(int width, int height, bool depthBuffer)
+    : Texture(width, height), depth_(depthBuffer) {
+    wrapModeU = wrapModeV = TextureWrapMode::Clamp;
+}
+
+void RenderTexture::resize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    bump();
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,499 @@
+#include "platform/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Light.h"
+#include "platform/LineRenderer.h"
+#include "platform/Log.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/ScreenCapture.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "platform/gl/GlResources.h"
+#include "platform/ui/Ui.h"
+
+namespace orbiclast {
+
+using namespace gl;
+
+namespace {
+
+constexpr uint64_t kIdleFrames = 300;
+
+// What one draw needs to know about the camera it draws for.
+struct View {
+    glm::mat4 view{1.0f};
+    glm::mat4 proj{1.0f};
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    glm::vec3 right{1.0f, 0.0f, 0.0f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    bool orthographic = false;
+    glm::vec2 size{1.0f};
+};
+
+struct Lighting {
+    glm::vec3 toLight{0.0f, 1.0f, 0.0f};
+    glm::vec3 color{1.0f};
+    glm::vec3 ambient{0.1f};
+};
+
+struct DrawItem {
+    Renderer* renderer = nullptr;
+    Material* material = nullptr;
+    int subMesh = 0;
+    float sortKey = 0.0f;
+};
+
+void applyState(const RenderState& s) {
+    if (s.blend == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        switch (s.blend) {
+            case BlendMode::Alpha:
+                // Alpha accumulates as coverage, so render textures composite correctly later.
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::Additive:
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                break;
+            case BlendMode::Premultiplied:
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::Opaque:
+                break;
+        }
+    }
+    glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
+    if (s.zTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    if (s.cull == CullMode::Off) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(s.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+}
+
+StreamVertex vertex(const glm::vec3& p, const glm::vec2& uv, const glm::vec4& c) {
+    return StreamVertex{{p.x, p.y, p.z}, {uv.x, uv.y}, {c.x, c.y, c.z, c.w}};
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    Settings settings;
+    std::unique_ptr<ProgramCache> programs;
+    std::unique_ptr<MeshCache> meshes;
+    std::unique_ptr<TextureCache> textures;
+    std::unique_ptr<StreamBuffer> stream;
+    RenderStats stats;
+    uint64_t frame = 0;
+    bool ready = false;
+    std::vector<StreamVertex> scratch;
+
+    void renderCamera(const Scene& scene, Camera& camera, const Lighting& light);
+    void drawSky(const Material& sky, const View& v);
+    void draw(const DrawItem& item, const View& v, const Lighting& light);
+    bool bindMaterial(const Material& m, const View& v, const Lighting& light,
+                      const glm::mat4& model, Program** used);
+    void drawUi(const Scene& scene);
+};
+
+GlRenderer::GlRenderer() : GlRenderer(Settings{}) {}
+GlRenderer::GlRenderer(Settings settings) : impl_(std::make_unique<Impl>()) {
+    impl_->settings = std::move(settings);
+    if (impl_->settings.shaderDir.empty()) impl_->settings.shaderDir = defaultShaderDir();
+}
+
+GlRenderer::~GlRenderer() {
+    if (impl_->ready) ScreenCapture::setReader(nullptr);
+}
+
+std::string GlRenderer::defaultShaderDir() {
+    if (const char* env = std::getenv("ORBICLAST_SHADER_DIR"); env && *env) return env;
+    std::error_code ec;
+    const std::string source = std::string(ORBICLAST_SOURCE_ASSETS) + "/shaders";
+    if (std::filesystem::exists(source, ec)) return source;
+    return std::string(ORBICLAST_INSTALL_ASSETS) + "/shaders";
+}
+
+bool GlRenderer::ready() const {
+    return impl_->ready;
+}
+const RenderStats& GlRenderer::stats() const {
+    return impl_->stats;
+}
+
+bool GlRenderer::init() {
+    if (impl_->ready) return true;
+    if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) {
+        Log::error("OpenGL 3.3 core is needed (found version " +
+                   std::to_string(epoxy_gl_version()) +
+                   "); update the graphics driver or install libgl1-mesa-dri");
+        return false;
+    }
+    impl_->programs = std::make_unique<ProgramCache>(impl_->settings.shaderDir);
+    for (const char* core : {"unlit", "standard", "ui"}) {
+        if (!impl_->programs->get(core)) {
+            impl_->programs.reset();
+            return false;
+        }
+    }
+    impl_->meshes = std::make_unique<MeshCache>();
+    impl_->textures = std::make_unique<TextureCache>();
+    impl_->stream = std::make_unique<StreamBuffer>();
+    glFrontFace(GL_CW);
+    impl_->ready = true;
+    ScreenCapture::setReader([this] { return readPixels(); });
+    return true;
+}
+
+void GlRenderer::render(const Scene& scene) {
+    Impl& d = *impl_;
+    if (!d.ready) return;
+    ++d.frame;
+    d.stats = RenderStats{};
+
+    Lighting light;
+    if (const Light* sun = Light::sun(scene)) {
+        light.toLight = -glm::normalize(sun->direction());
+        light.color = glm::vec3(sun->color) * sun->intensity;
+    } else {
+        light.toLight = -RenderSettings::defaultSunDirection();
+    }
+    light.ambient = glm::vec3(RenderSettings::ambientLight());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Screen::width(), Screen::height());
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    for (Camera* c : Camera::allCameras(scene)) d.renderCamera(scene, *c, light);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.drawUi(scene);
+
+    if (d.frame % 60 == 0) {
+        d.meshes->collect(d.frame, kIdleFrames);
+        d.textures->collect(d.frame, kIdleFrames);
+    }
+}
+
+void GlRenderer::Impl::renderCamera(const Scene& scene, Camera& camera, const Lighting& light) {
+    int targetW = Screen::width(), targetH = Screen::height();
+    if (camera.targetTexture) {
+        GpuTexture* rt = textures->renderTarget(camera.targetTexture, frame);
+        if (!rt) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, rt->fbo);
+        targetW = rt->width;
+        targetH = rt->height;
+        camera.targetTexture->markDrawn();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ++stats.cameras;
+    const int x = static_cast<int>(camera.rect.x * static_cast<float>(targetW));
+    const int y = static_cast<int>(camera.rect.y * static_cast<float>(targetH));
+    const int w = camera.pixelWidth(), h = camera.pixelHeight();
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const glm::vec4 bg = camera.backgroundColor;
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor:
+            glClearColor(bg.x, bg.y, bg.z, bg.w);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    View v;
+    v.view = camera.worldToCameraMatrix();
+    v.proj = camera.projectionMatrix();
+    v.position = camera.transform().position();
+    v.forward = camera.transform().forward();
+    v.right = camera.transform().right();
+    v.up = camera.transform().up();
+    v.orthographic = camera.orthographic;
+    v.size = glm::vec2(static_cast<float>(w), static_cast<float>(h));
+
+    if (camera.clearFlags == CameraClearFlags::Skybox) {
+        const auto sky = camera.skybox ? camera.skybox : RenderSettings::skybox();
+        if (sky) drawSky(*sky, v);
+    }
+
+    std::vector<DrawItem> opaque, transparent;
+    const bool byDepth = camera.effectiveSortMode() == TransparencySortMode::Orthographic;
+    for (Renderer* r : scene.findObjectsOfType<Renderer>()) {
+        if (!r->isActiveAndEnabled() || !camera.seesLayer(r->gameObject().layer())) continue;
+        int slots = 1;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+            const Mesh* mesh = mr->drawnMesh();
+            if (!mesh || mesh->vertexCount() == 0) continue;
+            slots = mesh->subMeshCount();
+        }
+        const glm::vec3 center = r->worldBounds().center();
+        const float key = byDepth ? glm::dot(center - v.position, v.forward)
+                                  : glm::dot(center - v.position, center - v.position);
+        for (int s = 0; s < slots; ++s) {
+            Material& m = r->materialForSlot(s);
+            DrawItem item{r, &m, s, key};
+            (m.renderQueue() >= RenderQueue::kTransparentQueueStart ? transparent : opaque)
+                .push_back(item);
+        }
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material->renderQueue() != b.material->renderQueue()) {
+            return a.material->renderQueue() < b.material->renderQueue();
+        }
+        return a.material->shader().get() < b.material->shader().get();
+    });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const DrawItem& a, const DrawItem& b) {
+                         if (a.material->renderQueue() != b.material->renderQueue()) {
+                             return a.material->renderQueue() < b.material->renderQueue();
+                         }
+                         if (a.renderer->sortingOrder != b.renderer->sortingOrder) {
+                             return a.renderer->sortingOrder < b.renderer->sortingOrder;
+                         }
+                         return a.sortKey > b.sortKey;  // far first
+                     });
+    for (const auto& item : opaque) draw(item, v, light);
+    for (const auto& item : transparent) draw(item, v, light);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool GlRenderer::Impl::bindMaterial(const Material& m, const View& v, const Lighting& light,
+                                    const glm::mat4& model, Program** used) {
+    Program* p = programs->get(m.shader()->program());
+    if (!p) p = programs->get("standard");
+    if (!p) return false;
+    glUseProgram(p->id);
+    applyState(m.renderState());
+    if (p->model >= 0) glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(model));
+    if (p->view >= 0) glUniformMatrix4fv(p->view, 1, GL_FALSE, glm::value_ptr(v.view));
+    if (p->proj >= 0) glUniformMatrix4fv(p->proj, 1, GL_FALSE, glm::value_ptr(v.proj));
+    if (p->normalMatrix >= 0) {
+        const glm::mat3 n = glm::inverseTranspose(glm::mat3(model));
+        glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+    }
+    if (p->cameraPos >= 0) glUniform3fv(p->cameraPos, 1, glm::value_ptr(v.position));
+    if (p->lightDir >= 0) glUniform3fv(p->lightDir, 1, glm::value_ptr(light.toLight));
+    if (p->lightColor >= 0) glUniform3fv(p->lightColor, 1, glm::value_ptr(light.color));
+    if (p->ambient >= 0) glUniform3fv(p->ambient, 1, glm::value_ptr(light.ambient));
+    if (p->time >= 0) glUniform1f(p->time, Time::time());
+    if (p->screenSize >= 0) glUniform2f(p->screenSize, v.size.x, v.size.y);
+    if (p->viewProjInv >= 0) {
+        glm::mat4 rotationOnly = v.view;
+        rotationOnly[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        const glm::mat4 inv = glm::inverse(v.proj * rotationOnly);
+        glUniformMatrix4fv(p->viewProjInv, 1, GL_FALSE, glm::value_ptr(inv));
+    }
+
+    // Material first, then shader globals, then the shader's defaults.
+    const MaterialProperties& own = m.properties();
+    const MaterialProperties& globals = Shader::globals();
+    const MaterialProperties& defaults = m.shader()->defaults();
+    for (const auto& u : p->uniforms) {
+        switch (u.type) {
+            case GL_SAMPLER_2D: {
+                auto t = own.findTexture(u.name);
+                if (!t) t = globals.findTexture(u.name);
+                if (!t) t = defaults.findTexture(u.name);
+                textures->bind(t, static_cast<GLuint>(u.unit), frame, stats);
+                break;
+            }
+            case GL_FLOAT: {
+                auto f = own.findFloat(u.name);
+                if (!f) f = globals.findFloat(u.name);
+                if (!f) f = defaults.findFloat(u.name);
+                glUniform1f(u.location, f.value_or(0.0f));
+                break;
+            }
+            case GL_INT:
+            case GL_BOOL: {
+                auto i = own.findInt(u.name);
+                if (!i) i = globals.findInt(u.name);
+                if (!i) i = defaults.findInt(u.name);
+                glUniform1i(u.location, i.value_or(0));
+                break;
+            }
+            case GL_FLOAT_VEC2:
+            case GL_FLOAT_VEC3:
+            case GL_FLOAT_VEC4: {
+                auto vec = own.findVector(u.name);
+                if (!vec) vec = globals.findVector(u.name);
+                if (!vec) vec = defaults.findVector(u.name);
+                const glm::vec4 val = vec.value_or(glm::vec4(0.0f));
+                if (u.type == GL_FLOAT_VEC2) glUniform2f(u.location, val.x, val.y);
+                if (u.type == GL_FLOAT_VEC3) glUniform3f(u.location, val.x, val.y, val.z);
+                if (u.type == GL_FLOAT_VEC4) glUniform4f(u.location, val.x, val.y, val.z, val.w);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (used) *used = p;
+    return true;
+}
+
+void GlRenderer::Impl::drawSky(const Material& sky, const View& v) {
+    if (!bindMaterial(sky, v, Lighting{}, glm::mat4(1.0f), nullptr)) return;
+    scratch.clear();
+    // One triangle over the whole viewport, in clip space.
+    for (const glm::vec2 p : {glm::vec2(-1, -1), glm::vec2(-1, 3), glm::vec2(3, -1)}) {
+        scratch.push_back(vertex(glm::vec3(p, 1.0f), (p + 1.0f) * 0.5f, glm::vec4(1.0f)));
+    }
+    stream->upload(scratch, stats);
+    glVertexAttrib4f(kNormal, 0, 0, -1, 0);
+    glVertexAttrib4f(kTangent, 1, 0, 0, 1);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting& light) {
+    if (auto* mr = dynamic_cast<MeshRenderer*>(item.renderer)) {
+        const MeshRef mesh = mr->drawnMeshRef();
+        GpuMesh* g = meshes->prepare(mesh, frame, stats);
+        if (!g || item.subMesh >= static_cast<int>(g->subMeshes.size())) return;
+        const auto [first, count] = g->subMeshes[static_cast<size_t>(item.subMesh)];
+        if (count == 0) return;
+        if (!bindMaterial(*item.material, v, light, mr->transform().localToWorldMatrix(), nullptr))
+            return;
+        glBindVertexArray(g->vao);
+        setDefaultAttributes(g->present);
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        return;
+    }
+
+    scratch.clear();
+    if (auto* line = dynamic_cast<LineRenderer*>(item.renderer)) {
+        const auto geo = line->buildGeometry(v.position, v.forward, v.orthographic);
+        for (size_t i = 0; i < geo.positions.size(); ++i) {
+            scratch.push_back(vertex(geo.positions[i], geo.uv[i], geo.colors[i]));
+        }
+    } else if (auto* ps = dynamic_cast<ParticleSystem*>(item.renderer)) {
+        // Far particles first, so alpha-blended ones overlap correctly within the system.
+        std::vector<std::pair<float, const ParticleSystem::Particle*>> order;
+        order.reserve(ps->particles().size());
+        for (const auto& p : ps->particles()) {
+            const glm::vec3 w = ps->worldPosition(p);
+            order.emplace_back(glm::dot(w - v.position, v.forward), &p);
+        }
+        std::sort(order.begin(), order.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [depth, p] : order) {
+            const glm::vec3 c = ps->worldPosition(*p);
+            const float half = ps->currentSize(*p) * 0.5f;
+            const glm::vec3 r = v.right * half, u = v.up * half;
+            const glm::vec4 col = ps->currentColor(*p);
+            const StreamVertex bl = vertex(c - r - u, {0, 0}, col),
+                               tl = vertex(c - r + u, {0, 1}, col);
+            const StreamVertex tr = vertex(c + r + u, {1, 1}, col),
+                               br = vertex(c + r - u, {1, 0}, col);
+            for (const auto& sv : {bl, tl, tr, bl, tr, br}) scratch.push_back(sv);
+        }
+    }
+    if (scratch.empty()) return;
+    if (!bindMaterial(*item.material, v, light, glm::mat4(1.0f), nullptr)) return;
+    stream->upload(scratch, stats);
+    glVertexAttrib4f(kNormal, -v.forward.x, -v.forward.y, -v.forward.z, 0.0f);
+    glVertexAttrib4f(kTangent, 1, 0, 0, 1);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch.size()));
+    ++stats.drawCalls;
+}
+
+void GlRenderer::Impl::drawUi(const Scene& scene) {
+    const UiMesh mesh = Ui::buildMesh(scene);
+    if (mesh.vertices.empty()) return;
+    Program* p = programs->get("ui");
+    if (!p) return;
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    glViewport(0, 0, Screen::width(), Screen::height());
+    glUseProgram(p->id);
+    applyState(Shader::find("UI/Default")->renderState());
+    const glm::mat4 proj = glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f);
+    if (p->proj >= 0) glUniformMatrix4fv(p->proj, 1, GL_FALSE, glm::value_ptr(proj));
+    GLint texLoc = -1;
+    for (const auto& u : p->uniforms) {
+        if (u.type == GL_SAMPLER_2D) texLoc = u.unit;
+    }
+    scratch.clear();
+    scratch.reserve(mesh.vertices.size());
+    for (const auto& uv : mesh.vertices) {
+        scratch.push_back(vertex(glm::vec3(uv.position, 0.0f), uv.uv, uv.color));
+    }
+    stream->upload(scratch, stats);
+    for (const auto& b : mesh.batches) {
+        textures->bind(b.texture, static_cast<GLuint>(std::max(0, texLoc)), frame, stats);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++stats.drawCalls;
+    }
+}
+
+std::shared_ptr<Texture2D> GlRenderer::readPixels() {
+    const int w = Screen::width(), h = Screen::height();
+    auto shot = std::make_shared<Texture2D>(w, h);
+    if (!impl_->ready) return shot;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shot->editRawData().data());
+    auto& px = shot->editRawData();
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    shot->apply();
+    return shot;
+}
+
+std::shared_ptr<Texture2D> GlRenderer::readRenderTexture(
+    const std::shared_ptr<RenderTexture>& texture) {
+    if (!impl_->ready || !texture || texture->frameCount() == 0) return nullptr;
+    GpuTexture* g = impl_->textures->renderTarget(texture, impl_->frame);
+    if (!g) return nullptr;
+    auto out = std::make_shared<Texture2D>(g->width, g->height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g->fbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, g->width, g->height, GL_RGBA, GL_UNSIGNED_BYTE, out->editRawData().data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    out->apply();
+    return out;
+}
+
+bool GlRenderer::captureToPng(const std::string& path) {
+    auto shot = readPixels();
+    if (!ScreenCapture::writePng(*shot, path)) return false;
+    Log::info("capture written to " + path);
+    return true;
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Texture.h"
+
+namespace orbiclast {
+
+class Scene;
+
+// Counters of the last rendered frame (for tests and the frame-time overlay).
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int meshFullUploads = 0;         // meshes uploaded whole (new, resized, or changed untracked)
+    int meshPartialUploads = 0;      // meshes refreshed from their dirty range
+    size_t vertexBytesUploaded = 0;  // mesh vertex data sent this frame (not streamed geometry)
+    int textureUploads = 0;
+};
+
+// Draws a scene with OpenGL 3.3 core (shaders kept to the GLES 3.0 subset). Needs a current GL
+// context on the calling thread for its whole life (the window backend makes one); GL itself
+// never appears in this header.
+//
+// A frame: every enabled camera on an active object in drawing order (see Camera): target,
+// clear, sky, opaque renderers, then transparent ones sorted back to front by the camera's
+// transparency sort mode; then the UI canvases over the screen (see Ui). GPU copies of meshes
+// and textures are kept per object and refreshed from their change counters; copies of objects
+// that died are dropped a little later.
+class GlRenderer {
+public:
+    struct Settings {
+        // Folder of the GLSL programs; empty: ORBICLAST_SHADER_DIR, else assets/shaders of the
+        // source tree, else of the installation.
+        std::string shaderDir;
+    };
+
+    GlRenderer();
+    explicit GlRenderer(Settings settings);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Checks the context and builds the core programs; false (logged with what to install)
+    // when the context is too old or the shaders cannot be built. Installs the screen capture
+    // reader (ScreenCapture) for as long as this renderer lives.
+    bool init();
+    bool ready() const;
+
+    // Draws the scene into the default framebuffer of Screen::width() x Screen::height().
+    void render(const Scene& scene);
+    const RenderStats& stats() const;
+
+    // The drawn frame (the back buffer, before present), row 0 at the bottom, opaque.
+    std::shared_ptr<Texture2D> readPixels();
+    // The current content of a render texture a camera drew into (null if it was never drawn).
+    std::shared_ptr<Texture2D> readRenderTexture(const std::shared_ptr<RenderTexture>& texture);
+    // readPixels + PNG + write; false (logged) on failure.
+    bool captureToPng(const std::string& path);
+
+    // Where shader programs are looked for by default.
+    static std::string defaultShaderDir();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace orbiclast

@@ -1,0 +1,455 @@
+#include "platform/gl/GlResources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+
+namespace orbiclast::gl {
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+GLuint compile(GLenum stage, const std::string& source, const std::string& what) {
+    const GLuint s = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
+        std::string log(static_cast<size_t>(std::max(1, length)), '\0');
+        glGetShaderInfoLog(s, length, nullptr, log.data());
+        Log::error("Shader " + what + " does not compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLenum wrapOf(TextureWrapMode m) {
+    switch (m) {
+        case TextureWrapMode::Clamp:
+            return GL_CLAMP_TO_EDGE;
+        case TextureWrapMode::Mirror:
+            return GL_MIRRORED_REPEAT;
+        case TextureWrapMode::Repeat:
+            break;
+    }
+    return GL_REPEAT;
+}
+
+template <class T>
+size_t bytesOf(const std::vector<T>& v) {
+    return v.size() * sizeof(T);
+}
+
+}  // namespace
+
+// ---- programs
+
+ProgramCache::~ProgramCache() {
+    for (auto& [name, p] : programs_) glDeleteProgram(p->id);
+}
+
+Program* ProgramCache::get(const std::string& name) {
+    if (auto it = programs_.find(name); it != programs_.end()) return it->second.get();
+    if (failed_.count(name)) return nullptr;
+    const std::string path = dir_ + "/" + name + ".glsl";
+    const std::string body = readFile(path);
+    if (body.empty()) {
+        Log::error("Shader program " + path + " is missing; reinstall the game's assets");
+        failed_.insert(name);
+        return nullptr;
+    }
+    const std::string header = "#version 330 core\n";
+    const GLuint vs =
+        compile(GL_VERTEX_SHADER, header + "#define VERTEX\n#line 1\n" + body, name + " (vertex)");
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, header + "#define FRAGMENT\n#line 1\n" + body,
+                              name + " (fragment)");
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        failed_.insert(name);
+        return nullptr;
+    }
+    auto p = std::make_unique<Program>();
+    p->id = glCreateProgram();
+    glAttachShader(p->id, vs);
+    glAttachShader(p->id, fs);
+    glLinkProgram(p->id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p->id, sizeof log, nullptr, log);
+        Log::error("Shader program " + name + " does not link: " + log);
+        glDeleteProgram(p->id);
+        failed_.insert(name);
+        return nullptr;
+    }
+
+    GLint count = 0;
+    glGetProgramiv(p->id, GL_ACTIVE_UNIFORMS, &count);
+    glUseProgram(p->id);
+    int unit = 0;
+    for (GLint i = 0; i < count; ++i) {
+        char buf[256];
+        GLsizei len = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(p->id, static_cast<GLuint>(i), sizeof buf, &len, &size, &type, buf);
+        std::string uname(buf, static_cast<size_t>(len));
+        const GLint loc = glGetUniformLocation(p->id, uname.c_str());
+        if (loc < 0) continue;
+        if (uname.rfind("u_", 0) == 0) {
+            if (uname == "u_model")
+                p->model = loc;
+            else if (uname == "u_view")
+                p->view = loc;
+            else if (uname == "u_proj")
+                p->proj = loc;
+            else if (uname == "u_normalMatrix")
+                p->normalMatrix = loc;
+            else if (uname == "u_cameraPos")
+                p->cameraPos = loc;
+            else if (uname == "u_lightDir")
+                p->lightDir = loc;
+            else if (uname == "u_lightColor")
+                p->lightColor = loc;
+            else if (uname == "u_ambient")
+                p->ambient = loc;
+            else if (uname == "u_time")
+                p->time = loc;
+            else if (uname == "u_viewProjInv")
+                p->viewProjInv = loc;
+            else if (uname == "u_screenSize")
+                p->screenSize = loc;
+            continue;
+        }
+        Program::Uniform u{uname, loc, type, -1};
+        if (type == GL_SAMPLER_2D) {
+            u.unit = unit++;
+            glUniform1i(loc, u.unit);
+        }
+        p->uniforms.push_back(std::move(u));
+    }
+    return programs_.emplace(name, std::move(p)).first->second.get();
+}
+
+// ---- meshes
+
+MeshCache::~MeshCache() {
+    for (auto& [key, m] : meshes_) release(m);
+}
+
+void MeshCache::release(GpuMesh& m) {
+    glDeleteBuffers(kAttributeCount, m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    m = GpuMesh{};
+}
+
+void MeshCache::uploadIndices(GpuMesh& g, const Mesh& mesh, RenderStats& stats) {
+    std::vector<uint32_t> indices;
+    indices.reserve(mesh.triangles().size());
+    g.subMeshes.clear();
+    const auto n = static_cast<int64_t>(mesh.vertexCount());
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        const auto& tris = mesh.getTriangles(s);
+        const auto first = static_cast<uint32_t>(indices.size());
+        for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+            // A triangle naming a vertex that does not exist is left out, never drawn.
+            const int32_t a = tris[i], b = tris[i + 1], c = tris[i + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+            indices.push_back(static_cast<uint32_t>(a));
+            indices.push_back(static_cast<uint32_t>(b));
+            indices.push_back(static_cast<uint32_t>(c));
+        }
+        g.subMeshes.emplace_back(first, static_cast<uint32_t>(indices.size()) - first);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytesOf(indices)), indices.data(),
+                 GL_STATIC_DRAW);
+    stats.vertexBytesUploaded += bytesOf(indices);
+}
+
+GpuMesh* MeshCache::prepare(const MeshRef& meshRef, uint64_t frame, RenderStats& stats) {
+    if (!meshRef) return nullptr;
+    Mesh& mesh = *meshRef;
+    GpuMesh& g = meshes_[&mesh];
+    if (g.vao && g.owner.lock() != meshRef) release(g);  // the address was reused
+    g.lastUsed = frame;
+    const bool fresh = g.vao == 0;
+    if (fresh) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(kAttributeCount, g.vbo);
+        glGenBuffers(1, &g.ebo);
+        g.owner = meshRef;
+    }
+    if (!fresh && g.version == mesh.version()) return &g;
+
+    const Mesh::Dirty dirty = mesh.takeDirty();
+    const auto count = static_cast<uint32_t>(mesh.vertexCount());
+    // Without a recorded range the change cannot be narrowed down: send everything.
+    const bool whole = fresh || count != g.vertexCount || g.dynamic != mesh.isDynamic() ||
+                       (dirty.empty() && mesh.topologyVersion() == g.topologyVersion);
+    const void* data[kAttributeCount] = {mesh.vertices().data(), mesh.normals().data(),
+                                         mesh.uv().data(), mesh.tangents().data(),
+                                         mesh.colors().data()};
+    const size_t sizes[kAttributeCount] = {mesh.vertices().size(), mesh.normals().size(),
+                                           mesh.uv().size(), mesh.tangents().size(),
+                                           mesh.colors().size()};
+    const GLint comps[kAttributeCount] = {3, 3, 2, 4, 4};
+    const uint32_t bits[kAttributeCount] = {Mesh::kPositions, Mesh::kNormals, Mesh::kUv,
+                                            Mesh::kTangents, Mesh::kColors};
+    const GLenum usage = mesh.isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+
+    glBindVertexArray(g.vao);
+    bool sentAny = false;
+    for (int a = 0; a < kAttributeCount; ++a) {
+        const bool present = count > 0 && sizes[a] == count;
+        const size_t stride = static_cast<size_t>(comps[a]) * sizeof(float);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo[a]);
+        if (whole || present != g.present[a]) {
+            if (present) {
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * stride), data[a],
+                             usage);
+                stats.vertexBytesUploaded += count * stride;
+                glEnableVertexAttribArray(static_cast<GLuint>(a));
+                glVertexAttribPointer(static_cast<GLuint>(a), comps[a], GL_FLOAT, GL_FALSE, 0,
+                                      nullptr);
+            } else {
+                glDisableVertexAttribArray(static_cast<GLuint>(a));
+            }
+            g.present[a] = present;
+            sentAny = true;
+        } else if (present && (dirty.attributes & bits[a]) && dirty.begin < dirty.end) {
+            const uint32_t end = std::min(dirty.end, count);
+            if (dirty.begin < end) {
+                const auto* bytes = static_cast<const uint8_t*>(data[a]);
+                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(dirty.begin * stride),
+                                static_cast<GLsizeiptr>((end - dirty.begin) * stride),
+                                bytes + dirty.begin * stride);
+                stats.vertexBytesUploaded += (end - dirty.begin) * stride;
+            }
+        }
+    }
+    if (whole) {
+        ++stats.meshFullUploads;
+    } else if (!sentAny) {
+        ++stats.meshPartialUploads;
+    } else {
+        ++stats.meshFullUploads;
+    }
+    if (whole || dirty.topology || mesh.topologyVersion() != g.topologyVersion) {
+        uploadIndices(g, mesh, stats);
+    }
+    g.vertexCount = count;
+    g.dynamic = mesh.isDynamic();
+    g.version = mesh.version();
+    g.topologyVersion = mesh.topologyVersion();
+    return &g;
+}
+
+void MeshCache::collect(uint64_t frame, uint64_t idleFrames) {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.owner.expired() || frame - it->second.lastUsed > idleFrames) {
+            release(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void setDefaultAttributes(const bool present[kAttributeCount]) {
+    if (!present[kNormal]) glVertexAttrib4f(kNormal, 0.0f, 0.0f, -1.0f, 0.0f);
+    if (!present[kUv]) glVertexAttrib4f(kUv, 0.0f, 0.0f, 0.0f, 0.0f);
+    if (!present[kTangent]) glVertexAttrib4f(kTangent, 1.0f, 0.0f, 0.0f, 1.0f);
+    if (!present[kColor]) glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// ---- textures
+
+TextureCache::~TextureCache() {
+    for (auto& [key, t] : textures_) release(t);
+}
+
+void TextureCache::release(GpuTexture& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    if (t.id) glDeleteTextures(1, &t.id);
+    t = GpuTexture{};
+}
+
+GpuTexture& TextureCache::entry(const std::shared_ptr<Texture>& texture) {
+    GpuTexture& g = textures_[texture.get()];
+    if (g.id && g.owner.lock() != texture) release(g);
+    if (!g.id) {
+        glGenTextures(1, &g.id);
+        g.owner = texture;
+        g.version = 0;
+    }
+    return g;
+}
+
+void TextureCache::applySampler(GpuTexture& g, const Texture& t) {
+    if (g.samplerSet && g.wrapU == t.wrapModeU && g.wrapV == t.wrapModeV &&
+        g.filter == t.filterMode) {
+        return;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapOf(t.wrapModeU)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrapOf(t.wrapModeV)));
+    const bool point = t.filterMode == FilterMode::Point;
+    const GLint minFilter = point ? GL_NEAREST : (g.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    g.wrapU = t.wrapModeU;
+    g.wrapV = t.wrapModeV;
+    g.filter = t.filterMode;
+    g.samplerSet = true;
+}
+
+GLuint TextureCache::bind(const std::shared_ptr<Texture>& texture, GLuint unit, uint64_t frame,
+                          RenderStats& stats) {
+    std::shared_ptr<Texture> t = texture ? texture : Texture2D::whiteTexture();
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (auto rt = std::dynamic_pointer_cast<RenderTexture>(t)) {
+        GpuTexture* g = renderTarget(rt, frame);
+        glBindTexture(GL_TEXTURE_2D, g ? g->id : 0);
+        if (g) applySampler(*g, *rt);
+        return g ? g->id : 0;
+    }
+    auto* tex2d = dynamic_cast<Texture2D*>(t.get());
+    if (!tex2d) return 0;
+    GpuTexture& g = entry(t);
+    g.lastUsed = frame;
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    if (g.version != t->version()) {
+        const bool mip = t->filterMode == FilterMode::Trilinear;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (g.width == t->width() && g.height == t->height() && g.version != 0) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA,
+                            GL_UNSIGNED_BYTE, tex2d->rawData().data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, tex2d->rawData().data());
+        }
+        if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+        if (mip != g.mipmaps) g.samplerSet = false;
+        g.mipmaps = mip;
+        g.width = t->width();
+        g.height = t->height();
+        g.version = t->version();
+        ++stats.textureUploads;
+    }
+    applySampler(g, *t);
+    return g.id;
+}
+
+GpuTexture* TextureCache::renderTarget(const std::shared_ptr<RenderTexture>& rt, uint64_t frame) {
+    if (!rt) return nullptr;
+    GpuTexture& g = entry(rt);
+    g.lastUsed = frame;
+    if (g.version == rt->version() && g.fbo) return &g;
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt->width(), rt->height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    g.samplerSet = false;
+    g.mipmaps = false;
+    applySampler(g, *rt);
+    if (!g.fbo) glGenFramebuffers(1, &g.fbo);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.id, 0);
+    if (rt->hasDepth()) {
+        if (!g.depth) glGenRenderbuffers(1, &g.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, rt->width(), rt->height());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    }
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // A new target starts transparent, so sampling it before its first draw shows nothing.
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (!complete) {
+        Log::error("Render texture " + std::to_string(rt->width()) + "x" +
+                   std::to_string(rt->height()) + " is not usable as a draw target on this GPU");
+        return nullptr;
+    }
+    g.width = rt->width();
+    g.height = rt->height();
+    g.version = rt->version();
+    return &g;
+}
+
+void TextureCache::collect(uint64_t frame, uint64_t idleFrames) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired() || frame - it->second.lastUsed > idleFrames) {
+            release(it->second);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- streamed geometry
+
+StreamBuffer::StreamBuffer() {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(StreamVertex));
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(StreamVertex, position)));
+    glEnableVertexAttribArray(kUv);
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(StreamVertex, uv)));
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(StreamVertex, color)));
+}
+
+StreamBuffer::~StreamBuffer() {
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void StreamBuffer::upload(const std::vector<StreamVertex>& vertices, RenderStats&) {
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const size_t bytes = bytesOf(vertices);
+    if (bytes > capacity_) {
+        capacity_ = std::max(bytes, capacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for draws still reading it.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+}
+
+}  // namespace orbiclast::gl

@@ -1,0 +1,139 @@
+#pragma once
+
+// Internal to the GL renderer: the only headers that include GL. Game code never sees them.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Mesh.h"
+#include "platform/Texture.h"
+#include "platform/gl/GlRenderer.h"
+
+namespace orbiclast::gl {
+
+// Vertex attribute locations shared by every program (layout(location = N) in the shaders).
+enum AttributeLocation : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kTangent = 3, kColor = 4 };
+constexpr int kAttributeCount = 5;
+
+struct Program {
+    struct Uniform {
+        std::string name;
+        GLint location = -1;
+        GLenum type = 0;
+        int unit = -1;  // texture unit for samplers
+    };
+    GLuint id = 0;
+    std::vector<Uniform> uniforms;  // material-driven uniforms (names not starting with "u_")
+    GLint model = -1, view = -1, proj = -1, normalMatrix = -1, cameraPos = -1, lightDir = -1,
+          lightColor = -1, ambient = -1, time = -1, viewProjInv = -1, screenSize = -1;
+};
+
+// Programs compiled on first use from <dir>/<name>.glsl. The file holds both stages: the
+// vertex stage is compiled with VERTEX defined, the fragment stage with FRAGMENT.
+class ProgramCache {
+public:
+    explicit ProgramCache(std::string dir) : dir_(std::move(dir)) {}
+    ~ProgramCache();
+    // Null when the program cannot be built (logged once).
+    Program* get(const std::string& name);
+    const std::string& directory() const { return dir_; }
+
+private:
+    std::string dir_;
+    std::map<std::string, std::unique_ptr<Program>> programs_;
+    std::set<std::string> failed_;
+};
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo[kAttributeCount] = {};
+    GLuint ebo = 0;
+    bool present[kAttributeCount] = {};
+    uint32_t vertexCount = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> subMeshes;  // first index, index count
+    uint64_t version = ~0ull;
+    uint64_t topologyVersion = ~0ull;
+    bool dynamic = false;
+    std::weak_ptr<Mesh> owner;
+    uint64_t lastUsed = 0;
+};
+
+// GPU copies of meshes, refreshed by the mesh's change tracking: a new or resized mesh is
+// uploaded whole, an edited one only in its dirty vertex range.
+class MeshCache {
+public:
+    ~MeshCache();
+    GpuMesh* prepare(const MeshRef& mesh, uint64_t frame, RenderStats& stats);
+    // Drops meshes that died or were not drawn for `idleFrames`.
+    void collect(uint64_t frame, uint64_t idleFrames);
+
+private:
+    void release(GpuMesh& m);
+    void uploadIndices(GpuMesh& g, const Mesh& mesh, RenderStats& stats);
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    GLuint fbo = 0;
+    GLuint depth = 0;
+    int width = 0, height = 0;
+    uint64_t version = 0;
+    bool mipmaps = false;
+    TextureWrapMode wrapU = TextureWrapMode::Repeat, wrapV = TextureWrapMode::Repeat;
+    FilterMode filter = FilterMode::Bilinear;
+    bool samplerSet = false;
+    std::weak_ptr<Texture> owner;
+    uint64_t lastUsed = 0;
+};
+
+class TextureCache {
+public:
+    ~TextureCache();
+    // The GL name of the texture, uploaded or refreshed as needed (white for null).
+    GLuint bind(const std::shared_ptr<Texture>& texture, GLuint unit, uint64_t frame,
+                RenderStats& stats);
+    // The framebuffer of a render texture, made or resized as needed; 0 when incomplete.
+    GpuTexture* renderTarget(const std::shared_ptr<RenderTexture>& texture, uint64_t frame);
+    void collect(uint64_t frame, uint64_t idleFrames);
+
+private:
+    GpuTexture& entry(const std::shared_ptr<Texture>& texture);
+    void release(GpuTexture& t);
+    void applySampler(GpuTexture& g, const Texture& t);
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+};
+
+// Interleaved vertices for geometry built each frame (lines, particles, sky, UI).
+struct StreamVertex {
+    float position[3];
+    float uv[2];
+    float color[4];
+};
+
+class StreamBuffer {
+public:
+    StreamBuffer();
+    ~StreamBuffer();
+    // Uploads and binds the vertex array; the vertices are drawn as GL_TRIANGLES.
+    void upload(const std::vector<StreamVertex>& vertices, RenderStats& stats);
+    GLuint vao() const { return vao_; }
+
+private:
+    GLuint vao_ = 0;
+    GLuint vbo_ = 0;
+    size_t capacity_ = 0;
+};
+
+// Sets the generic values of attributes a mesh lacks.
+void setDefaultAttributes(const bool present[kAttributeCount]);
+
+}  // namespace orbiclast::gl

@@ -1,0 +1,82 @@
+#include "platform/sdl/WindowBackend.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/Engine.h"
+#include "platform/gl/GlRenderer.h"
+
+namespace orbiclast {
+
+struct WindowBackend::Impl {
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<GlRenderer> renderer;
+    std::string capturePath;
+    bool captureOk = true;
+};
+
+WindowBackend::WindowBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+WindowBackend::~WindowBackend() {
+    impl_->renderer.reset();  // GL objects go while the context is still there
+    impl_->window.reset();
+}
+
+std::unique_ptr<WindowBackend> WindowBackend::open(const WindowDef& def) {
+    auto impl = std::make_unique<Impl>();
+    impl->window = SdlWindow::open(def);
+    if (!impl->window) return nullptr;
+    impl->renderer = std::make_unique<GlRenderer>();
+    if (!impl->renderer->init()) return nullptr;
+    return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
+}
+
+SdlWindow& WindowBackend::window() {
+    return *impl_->window;
+}
+GlRenderer& WindowBackend::renderer() {
+    return *impl_->renderer;
+}
+
+void WindowBackend::install(Engine& engine, InputSink* sink) {
+    Impl* d = impl_.get();
+    engine.setInputHook([d, &engine, sink] {
+        d->window->pollEvents(sink);
+        if (d->window->quitRequested()) engine.requestQuit();
+    });
+    engine.setRenderHook([d, &engine] { d->renderer->render(engine.scene()); });
+    engine.setPresentHook([d] {
+        if (!d->capturePath.empty()) {
+            d->captureOk = d->renderer->captureToPng(d->capturePath);
+            d->capturePath.clear();
+        }
+        d->window->swapBuffers();
+    });
+}
+
+void WindowBackend::captureThisFrame(std::string path) {
+    impl_->capturePath = std::move(path);
+}
+bool WindowBackend::lastCaptureSucceeded() const {
+    return impl_->captureOk;
+}
+
+bool WindowBackend::run(Engine& engine, const RunOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool ok = true;
+    for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (engine.quitRequested()) break;
+        const auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (options.fixedFrameTime > 0.0f) dt = options.fixedFrameTime;
+        const bool lastFrame = options.frames > 0 && frame == options.frames - 1;
+        if (lastFrame && !options.screenshot.empty()) captureThisFrame(options.screenshot);
+        engine.frame(std::max(dt, 0.0f));
+        if (lastFrame && !options.screenshot.empty()) ok = lastCaptureSucceeded();
+    }
+    return ok;
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/sdl/SdlWindow.h"
+
+namespace orbiclast {
+
+class Engine;
+class GlRenderer;
+
+// The desktop backend: the SDL window, the GL renderer, and the engine hooks that drive them.
+// Frame order with it installed: input hook (window events into the sink; a closed window
+// requests the engine's quit) -> ... -> render hook (draw the scene) -> end-of-frame routines
+// -> present hook (a requested capture is written, then the frame is shown).
+class WindowBackend {
+public:
+    // Null (logged) when no window or no usable GL context can be had.
+    static std::unique_ptr<WindowBackend> open(const WindowDef& def);
+    ~WindowBackend();
+
+    // `sink` may be null (input dropped) and must outlive the engine's frames.
+    void install(Engine& engine, InputSink* sink);
+
+    struct RunOptions {
+        int frames = -1;              // stop after this many frames; -1 runs until quit
+        float fixedFrameTime = 0.0f;  // > 0: every frame advances by this, whatever the clock says
+        std::string screenshot;       // written from the last frame when `frames` > 0
+    };
+    // Runs frames until quit (or the frame count); returns false when a requested screenshot
+    // could not be written.
+    bool run(Engine& engine, const RunOptions& options);
+
+    // Writes the frame being drawn now (or the next one) as PNG just before it is shown.
+    void captureThisFrame(std::string path);
+    bool lastCaptureSucceeded() const;
+
+    SdlWindow& window();
+    GlRenderer& renderer();
+
+private:
+    struct Impl;
+    explicit WindowBackend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace orbiclast

@@ -1,0 +1,227 @@
+#include "platform/ui/Ui.h"
+
+#include <algorithm>
+
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+
+namespace orbiclast {
+namespace {
+
+// Local units of a node to screen pixels: screen = offset + scale * local.
+struct ScreenMap {
+    glm::vec2 offset{0.0f};
+    glm::vec2 scale{1.0f};
+    glm::vec2 apply(const glm::vec2& p) const { return offset + scale * p; }
+    UiRect apply(const UiRect& r) const {
+        const glm::vec2 a = apply(r.min), b = apply(r.max);
+        return UiRect{glm::min(a, b), glm::max(a, b)};
+    }
+    ScreenMap child(const Transform& t) const {
+        const glm::vec3 lp = t.localPosition();
+        const glm::vec3 ls = t.localScale();
+        return ScreenMap{apply(glm::vec2(lp)), scale * glm::vec2(ls)};
+    }
+};
+
+const Canvas* rootCanvasOf(const GameObject& object) {
+    const Canvas* found = nullptr;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (const auto* c = t->gameObject().getComponent<Canvas>()) found = c;
+    }
+    return found;
+}
+
+ScreenMap canvasMap(const Canvas& canvas) {
+    const glm::vec2 screen(static_cast<float>(Screen::width()),
+                           static_cast<float>(Screen::height()));
+    return ScreenMap{screen * 0.5f, glm::vec2(canvas.scaleFactor())};
+}
+
+ScreenMap mapOf(const GameObject& object) {
+    if (const auto* c = object.getComponent<Canvas>(); c && rootCanvasOf(object) == c) {
+        return canvasMap(*c);
+    }
+    const Transform* parent = object.transform().parent();
+    if (!parent) {
+        const glm::vec2 screen(static_cast<float>(Screen::width()),
+                               static_cast<float>(Screen::height()));
+        return ScreenMap{screen * 0.5f, glm::vec2(1.0f)}.child(object.transform());
+    }
+    return mapOf(parent->gameObject()).child(object.transform());
+}
+
+void visit(GameObject& object, const ScreenMap& map, float scale, bool isRoot,
+           std::vector<UiDrawItem>& out) {
+    if (!object.activeSelf() || object.isDestroyed()) return;
+    if (auto* rt = object.getComponent<RectTransform>(); rt && rt->enabled() && !isRoot) {
+        rt->syncLayout();
+    }
+    const UiRect rect = map.apply(RectTransform::localRectOf(object));
+
+    Button* button = object.getComponent<Button>();
+    if (button && !button->enabled()) button = nullptr;
+    if (button) {
+        if (Graphic* g = button->targetGraphic()) g->tint = button->currentTint();
+    }
+    bool buttonHittable = false;
+    for (Graphic* g : object.getComponents<Graphic>()) {
+        if (!g->enabled()) continue;
+        out.push_back(UiDrawItem{&object, g, button, rect, scale});
+        buttonHittable = buttonHittable || g->raycastTarget;
+    }
+    // A button takes presses on its box even when no graphic of its own does.
+    if (button && !buttonHittable) out.push_back(UiDrawItem{&object, nullptr, button, rect, scale});
+
+    for (Transform* c : object.transform().children()) {
+        visit(c->gameObject(), map.child(*c), scale * c->localScale().x, false, out);
+    }
+}
+
+struct PointerState {
+    Ref<Button> pressed;
+    Ref<Button> hovered;
+    bool pressedIsOver = false;
+    bool claimed = false;
+};
+PointerState& pointer() {
+    static PointerState s;
+    return s;
+}
+
+bool hits(const UiDrawItem& item) {
+    if (item.graphic && item.graphic->raycastTarget) return true;
+    return item.graphic == nullptr && item.button != nullptr;
+}
+
+const UiDrawItem* topmost(const std::vector<UiDrawItem>& items, const glm::vec2& p) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (hits(*it) && it->rect.contains(p)) return &*it;
+    }
+    return nullptr;
+}
+
+// The button that handles a press on `object`: its own, or the nearest one above it.
+Button* handlerOf(GameObject* object) {
+    for (Transform* t = object ? &object->transform() : nullptr; t; t = t->parent()) {
+        if (auto* b = t->gameObject().getComponent<Button>(); b && b->enabled()) return b;
+        if (t->gameObject().getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<Canvas*> Ui::rootCanvases(const Scene& scene) {
+    std::vector<Canvas*> out;
+    for (Canvas* c : scene.findObjectsOfType<Canvas>()) {
+        if (c->isActiveAndEnabled() && rootCanvasOf(c->gameObject()) == c) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return out;
+}
+
+std::vector<UiDrawItem> Ui::layout(const Scene& scene) {
+    std::vector<UiDrawItem> items;
+    for (Canvas* c : rootCanvases(scene)) {
+        visit(c->gameObject(), canvasMap(*c), c->scaleFactor(), true, items);
+    }
+    return items;
+}
+
+UiRect Ui::screenRect(const GameObject& object) {
+    return mapOf(object).apply(RectTransform::localRectOf(object));
+}
+
+GameObject* Ui::raycast(const Scene& scene, const glm::vec2& p) {
+    const auto items = layout(scene);
+    const UiDrawItem* hit = topmost(items, p);
+    return hit ? hit->object : nullptr;
+}
+
+Button* Ui::buttonAt(const Scene& scene, const glm::vec2& p) {
+    return handlerOf(raycast(scene, p));
+}
+
+bool Ui::isPointerOverUi(const Scene& scene, const glm::vec2& p) {
+    return raycast(scene, p) != nullptr;
+}
+
+bool Ui::handlePointer(const Scene& scene, const UiPointer& p) {
+    PointerState& s = pointer();
+    GameObject* under = raycast(scene, p.position);
+    Button* overButton = handlerOf(under);
+    if (p.down) {
+        s.claimed = under != nullptr;
+        s.pressed = overButton && overButton->interactable ? overButton : nullptr;
+    }
+    s.pressedIsOver = s.pressed && s.pressed.get() == overButton;
+    s.hovered = overButton;
+    const bool claimed = s.claimed && (p.down || p.held || p.up);
+    if (p.up) {
+        Button* pressed = s.pressed.get();
+        s.pressed = nullptr;
+        s.pressedIsOver = false;
+        s.claimed = false;
+        if (pressed && pressed == overButton) pressed->click();
+    }
+    return claimed;
+}
+
+bool Ui::pressClaimed() {
+    return pointer().claimed;
+}
+
+void Ui::resetPointer() {
+    pointer() = PointerState{};
+}
+
+Button::State Ui::pointerStateOf(const Button& button) {
+    const PointerState& s = pointer();
+    if (s.pressed.get() == &button && s.pressedIsOver) return Button::State::Pressed;
+    if (s.hovered.get() == &button && !s.pressed) return Button::State::Highlighted;
+    return Button::State::Normal;
+}
+
+Button* Ui::findButton(const Scene& scene, std::string_view name) {
+    const auto buttons = scene.findObjectsOfType<Button>();
+    for (Button* b : buttons) {
+        if (b->isActiveAndEnabled() && b->gameObject().name() == name) return b;
+    }
+    for (Button* b : buttons) {
+        if (b->isActiveAndEnabled() && b->label() == name) return b;
+    }
+    return nullptr;
+}
+
+bool Ui::pressButton(const Scene& scene, std::string_view name) {
+    Button* b = findButton(scene, name);
+    return b && b->click();
+}
+
+Text* Ui::findText(const Scene& scene, std::string_view name) {
+    const auto texts = scene.findObjectsOfType<Text>();
+    for (Text* t : texts) {
+        if (t->isActiveAndEnabled() && t->gameObject().name() == name) return t;
+    }
+    for (Text* t : texts) {
+        if (t->isActiveAndEnabled() && t->text == name) return t;
+    }
+    return nullptr;
+}
+
+UiMesh Ui::buildMesh(const Scene& scene) {
+    UiMesh mesh;
+    for (const UiDrawItem& item : layout(scene)) {
+        if (item.graphic) item.graphic->buildMesh(item.rect, item.scale, mesh);
+    }
+    return mesh;
+}
+
+}  // namespace orbiclast

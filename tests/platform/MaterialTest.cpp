@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "platform/Material.h"
+#include "platform/MeshFilter.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Scene.h"
+
+namespace orbiclast {
+namespace {
+
+TEST(Material, ReadsFallBackToShaderDefaultsThenZero) {
+    Material planet("Planet");
+    EXPECT_EQ(planet.getVector("Tiling"), glm::vec4(1, 1, 0, 0));
+    EXPECT_EQ(planet.getInt("is_earth"), 0);
+    EXPECT_FALSE(planet.hasProperty("WaterLevel"));
+    EXPECT_EQ(planet.getFloat("WaterLevel"), 0.0f);
+    EXPECT_EQ(planet.getTexture("Planet_texture"), nullptr);
+
+    planet.setInt("is_earth", 1);
+    planet.setFloat("ContinentShape", 2.5f);
+    EXPECT_EQ(planet.getInt("is_earth"), 1);
+    EXPECT_EQ(planet.getFloat("is_earth"), 1.0f);  // an integer read as float converts
+    EXPECT_EQ(planet.getInt("ContinentShape"), 2);
+}
+
+TEST(Material, UnknownShaderFallsBackToStandard) {
+    Material m("No/Such Shader");
+    EXPECT_EQ(m.shader()->name(), "Standard");
+}
+
+TEST(Material, ShaderChangeTakesItsRenderState) {
+    Material m("Standard");
+    EXPECT_EQ(m.renderQueue(), RenderQueue::kGeometry);
+    m.setShader(Shader::find("Sprites/Default"));
+    EXPECT_EQ(m.renderState().blend, BlendMode::Alpha);
+    EXPECT_GE(m.renderQueue(), RenderQueue::kTransparentQueueStart);
+}
+
+class RendererMaterials : public ::testing::Test {
+protected:
+    MeshRenderer* makeRenderer(const char* name) {
+        GameObject* o = scene.createObject(name);
+        o->addComponent<MeshFilter>()->sharedMesh = std::make_shared<Mesh>();
+        auto* r = o->addComponent<MeshRenderer>();
+        r->setSharedMaterial(shared);
+        return r;
+    }
+    Scene scene;
+    MaterialRef shared = std::make_shared<Material>("Planet");
+};
+
+TEST_F(RendererMaterials, MaterialIsThisRenderersOwnCopy) {
+    MeshRenderer* a = makeRenderer("a");
+    MeshRenderer* b = makeRenderer("b");
+    Material* mine = a->material();
+    ASSERT_NE(mine, shared.get());
+    EXPECT_EQ(a->material(), mine);  // made once
+    EXPECT_EQ(a->sharedMaterial().get(), mine);
+    EXPECT_TRUE(a->hasMaterialInstance());
+
+    mine->setInt("is_earth", 1);
+    EXPECT_EQ(shared->getInt("is_earth"), 0);
+    EXPECT_EQ(b->sharedMaterial(), shared);
+    EXPECT_NE(b->material(), mine);
+
+    a->setSharedMaterial(shared);
+    EXPECT_FALSE(a->hasMaterialInstance());
+    EXPECT_EQ(a->material()->getInt("is_earth"), 0);  // a fresh copy of the shared one
+}
+
+TEST_F(RendererMaterials, MissingMaterialsFallBackWithoutFailing) {
+    GameObject* o = scene.createObject("bare");
+    auto* r = o->addComponent<MeshRenderer>();
+    EXPECT_EQ(r->sharedMaterial(), nullptr);
+    EXPECT_EQ(r->materialForSlot(3).shader()->name(), "Standard");
+    ASSERT_NE(r->material(), nullptr);
+    EXPECT_EQ(r->material()->shader()->name(), "Standard");
+
+    r->setSharedMaterials({shared, nullptr});
+    EXPECT_EQ(&r->materialForSlot(1), shared.get());  // an empty slot uses the one before
+    EXPECT_EQ(&r->materialForSlot(7), shared.get());
+}
+
+TEST_F(RendererMaterials, WorldBoundsFollowTheTransform) {
+    MeshRenderer* r = makeRenderer("box");
+    Mesh* mesh = r->gameObject().getComponent<MeshFilter>()->sharedMesh.get();
+    mesh->setVertices({{-1, -1, -1}, {1, 1, 1}});
+    r->transform().setPosition({10, 0, 0});
+    r->transform().setLocalScale({2, 2, 2});
+    const Bounds b = r->worldBounds();
+    EXPECT_EQ(b.min, glm::vec3(8, -2, -2));
+    EXPECT_EQ(b.max, glm::vec3(12, 2, 2));
+}
+
+}  // namespace
+}  // namespace orbiclast

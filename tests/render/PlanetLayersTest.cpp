@@ -1,0 +1,97 @@
+#include <glm/gtc/constants.hpp>
+
+#include "platform/Light.h"
+#include "render/RenderFixture.h"
+
+namespace orbiclast {
+namespace {
+
+class PlanetLayers : public test::RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        CameraDef def;
+        def.clearFlags = CameraClearFlags::SolidColor;
+        camera = &mainCamera({0, 0, -8}, def);
+        GameObject* sun = ts.scene().createObject("Sun");
+        sun->transform().lookAt({0, 0, 1});
+        sun->addComponent<Light>();
+        planet = std::make_shared<Material>("Planet");
+        planet->setTexture("Planet_texture",
+                           std::make_shared<Texture2D>(4, 4, glm::u8vec4(20, 60, 200, 255)));
+        meshObject("SPlanet", uvSphere(1.0f), planet)->transform().setLocalScale({2, 2, 2});
+    }
+
+    // A flat ring in the xz-plane, tilted towards the camera.
+    MeshRef ring(float inner, float outer) {
+        auto mesh = std::make_shared<Mesh>("ring");
+        std::vector<glm::vec3> v;
+        std::vector<glm::vec2> uv;
+        std::vector<int32_t> tris;
+        constexpr int kSteps = 64;
+        for (int i = 0; i <= kSteps; ++i) {
+            const float a = glm::two_pi<float>() * static_cast<float>(i) / kSteps;
+            const glm::vec3 dir(std::cos(a), 0, std::sin(a));
+            v.push_back(dir * inner);
+            v.push_back(dir * outer);
+            uv.emplace_back(0, 0);
+            uv.emplace_back(1, 0);
+            if (i < kSteps) {
+                const int b = 2 * i;
+                for (int k : {b, b + 1, b + 3, b, b + 3, b + 2}) tris.push_back(k);
+            }
+        }
+        mesh->setVertices(v);
+        mesh->setUv(uv);
+        mesh->setNormals(std::vector<glm::vec3>(v.size(), glm::vec3(0, 1, 0)));
+        mesh->setTriangles(tris);
+        return mesh;
+    }
+
+    Camera* camera = nullptr;
+    MaterialRef planet;
+};
+
+TEST_F(PlanetLayers, EarthWaterCatchesTheSunsHighlight) {
+    const glm::vec3 centre = camera->worldToScreenPoint({0, 0, -2});
+    const auto first = frames(1);
+    keep(*first, "plain");
+    const float plain = brightness(at(*first, centre));
+    planet->setInt("is_earth", 1);
+    const float earth = brightness(at(*frames(1), centre));
+    EXPECT_GT(earth, plain + 0.2f);
+}
+
+TEST_F(PlanetLayers, AtmosphereGlowsAtTheRimByItsStrength) {
+    auto shell = std::make_shared<Material>("Atmosphere");
+    meshObject("Atmosphere", uvSphere(1.0f), shell)->transform().setLocalScale({2.2f, 2.2f, 2.2f});
+    const glm::vec3 rim = camera->worldToScreenPoint({2.12f, 0, 0});
+    EXPECT_LT(brightness(at(*frames(1), rim)), 0.02f) << "strength 0 shows nothing";
+    shell->setFloat("Vector1_A4FFD37B", 0.5f);
+    const glm::vec4 glow = at(*frames(1), rim);
+    EXPECT_GT(glow.z, 0.2f);
+    EXPECT_GT(glow.z, glow.x);
+}
+
+TEST_F(PlanetLayers, TranslucentRingShowsBesideThePlanetAndThePlanetThroughIt) {
+    auto bands = std::make_shared<Texture2D>(8, 1, glm::u8vec4(220, 190, 140, 180));
+    auto material = std::make_shared<Material>("Ring");
+    material->setMainTexture(bands);
+    GameObject* r = meshObject("Ring", ring(2.4f, 3.6f), material);
+    r->transform().setEulerAngles({-20, 0, 0});
+    const auto shot = frames(1);
+    keep(*shot, "ring");
+    const glm::vec4 beside = at(*shot, camera->worldToScreenPoint({3.0f, 0, 0}));
+    EXPECT_GT(beside.x, 0.3f);
+    EXPECT_GT(beside.x, beside.z);
+    // In front of the planet the ring is see-through: the blue planet shows in the mix.
+    const glm::vec3 front =
+        camera->worldToScreenPoint(r->transform().transformPoint({0, 0, -3.0f}));
+    const glm::vec4 mixed = at(*shot, front);
+    EXPECT_GT(mixed.z, 0.15f);
+    EXPECT_GT(mixed.x, 0.3f);
+}
+
+}  // namespace
+}  // namespace orbiclast
