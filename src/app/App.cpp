@@ -1,8 +1,11 @@
 #include "app/App.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "app/InputBridge.h"
 #include "app/ReplayScript.h"
 #include "content/SoundLibrary.h"
 #include "platform/Audio.h"
@@ -14,9 +17,11 @@
 #include "platform/Paths.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/Time.h"
+#include "platform/sdl/WindowBackend.h"
 
 namespace orbiclast {
 namespace {
@@ -62,19 +67,40 @@ int runApp(const AppOptions& options) {
     Audio::setBackend(createAudioBackend(audioOptions));
     Audio::loadSettings(*settings);
 
-    if (!options.headless) {
-        return fail("no window backend in this build; run with --headless");
-    }
-
     Engine engine;
     InputState input;
     input.setScreenSize(options.width, options.height);
+    Screen::setSize(options.width, options.height);
     Input::setCurrent(&input);
+
+    std::unique_ptr<WindowBackend> window;
+    InputBridge bridge(input);
+    if (!options.headless) {
+        WindowDef def;
+        def.width = options.width;
+        def.height = options.height;
+        def.fullscreen = options.fullscreen;
+        window = WindowBackend::open(def);
+        if (!window) {
+            Input::setCurrent(nullptr);
+            return fail("cannot open a window with OpenGL 3.3 (is a display available? "
+                        "--headless runs without one)");
+        }
+        window->install(engine, &bridge);
+    }
+
+    // The input stage: fresh per-frame state, the window's events, the replay's events, then
+    // the UI takes the presses that land on its controls before any component sees them.
     int64_t frame = 0;
     engine.setInputHook([&] {
         input.beginFrame();
+        if (window) {
+            window->window().pollEvents(&bridge);
+            if (window->window().quitRequested()) engine.requestQuit();
+        }
         if (script) script->apply(frame, input);
         ++frame;
+        claimUiPresses(engine.scene(), input);
     });
 
     const std::string sceneName = "game";
@@ -82,17 +108,31 @@ int runApp(const AppOptions& options) {
 
     int64_t frames = options.frames;
     if (!options.framesGiven && script) frames = script->lastFrame() + 1;
-    if (frames <= 0) frames = 1;
-    const auto dt = static_cast<float>(options.fixedDt);
-    for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(dt);
+    bool ok = true;
+    if (window) {
+        WindowBackend::RunOptions run;
+        run.frames = frames > 0 ? static_cast<int>(std::min<int64_t>(frames, INT32_MAX)) : -1;
+        if (options.fixedDtGiven) run.fixedFrameTime = static_cast<float>(options.fixedDt);
+        run.screenshot = options.screenshot;
+        ok = window->run(engine, run);
+        if (!ok) Log::error("cannot write the screenshot " + options.screenshot);
+    } else {
+        if (frames <= 0) frames = 1;
+        const auto dt = static_cast<float>(options.fixedDt);
+        for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(dt);
+        if (!options.screenshot.empty()) {
+            Log::warning("--screenshot needs a window; nothing was captured in a headless run");
+        }
+    }
 
     Input::setCurrent(nullptr);
     settings->save();
     Services::reset();
     Audio::setBackend(nullptr);
     Log::info("Orbiclast stopped after " + std::to_string(frame) + " frames");
+    window.reset();
     Log::closeFile();
-    return 0;
+    return ok ? 0 : 1;
 }
 
 }  // namespace orbiclast

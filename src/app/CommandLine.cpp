@@ -97,6 +97,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
         ->type_name("H")
         ->check(wholeNumber(AppOptions::kMinSize, AppOptions::kMaxSize));
     app.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
+    app.add_option("--screenshot", options.screenshot,
+                   "Write the last frame as PNG to FILE (use with --frames N), then exit")
+        ->type_name("FILE")
+        ->check(checkNotEmpty);
     app.add_option("--export-sounds", options.exportSounds,
                    "Write every sound of the game as a WAV file into DIR, then exit")
         ->type_name("DIR")

@@ -35,6 +35,8 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Write the last frame as PNG to this file (with --frames N) and exit.
+    std::string screenshot;
     // Write every synthesised sound as a WAV file into this folder and exit.
     std::string exportSounds;
 };

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,30 @@ TEST(Executable, ExportSoundsWritesEveryClipAsWav) {
     }
     EXPECT_EQ(wavs, 20);  // 18 table clips, the laser hum and the music
     EXPECT_TRUE(std::filesystem::exists(out + "/12_explosion.wav"));
+}
+
+}  // namespace
+}  // namespace orbiclast
+
+namespace orbiclast {
+namespace {
+
+TEST(Executable, WindowRunWritesAScreenshotOfTheLastFrame) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test command starts Xvfb)";
+    test::TempDir dir;
+    const std::string shot = dir.path().string() + "/shot.png";
+    const GameRun r = runGame("--frames 5 --width 320 --height 200 --data-dir " +
+                              dir.path().string() + " --screenshot " + shot);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream png(shot, std::ios::binary);
+    std::string magic(8, '\0');
+    png.read(magic.data(), 8);
+    EXPECT_EQ(magic, std::string("\x89PNG\r\n\x1a\n", 8));
+    // An unwritable target is a failure, not a silent success.
+    EXPECT_NE(runGame("--frames 2 --data-dir " + dir.path().string() +
+                      " --screenshot /proc/no/such/dir/x.png")
+                  .status,
+              0);
 }
 
 }  // namespace
