@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Ref.h"
+#include "platform/Component.h"
+#include "state/GameInstance.h"
+
+namespace orbiclast {
+
+class GameObject;
+class MeshRenderer;
+
+// Drives the atmosphere shell's glow from the selected planet's oxygen, every frame, so a
+// planet reload shows on the next frame.
+class SAtmosphere : public Component {
+public:
+    Ref<GameObject> atmoshpere;  // the shell, set by the scene
+
+    void start() override;
+    void update() override;
+
+private:
+    Ref<MeshRenderer> atmosphereMesh;
+    GameInstance& gameInstance = GameInstance::getInstance();
+};
+
+}  // namespace orbiclast
