@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/Log.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/Time.h"
 
 namespace orbiclast {
@@ -25,6 +26,7 @@ void runHook(const std::function<void()>& hook, const char* what) {
 Engine::Engine() : scene_(std::make_unique<Scene>()) {
     Time::reset();
     currentEngine() = this;
+    PhysicsWorld::install(*this);
 }
 
 Engine::~Engine() {
