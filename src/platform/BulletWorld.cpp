@@ -112,7 +112,8 @@ void fillMeshHit(const MeshCollider& mc, RaycastHit& hit) {
     const glm::vec3 face = glm::cross(corner[1] - corner[0], corner[2] - corner[0]);
     const glm::vec3 worldFace = pose.rotation * (face / scale);
     if (glm::length(worldFace) > 0.0f) hit.normal = glm::normalize(worldFace);
-    const auto& uv = mc.sharedMesh() ? mc.sharedMesh()->uv() : std::vector<glm::vec2>{};
+    if (!mc.sharedMesh()) return;
+    const std::vector<glm::vec2>& uv = mc.sharedMesh()->uv();
     const auto count = static_cast<int32_t>(uv.size());
     if (index[0] < count && index[1] < count && index[2] < count) {
         const glm::vec3& w = hit.barycentricCoordinate;

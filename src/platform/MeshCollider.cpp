@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
-
 #include "platform/BulletWorld.h"
+#include "platform/Transform.h"
 #include "platform/TriangleMeshShape.h"
 
 namespace orbiclast {
@@ -42,17 +41,22 @@ void MeshCollider::setExpectedBounds(const Bounds& bounds) {
     expected_ = bounds;
 }
 
+glm::vec3 MeshCollider::objectScale() const {
+    const glm::vec3 s = transform().lossyScale();
+    return glm::vec3(nonZero(s.x), nonZero(s.y), nonZero(s.z));
+}
+
 void MeshCollider::take(bool forceRebuild) {
     needsTake_ = false;
     if (!mesh_) {
-        if (scaled_) {
-            retired_ = std::move(scaled_);
+        if (triangles_) {
+            retired_ = std::move(triangles_);
             shapeReplaced_ = true;
         }
         return;
     }
     if (!triangles_) triangles_ = std::make_unique<TriangleMeshShape>();
-    switch (triangles_->take(*mesh_, expected_, forceRebuild)) {
+    switch (triangles_->take(*mesh_, expected_, objectScale(), forceRebuild)) {
         case TriangleMeshShape::Update::Unchanged:
             break;
         case TriangleMeshShape::Update::Refit:
@@ -61,12 +65,6 @@ void MeshCollider::take(bool forceRebuild) {
             break;
         case TriangleMeshShape::Update::Rebuild:
             ++stats_.rebuilds;
-            retired_ = std::move(scaled_);
-            if (triangles_->shape()) {
-                scaled_ = std::make_unique<btScaledBvhTriangleMeshShape>(triangles_->shape(),
-                                                                         btVector3(1, 1, 1));
-            }
-            appliedScale_ = glm::vec3(0.0f);
             shapeReplaced_ = true;
             break;
     }
@@ -78,14 +76,15 @@ btCollisionShape* MeshCollider::updateShape(const glm::vec3& scale, bool& change
         changed = true;
         shapeReplaced_ = false;
     }
-    if (!scaled_) return nullptr;
+    if (!triangles_ || !triangles_->shape()) return nullptr;
     const glm::vec3 s(nonZero(scale.x), nonZero(scale.y), nonZero(scale.z));
-    if (s != appliedScale_) {
-        scaled_->setLocalScaling(toBt(s));
-        appliedScale_ = s;
+    if (s != triangles_->scale()) {
+        // Rare (the planet keeps its scale): the tree is built in scaled units.
+        triangles_->rescale(s);
+        ++stats_.rebuilds;
         changed = true;
     }
-    return scaled_.get();
+    return triangles_->shape();
 }
 
 bool MeshCollider::triangle(int index, glm::vec3 corners[3], int32_t vertexIndices[3]) const {

@@ -5,8 +5,6 @@
 #include "platform/Collider.h"
 #include "platform/Mesh.h"
 
-class btScaledBvhTriangleMeshShape;
-
 namespace orbiclast {
 
 class TriangleMeshShape;
@@ -54,16 +52,15 @@ protected:
 
 private:
     void take(bool forceRebuild);
+    glm::vec3 objectScale() const;
 
     MeshRef mesh_;
     std::unique_ptr<TriangleMeshShape> triangles_;
-    std::unique_ptr<btScaledBvhTriangleMeshShape> scaled_;
-    std::unique_ptr<btScaledBvhTriangleMeshShape> retired_;  // until the world swapped it out
+    std::unique_ptr<TriangleMeshShape> retired_;  // until the world has dropped it
     bool needsTake_ = false;
     Bounds expected_{};
     bool hasExpected_ = false;
     bool shapeReplaced_ = false;
-    glm::vec3 appliedScale_{0.0f};
     Stats stats_;
 };
 

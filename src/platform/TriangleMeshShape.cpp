@@ -61,11 +61,13 @@ btBvhTriangleMeshShape* TriangleMeshShape::shape() const {
 TriangleMeshShape::~TriangleMeshShape() = default;
 
 TriangleMeshShape::Update TriangleMeshShape::take(const Mesh& mesh, const Bounds& expected,
-                                                  bool forceRebuild) {
+                                                  const glm::vec3& scale, bool forceRebuild) {
     const bool sameData = source_ == &mesh && topologyVersion_ == mesh.topologyVersion() &&
-                          positions_.size() == mesh.vertexCount();
+                          positions_.size() == mesh.vertexCount() && scale == scale_;
+    expected_ = expected;
+    scale_ = scale;
     if (forceRebuild || !sameData) {
-        rebuild(mesh, expected);
+        rebuild(mesh);
         return Update::Rebuild;
     }
     if (version_ == mesh.version()) return Update::Unchanged;
@@ -75,7 +77,7 @@ TriangleMeshShape::Update TriangleMeshShape::take(const Mesh& mesh, const Bounds
         return Update::Unchanged;
     }
     if (!collectChanges(mesh)) {
-        rebuild(mesh, expected);
+        rebuild(mesh);
         return Update::Rebuild;
     }
     version_ = mesh.version();
@@ -84,9 +86,7 @@ TriangleMeshShape::Update TriangleMeshShape::take(const Mesh& mesh, const Bounds
     return Update::Refit;
 }
 
-void TriangleMeshShape::rebuild(const Mesh& mesh, const Bounds& expected) {
-    retiredShape_ = std::move(shape_);
-    retiredArrays_ = std::move(arrays_);
+void TriangleMeshShape::rebuild(const Mesh& mesh) {
     source_ = &mesh;
     version_ = mesh.version();
     topologyVersion_ = mesh.topologyVersion();
@@ -98,17 +98,14 @@ void TriangleMeshShape::rebuild(const Mesh& mesh, const Bounds& expected) {
     const auto& tris = mesh.triangles();
     indices_.assign(tris.begin(), tris.begin() + static_cast<std::ptrdiff_t>(tris.size() / 3 * 3));
     const auto vertexCount = static_cast<int32_t>(positions_.size());
+    const auto inRange = [vertexCount](int32_t v) { return v >= 0 && v < vertexCount; };
     bool badIndex = false;
     for (size_t t = 0; t < indices_.size(); t += 3) {
-        for (size_t k = 0; k < 3; ++k) {
-            if (indices_[t + k] < 0 || indices_[t + k] >= vertexCount) badIndex = true;
-        }
         // A triangle with a corner outside the vertices collapses onto vertex 0: it keeps its
         // number but can never be hit.
-        if (badIndex && (indices_[t] < 0 || indices_[t] >= vertexCount || indices_[t + 1] < 0 ||
-                         indices_[t + 1] >= vertexCount || indices_[t + 2] < 0 ||
-                         indices_[t + 2] >= vertexCount)) {
+        if (!inRange(indices_[t]) || !inRange(indices_[t + 1]) || !inRange(indices_[t + 2])) {
             indices_[t] = indices_[t + 1] = indices_[t + 2] = 0;
+            badIndex = true;
         }
     }
     if (badIndex) {
@@ -116,20 +113,50 @@ void TriangleMeshShape::rebuild(const Mesh& mesh, const Bounds& expected) {
                      "' has triangle corners outside its vertices; those triangles cannot be hit");
     }
 
+    vertexTriangleStart_.clear();
+    vertexTriangles_.clear();
+    if (!indices_.empty() && !positions_.empty()) {
+        vertexTriangleStart_.assign(positions_.size() + 1, 0);
+        for (int32_t v : indices_) ++vertexTriangleStart_[static_cast<size_t>(v) + 1];
+        for (size_t i = 1; i < vertexTriangleStart_.size(); ++i) {
+            vertexTriangleStart_[i] += vertexTriangleStart_[i - 1];
+        }
+        vertexTriangles_.resize(indices_.size());
+        std::vector<int32_t> fill(vertexTriangleStart_.begin(), vertexTriangleStart_.end() - 1);
+        for (size_t i = 0; i < indices_.size(); ++i) {
+            vertexTriangles_[static_cast<size_t>(fill[static_cast<size_t>(indices_[i])]++)] =
+                static_cast<int32_t>(i / 3);
+        }
+    }
+    triangleStamp_.assign(indices_.size() / 3, 0);
+    stamp_ = 0;
+    buildTree();
+}
+
+void TriangleMeshShape::rescale(const glm::vec3& scale) {
+    if (scale == scale_) return;
+    scale_ = scale;
+    buildTree();
+}
+
+void TriangleMeshShape::buildTree() {
+    // The old tree stays alive until the next build: a collision object may still hold it.
+    retiredShape_ = std::move(shape_);
+    retiredArrays_ = std::move(arrays_);
     parent_.clear();
     leafOfTriangle_.clear();
     subtreeOfNode_.clear();
-    vertexTriangleStart_.clear();
-    vertexTriangles_.clear();
     if (indices_.empty() || positions_.empty()) return;
 
-    glm::vec3 lo = positions_[0];
-    glm::vec3 hi = positions_[0];
+    glm::vec3 lo = positions_[0] * scale_;
+    glm::vec3 hi = lo;
     for (const auto& p : positions_) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
+        lo = glm::min(lo, p * scale_);
+        hi = glm::max(hi, p * scale_);
     }
-    Bounds q{glm::min(lo, expected.min), glm::max(hi, expected.max)};
+    const glm::vec3 ea = expected_.min * scale_;
+    const glm::vec3 eb = expected_.max * scale_;
+    Bounds q{glm::min(lo, glm::min(ea, eb)), glm::max(hi, glm::max(ea, eb))};
     const glm::vec3 extent = q.max - q.min;
     const float slack = kQuantizationSlack * std::max({extent.x, extent.y, extent.z}) + 1e-4f;
     q.min -= glm::vec3(slack);
@@ -139,12 +166,13 @@ void TriangleMeshShape::rebuild(const Mesh& mesh, const Bounds& expected) {
     part.m_numTriangles = static_cast<int>(indices_.size() / 3);
     part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices_.data());
     part.m_triangleIndexStride = 3 * static_cast<int>(sizeof(int32_t));
-    part.m_numVertices = vertexCount;
+    part.m_numVertices = static_cast<int>(positions_.size());
     part.m_vertexBase = reinterpret_cast<const unsigned char*>(positions_.data());
     part.m_vertexStride = static_cast<int>(sizeof(glm::vec3));
     part.m_vertexType = PHY_FLOAT;
     arrays_ = std::make_unique<btTriangleIndexVertexArray>();
     arrays_->addIndexedMesh(part, PHY_INTEGER);
+    arrays_->setScaling(toBt(scale_));
     arrays_->setPremadeAabb(toBt(lo), toBt(hi));
     shape_ = std::make_unique<Shape>(arrays_.get(), true, toBt(q.min), toBt(q.max), true);
     // Bullet widens the box it is given; refits may use all of what it quantizes over.
@@ -155,20 +183,6 @@ void TriangleMeshShape::rebuild(const Mesh& mesh, const Bounds& expected) {
     const glm::vec3 bvhHi = toGlm(bvh->unQuantize(qHi));
     const glm::vec3 inset = (bvhHi - bvhLo) * 1e-5f;
     quantization_ = Bounds{bvhLo + inset, bvhHi - inset};
-
-    vertexTriangleStart_.assign(positions_.size() + 1, 0);
-    for (int32_t v : indices_) ++vertexTriangleStart_[static_cast<size_t>(v) + 1];
-    for (size_t i = 1; i < vertexTriangleStart_.size(); ++i) {
-        vertexTriangleStart_[i] += vertexTriangleStart_[i - 1];
-    }
-    vertexTriangles_.resize(indices_.size());
-    std::vector<int32_t> fill(vertexTriangleStart_.begin(), vertexTriangleStart_.end() - 1);
-    for (size_t i = 0; i < indices_.size(); ++i) {
-        vertexTriangles_[static_cast<size_t>(fill[static_cast<size_t>(indices_[i])]++)] =
-            static_cast<int32_t>(i / 3);
-    }
-    triangleStamp_.assign(indices_.size() / 3, 0);
-    stamp_ = 0;
     indexTree();
 }
 
@@ -204,7 +218,8 @@ void TriangleMeshShape::indexTree() {
     }
 }
 
-bool TriangleMeshShape::inside(const glm::vec3& p) const {
+bool TriangleMeshShape::inside(const glm::vec3& local) const {
+    const glm::vec3 p = local * scale_;
     return p.x >= quantization_.min.x && p.y >= quantization_.min.y && p.z >= quantization_.min.z &&
            p.x <= quantization_.max.x && p.y <= quantization_.max.y && p.z <= quantization_.max.z;
 }
@@ -244,8 +259,11 @@ void TriangleMeshShape::leafBox(int triangle, unsigned short outMin[3],
     const glm::vec3& a = positions_[static_cast<size_t>(indices_[base])];
     const glm::vec3& b = positions_[static_cast<size_t>(indices_[base + 1])];
     const glm::vec3& c = positions_[static_cast<size_t>(indices_[base + 2])];
-    glm::vec3 lo = glm::min(a, glm::min(b, c));
-    glm::vec3 hi = glm::max(a, glm::max(b, c));
+    const glm::vec3 sa = a * scale_;
+    const glm::vec3 sb = b * scale_;
+    const glm::vec3 sc = c * scale_;
+    glm::vec3 lo = glm::min(sa, glm::min(sb, sc));
+    glm::vec3 hi = glm::max(sa, glm::max(sb, sc));
     for (int k = 0; k < 3; ++k) {
         if (hi[k] - lo[k] < kMinLeafDimension) {
             hi[k] += kMinLeafHalfDimension;

@@ -30,10 +30,16 @@ public:
     TriangleMeshShape(const TriangleMeshShape&) = delete;
     TriangleMeshShape& operator=(const TriangleMeshShape&) = delete;
 
-    // Brings the copy up to date with `mesh`. Refits when `mesh` is the mesh of the last take
-    // with the same triangle list and vertex count and every moved vertex stays inside the
-    // quantization box; otherwise rebuilds, quantizing over the mesh bounds and `expected`.
-    Update take(const Mesh& mesh, const Bounds& expected, bool forceRebuild);
+    // Brings the copy up to date with `mesh`, for a shape scaled by `scale` (applied through
+    // the mesh interface, so Bullet's tree ray cast serves scaled meshes too). Refits when
+    // `mesh` is the mesh of the last take with the same triangle list, vertex count and scale
+    // and every moved vertex stays inside the quantization box; otherwise rebuilds, quantizing
+    // over the mesh bounds and `expected` (mesh units).
+    Update take(const Mesh& mesh, const Bounds& expected, const glm::vec3& scale,
+                bool forceRebuild);
+    // Rebuilds the tree from the copy it has for another scale (the mesh is not read).
+    void rescale(const glm::vec3& scale);
+    const glm::vec3& scale() const { return scale_; }
 
     // Null while the mesh has no triangles.
     btBvhTriangleMeshShape* shape() const;
@@ -42,7 +48,8 @@ public:
     size_t triangleCount() const { return indices_.size() / 3; }
 
 private:
-    void rebuild(const Mesh& mesh, const Bounds& expected);
+    void rebuild(const Mesh& mesh);
+    void buildTree();
     void indexTree();
     bool collectChanges(const Mesh& mesh);
     void refit();
@@ -65,7 +72,9 @@ private:
     const Mesh* source_ = nullptr;
     uint64_t version_ = 0;
     uint64_t topologyVersion_ = 0;
-    Bounds quantization_{};
+    Bounds expected_{};
+    glm::vec3 scale_{1.0f};
+    Bounds quantization_{};  // scaled units
 
     // Vertex -> triangles (ascending), for the triangles a moved vertex touches.
     std::vector<int32_t> vertexTriangleStart_;
