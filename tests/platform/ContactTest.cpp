@@ -6,6 +6,7 @@
 #include "platform/BoxCollider.h"
 #include "platform/Collision.h"
 #include "platform/MeshCollider.h"
+#include "platform/Ref.h"
 #include "platform/Rigidbody.h"
 #include "platform/SphereCollider.h"
 #include "platform/Time.h"
@@ -81,15 +82,18 @@ TEST_F(ContactTest, BothSidesHearAContactEvenWhenTheFirstDestroysItsObject) {
     missile->addComponent<ContactLog>(&log, "missile")->destroySelfOnTrigger = true;
     ts.step();
 
-    for (int i = 0; i < 100 && !missile->isDestroyed(); ++i) {
+    const Ref<GameObject> alive(missile);
+    float lastZ = 0.0f;
+    for (int i = 0; i < 100 && alive; ++i) {
         missile->transform().translate({0, 0, 0.02f}, Space::World);
+        lastZ = missile->transform().position().z;
         ts.step();
     }
     // The planet joined first, so it hears first; the missile's destruction waits for the
     // end of the frame, and its contact is reported to both sides once.
     EXPECT_EQ(log, (std::vector<std::string>{"planet trigger missile", "missile trigger SPlanet"}));
     EXPECT_EQ(scene().find("missile"), nullptr);
-    EXPECT_NEAR(missile->transform().position().z, -2.0f, 0.1f);
+    EXPECT_NEAR(lastZ, -2.0f, 0.1f);
 }
 
 TEST_F(ContactTest, FallingBodyReportsOneCollisionAndComesToRestOnTheFloor) {
