@@ -108,6 +108,7 @@ void CraterDeformation::changeMesh(const MeshRef& mesh, bool withPhysics) {
     }
     newMesh->recalculateNormals();
     normalsExact_ = true;
+    freshCopy_ = false;
     captureHandover();
     display();
     if (withPhysics) giveCollider();
@@ -136,6 +137,9 @@ MeshRef CraterDeformation::copyMesh(const MeshRef& mesh) {
     copy->setColors(colors);
     copy->markDynamic();
     normalsExact_ = false;
+    freshCopy_ = mesh != nullptr;
+    copySource_ = mesh.get();
+    copySourceVersion_ = mesh ? mesh->version() : 0;
     // The copy has the source's triangle list: an adjacency built for it still holds.
     if (mesh && adjacencySource_ == mesh.get() && adjacencySourceVersion_ == mesh->version() &&
         !adjacency_.empty()) {
@@ -225,6 +229,7 @@ void CraterDeformation::publish() {
         mesh.setColors(colors);
         mesh.recalculateNormals();
         normalsExact_ = true;
+        freshCopy_ = false;
         display();
         return;
     }
@@ -242,13 +247,37 @@ void CraterDeformation::publish() {
         mesh.markDirty(Mesh::kColors, static_cast<uint32_t>(*lo), static_cast<uint32_t>(*hi) + 1);
     }
     if (!normalsExact_) {
-        // The first edit of a fresh copy: from here on the normals are kept exact locally.
-        mesh.recalculateNormals();
-        normalsExact_ = true;
+        exactNormals();
     } else if (!moved_.empty()) {
         updateNormals();
     }
+    freshCopy_ = false;
     display();
+}
+
+void CraterDeformation::exactNormals() {
+    // The first edit of a copy recomputes every normal; from then on they are kept exact
+    // around each edit. A fresh copy of the base mesh takes the base's recomputed normals.
+    Mesh& mesh = *newMesh;
+    const bool ofBase = freshCopy_ && baseMesh && copySource_ == baseMesh.get() &&
+                        copySourceVersion_ == baseMesh->version();
+    if (!ofBase) {
+        mesh.recalculateNormals();
+        normalsExact_ = true;
+        return;
+    }
+    if (baseNormalsOf_ != baseMesh.get() || baseNormalsVersion_ != baseMesh->version()) {
+        Mesh recomputed;
+        recomputed.setVertices(baseMesh->vertices());
+        recomputed.setTriangles(baseMesh->triangles());
+        recomputed.recalculateNormals();
+        baseNormals_ = recomputed.normals();
+        baseNormalsOf_ = baseMesh.get();
+        baseNormalsVersion_ = baseMesh->version();
+    }
+    mesh.setNormals(baseNormals_);
+    normalsExact_ = true;
+    if (!moved_.empty()) updateNormals();
 }
 
 void CraterDeformation::updateNormals() {

@@ -84,6 +84,7 @@ private:
     void ensureAdjacency();
     void publish();
     void updateNormals();
+    void exactNormals();
     void display();
     void giveCollider();
 
@@ -104,6 +105,15 @@ private:
     uint64_t adjacencySourceVersion_ = 0;
     // True while the working mesh's normals equal a full recompute of its positions.
     bool normalsExact_ = false;
+    // True while the working mesh is an untouched copy of `copySource_` at that version.
+    bool freshCopy_ = false;
+    const Mesh* copySource_ = nullptr;
+    uint64_t copySourceVersion_ = 0;
+    // Recomputed normals of the base mesh, so the first strike on a fresh copy need not
+    // recompute them all again.
+    std::vector<glm::vec3> baseNormals_;
+    const Mesh* baseNormalsOf_ = nullptr;
+    uint64_t baseNormalsVersion_ = 0;
     bool warnedNoMesh_ = false;
     // Scratch of one strike.
     std::vector<int32_t> patch_;

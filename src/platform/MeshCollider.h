@@ -13,9 +13,11 @@ class TriangleMeshShape;
 //
 // The collider keeps its own copy of the mesh's positions and triangles, taken when the mesh
 // is set: later edits of the mesh are not seen until `setSharedMesh` is called again (with the
-// same mesh or another). When only positions of the same mesh changed since the last take,
-// the tree is refitted where they changed; a new mesh or a changed triangle list rebuilds it.
-// Either way ray casts then agree exactly with a freshly built collider.
+// same mesh or another). When the triangle list and vertex count are those of the last take
+// (in the same mesh, or in another with an equal list, such as a fresh copy), the tree is
+// refitted where positions changed; a changed triangle list rebuilds it, and so does a change
+// that moves more than a quarter of the triangles. Either way ray casts then agree exactly
+// with a freshly built collider.
 //
 // Triangle indices in hits are indices into the mesh's triangle list (all triangle sets in
 // order). A mesh without triangles gives no shape.

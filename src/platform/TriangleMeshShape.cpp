@@ -15,6 +15,8 @@ namespace {
 // Bullet pads flat leaf boxes this way when it builds; refitted leaves must match a build.
 constexpr float kMinLeafDimension = 0.002f;
 constexpr float kMinLeafHalfDimension = 0.001f;
+// Past this share of triangles moved, a fresh tree is cheaper and better than a refit.
+constexpr double kMaxRefitShare = 0.25;
 // Room around the quantized region beyond the mesh and the expected bounds.
 constexpr float kQuantizationSlack = 0.05f;
 
@@ -62,28 +64,34 @@ TriangleMeshShape::~TriangleMeshShape() = default;
 
 TriangleMeshShape::Update TriangleMeshShape::take(const Mesh& mesh, const Bounds& expected,
                                                   const glm::vec3& scale, bool forceRebuild) {
-    const bool sameData = source_ == &mesh && topologyVersion_ == mesh.topologyVersion() &&
-                          positions_.size() == mesh.vertexCount() && scale == scale_;
+    const bool sameSource = source_ == &mesh && topologyVersion_ == mesh.topologyVersion();
+    const bool sameFrame = shape_ && positions_.size() == mesh.vertexCount() && scale == scale_;
     expected_ = expected;
     scale_ = scale;
-    if (forceRebuild || !sameData) {
+    if (forceRebuild || !sameFrame || (!sameSource && !sameTriangles(mesh))) {
         rebuild(mesh);
         return Update::Rebuild;
     }
-    if (version_ == mesh.version()) return Update::Unchanged;
-    if (!shape_) {
-        positions_ = mesh.vertices();
-        version_ = mesh.version();
-        return Update::Unchanged;
-    }
-    if (!collectChanges(mesh)) {
+    if (sameSource && version_ == mesh.version()) return Update::Unchanged;
+    // The same triangle list in another mesh (a fresh copy after a reset): every position may
+    // differ, so all are compared.
+    if (!collectChanges(mesh, !sameSource) ||
+        static_cast<double>(dirtyTriangles_.size()) > kMaxRefitShare * triangleCount()) {
         rebuild(mesh);
         return Update::Rebuild;
     }
+    source_ = &mesh;
     version_ = mesh.version();
+    topologyVersion_ = mesh.topologyVersion();
     if (dirtyTriangles_.empty()) return Update::Unchanged;
     refit();
     return Update::Refit;
+}
+
+bool TriangleMeshShape::sameTriangles(const Mesh& mesh) const {
+    const auto& t = mesh.triangles();
+    return !badIndices_ && t.size() / 3 * 3 == indices_.size() &&
+           std::equal(indices_.begin(), indices_.end(), t.begin());
 }
 
 void TriangleMeshShape::rebuild(const Mesh& mesh) {
@@ -99,16 +107,16 @@ void TriangleMeshShape::rebuild(const Mesh& mesh) {
     indices_.assign(tris.begin(), tris.begin() + static_cast<std::ptrdiff_t>(tris.size() / 3 * 3));
     const auto vertexCount = static_cast<int32_t>(positions_.size());
     const auto inRange = [vertexCount](int32_t v) { return v >= 0 && v < vertexCount; };
-    bool badIndex = false;
+    badIndices_ = false;
     for (size_t t = 0; t < indices_.size(); t += 3) {
         // A triangle with a corner outside the vertices collapses onto vertex 0: it keeps its
         // number but can never be hit.
         if (!inRange(indices_[t]) || !inRange(indices_[t + 1]) || !inRange(indices_[t + 2])) {
             indices_[t] = indices_[t + 1] = indices_[t + 2] = 0;
-            badIndex = true;
+            badIndices_ = true;
         }
     }
-    if (badIndex) {
+    if (badIndices_) {
         Log::warning("mesh collider: mesh '" + mesh.name() +
                      "' has triangle corners outside its vertices; those triangles cannot be hit");
     }
@@ -224,9 +232,9 @@ bool TriangleMeshShape::inside(const glm::vec3& local) const {
            p.x <= quantization_.max.x && p.y <= quantization_.max.y && p.z <= quantization_.max.z;
 }
 
-bool TriangleMeshShape::collectChanges(const Mesh& mesh) {
+bool TriangleMeshShape::collectChanges(const Mesh& mesh, bool everything) {
     ranges_.clear();
-    if (!mesh.positionEditsSince(version_, ranges_)) {
+    if (everything || !mesh.positionEditsSince(version_, ranges_)) {
         ranges_.assign(1, Mesh::VertexRange{0, static_cast<uint32_t>(positions_.size())});
     }
     if (++stamp_ == 0) {

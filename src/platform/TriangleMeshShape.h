@@ -31,10 +31,11 @@ public:
     TriangleMeshShape& operator=(const TriangleMeshShape&) = delete;
 
     // Brings the copy up to date with `mesh`, for a shape scaled by `scale` (applied through
-    // the mesh interface, so Bullet's tree ray cast serves scaled meshes too). Refits when
-    // `mesh` is the mesh of the last take with the same triangle list, vertex count and scale
-    // and every moved vertex stays inside the quantization box; otherwise rebuilds, quantizing
-    // over the mesh bounds and `expected` (mesh units).
+    // the mesh interface, so Bullet's tree ray cast serves scaled meshes too). Refits when the
+    // triangle list, vertex count and scale are those of the last take (in the same mesh or
+    // another), every moved vertex stays inside the quantization box and at most a quarter of
+    // the triangles moved; otherwise rebuilds, quantizing over the mesh bounds and `expected`
+    // (mesh units).
     Update take(const Mesh& mesh, const Bounds& expected, const glm::vec3& scale,
                 bool forceRebuild);
     // Rebuilds the tree from the copy it has for another scale (the mesh is not read).
@@ -51,7 +52,8 @@ private:
     void rebuild(const Mesh& mesh);
     void buildTree();
     void indexTree();
-    bool collectChanges(const Mesh& mesh);
+    bool sameTriangles(const Mesh& mesh) const;
+    bool collectChanges(const Mesh& mesh, bool everything);
     void refit();
     void leafBox(int triangle, unsigned short outMin[3], unsigned short outMax[3]) const;
     void nodeUnion(int node, unsigned short outMin[3], unsigned short outMax[3]) const;
@@ -72,6 +74,7 @@ private:
     const Mesh* source_ = nullptr;
     uint64_t version_ = 0;
     uint64_t topologyVersion_ = 0;
+    bool badIndices_ = false;  // some triangles were collapsed: the list is not the mesh's
     Bounds expected_{};
     glm::vec3 scale_{1.0f};
     Bounds quantization_{};  // scaled units

@@ -62,31 +62,43 @@ protected:
     MeshCollider* refitted = nullptr;
 };
 
-TEST_F(MeshColliderTest, RefitsOnlyForPositionChangesOfTheSameMesh) {
+TEST_F(MeshColliderTest, RebuildsOnlyWhenTheTriangleListChanges) {
     EXPECT_EQ(refitted->stats().rebuilds, 1);
     refitted->setSharedMesh(mesh);  // nothing changed
     EXPECT_EQ(refitted->stats().refits, 0);
     push(400, {0, 0.1f, 0});
     refitted->setSharedMesh(mesh);
     EXPECT_EQ(refitted->stats().refits, 1);
-    EXPECT_EQ(refitted->stats().rebuilds, 1);
 
-    mesh->setTriangles(mesh->triangles());  // same list, but a new one as far as anyone knows
+    // An equal list, set anew or in another mesh (a fresh copy after a reset), is no change.
+    mesh->setTriangles(mesh->triangles());
+    refitted->setSharedMesh(mesh);
+    auto copy = std::make_shared<Mesh>(*mesh);
+    copy->editVertices()[401] *= 0.5f;
+    refitted->setSharedMesh(copy);
+    EXPECT_EQ(refitted->stats().rebuilds, 1);
+    EXPECT_EQ(refitted->stats().refits, 2);
+    mesh = copy;
+    expectSameAsFresh(300, 5);
+
+    // Another list rebuilds.
+    std::vector<int32_t> tris = mesh->triangles();
+    std::swap(tris[0], tris[1]);
+    mesh->setTriangles(tris);
     refitted->setSharedMesh(mesh);
     EXPECT_EQ(refitted->stats().rebuilds, 2);
 
-    refitted->setSharedMesh(std::make_shared<Mesh>(*mesh));
-    EXPECT_EQ(refitted->stats().rebuilds, 3);
-
     // Far outside the quantized box: one rebuild, and the shape is right again.
-    push(401, {0, 40, 0});
-    refitted->setSharedMesh(refitted->sharedMesh());
-    EXPECT_EQ(refitted->stats().rebuilds, 3);  // the new mesh object was not edited
-    mesh = refitted->sharedMesh();
-    push(401, {0, 40, 0});
+    push(402, {0, 40, 0});
+    refitted->setSharedMesh(mesh);
+    EXPECT_EQ(refitted->stats().rebuilds, 3);
+    expectSameAsFresh(500, 7);
+
+    // Most of the mesh moved at once: a new tree rather than a refit.
+    for (uint32_t v = 0; v < mesh->vertexCount(); ++v) push(v, {0.01f, 0, 0});
     refitted->setSharedMesh(mesh);
     EXPECT_EQ(refitted->stats().rebuilds, 4);
-    expectSameAsFresh(500, 7);
+    expectSameAsFresh(300, 9);
 }
 
 TEST_F(MeshColliderTest, RefitAgreesWithAFreshBuildAfterDeepRandomDents) {

@@ -87,8 +87,7 @@ TEST_F(RaycastTest, FollowsMovesAtOnceButMeshEditsOnlyWhenRetaken) {
     EXPECT_NEAR(Physics::raycast(ray)->distance, 7.0f, 1e-4f);
     collider->setSharedMesh(mesh);
     EXPECT_NEAR(Physics::raycast(ray)->distance, 5.0f, 1e-4f);
-    EXPECT_EQ(collider->stats().refits, 1);
-    EXPECT_EQ(collider->stats().rebuilds, 1);
+    EXPECT_EQ(collider->stats().takes, 2);
 }
 
 TEST_F(RaycastTest, SkipsInactiveDisabledAndMaskedColliders) {
