@@ -13,7 +13,7 @@ void rotator::update() {
 
 void GlowingSupport::onValidate() {
     auto* filter = gameObject().getComponent<MeshFilter>();
-    Mesh* mesh = filter ? filter->mesh() : nullptr;
+    Mesh* mesh = filter ? filter->mesh().get() : nullptr;
     if (!mesh) return;
     std::vector<glm::vec3> vertices = mesh->vertices();
     for (auto& v : vertices) v *= 0.8f;

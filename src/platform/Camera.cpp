@@ -135,7 +135,7 @@ Ray Camera::screenPointToRay(const glm::vec3& sp) const {
 }
 
 Camera* Camera::main(const Scene& scene) {
-    for (GameObject* o : scene.findGameObjectsWithTag("MainCamera")) {
+    for (GameObject* o : scene.findGameObjectsWithTag(kMainCameraTag)) {
         for (Camera* c : o->getComponents<Camera>()) {
             if (c->enabled()) return c;
         }

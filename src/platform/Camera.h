@@ -88,6 +88,7 @@ public:
     glm::vec3 screenToViewportPoint(const glm::vec3& screenPoint) const;
     glm::vec3 viewportToScreenPoint(const glm::vec3& viewportPoint) const;
 
+    static constexpr const char* kMainCameraTag = "MainCamera";
     // The first enabled camera on an active object tagged "MainCamera" in the current engine's
     // scene (or the given scene); null when there is none.
     static Camera* main();

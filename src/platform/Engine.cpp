@@ -4,6 +4,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Log.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/Time.h"
 
 namespace orbiclast {
@@ -26,6 +27,7 @@ void runHook(const std::function<void()>& hook, const char* what) {
 Engine::Engine() : scene_(std::make_unique<Scene>()) {
     Time::reset();
     currentEngine() = this;
+    PhysicsWorld::install(*this);
 }
 
 Engine::~Engine() {

@@ -24,12 +24,33 @@ Mesh& Mesh::operator=(const Mesh& other) {
     ++version_;
     ++topologyVersion_;
     dirty_ = Dirty{kAllAttributes, 0, static_cast<uint32_t>(vertices_.size()), true};
+    forgetPositionEdits();
     return *this;
+}
+
+void Mesh::forgetPositionEdits() {
+    positionEdits_.clear();
+    positionHistoryFloor_ = version_;
+}
+
+bool Mesh::positionEditsSince(uint64_t version, std::vector<VertexRange>& out) const {
+    if (version < positionHistoryFloor_) return false;
+    for (const PositionEdit& e : positionEdits_) {
+        if (e.version > version) out.push_back(e.range);
+    }
+    return true;
 }
 
 void Mesh::touch(uint32_t attributes, uint32_t begin, uint32_t end) {
     ++version_;
     if (begin >= end) return;
+    if (attributes & kPositions) {
+        if (positionEdits_.size() == kPositionHistory) {
+            positionHistoryFloor_ = positionEdits_.front().version;
+            positionEdits_.erase(positionEdits_.begin());
+        }
+        positionEdits_.push_back(PositionEdit{version_, VertexRange{begin, end}});
+    }
     if (dirty_.attributes == 0) {
         dirty_.begin = begin;
         dirty_.end = end;
@@ -162,6 +183,7 @@ void Mesh::clear() {
     ++version_;
     ++topologyVersion_;
     dirty_ = Dirty{kAllAttributes, 0, 0, true};
+    forgetPositionEdits();
 }
 
 }  // namespace orbiclast

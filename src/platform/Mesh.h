@@ -94,11 +94,28 @@ public:
     const Dirty& dirty() const { return dirty_; }
     Dirty takeDirty();
 
+    // Position edits for consumers other than the renderer (a collider that refits): appends to
+    // `out` the vertex ranges whose positions were edited after `version` and returns true, or
+    // returns false when the mesh no longer remembers that far back (it keeps the last
+    // kPositionHistory edits), in which case the caller must assume every position changed.
+    struct VertexRange {
+        uint32_t begin = 0;
+        uint32_t end = 0;
+    };
+    static constexpr size_t kPositionHistory = 64;
+    bool positionEditsSince(uint64_t version, std::vector<VertexRange>& out) const;
+
     // Drops all data.
     void clear();
 
 private:
     void touch(uint32_t attributes, uint32_t begin, uint32_t end);
+    void forgetPositionEdits();
+
+    struct PositionEdit {
+        uint64_t version = 0;
+        VertexRange range;
+    };
 
     std::string name_;
     std::vector<glm::vec3> vertices_;
@@ -114,6 +131,8 @@ private:
     uint64_t version_ = 0;
     uint64_t topologyVersion_ = 0;
     Dirty dirty_;
+    std::vector<PositionEdit> positionEdits_;  // oldest first
+    uint64_t positionHistoryFloor_ = 0;        // edits after this version are all recorded
 };
 
 using MeshRef = std::shared_ptr<Mesh>;

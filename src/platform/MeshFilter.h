@@ -1,29 +1,31 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/Component.h"
 #include "platform/Mesh.h"
 
 namespace orbiclast {
 
-// Gives its object the mesh that MeshRenderer draws. `sharedMesh` may be shared with other
-// filters; `mesh()` makes it this filter's own copy on first use and returns that.
+// Holds the mesh its object displays.
+//
+// `sharedMesh` may be shared with other holders (an asset); editing it edits them all.
+// `mesh()` gives this filter its own instance: on the first call after a shared mesh was set
+// it is replaced by a copy, which later calls return. `setMesh` hands in a mesh that counts as
+// this filter's own from then on.
 class MeshFilter : public Component {
 public:
-    MeshRef sharedMesh;
+    MeshFilter() = default;
+    explicit MeshFilter(MeshRef shared) : shared_(std::move(shared)) {}
 
-    Mesh* mesh() {
-        if (!sharedMesh) sharedMesh = std::make_shared<Mesh>();
-        if (sharedMesh != owned_.lock()) {
-            sharedMesh = std::make_shared<Mesh>(*sharedMesh);
-            owned_ = sharedMesh;
-        }
-        return sharedMesh.get();
-    }
+    const MeshRef& sharedMesh() const { return shared_; }
+    void setSharedMesh(MeshRef mesh);
+
+    // Never null: with no mesh set, an empty mesh of its own is created.
+    const MeshRef& mesh();
+    void setMesh(MeshRef mesh);
 
 private:
-    std::weak_ptr<Mesh> owned_;
+    MeshRef shared_;
+    bool ownsInstance_ = false;
 };
 
 }  // namespace orbiclast

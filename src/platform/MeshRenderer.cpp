@@ -7,7 +7,7 @@ namespace orbiclast {
 
 MeshRef MeshRenderer::drawnMeshRef() const {
     auto* filter = gameObject().getComponent<MeshFilter>();
-    return filter ? filter->sharedMesh : nullptr;
+    return filter ? filter->sharedMesh() : nullptr;
 }
 
 Mesh* MeshRenderer::drawnMesh() const {

@@ -99,6 +99,10 @@ public:
     bool hasCall(const Component& c, std::string_view method) const;
     void addEndOfFrameRoutine(Component& c, std::function<void()> routine);
 
+    // Engine systems that belong to this scene (the physics world), by key. Their owners create
+    // them on first use; they are released after every component of the scene.
+    std::shared_ptr<void>& systemSlot(const std::string& key) { return systems_[key]; }
+
 private:
     friend class GameObject;
 
@@ -123,6 +127,7 @@ private:
     std::vector<Component*> liveComponents(bool includeInactive) const;
     void clearNonPersistent();
 
+    std::map<std::string, std::shared_ptr<void>> systems_;  // first member: destroyed last
     std::string name_;
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<std::shared_ptr<Component>> components_;

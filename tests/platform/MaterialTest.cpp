@@ -40,7 +40,7 @@ class RendererMaterials : public ::testing::Test {
 protected:
     MeshRenderer* makeRenderer(const char* name) {
         GameObject* o = scene.createObject(name);
-        o->addComponent<MeshFilter>()->sharedMesh = std::make_shared<Mesh>();
+        o->addComponent<MeshFilter>()->setSharedMesh(std::make_shared<Mesh>());
         auto* r = o->addComponent<MeshRenderer>();
         r->setSharedMaterial(shared);
         return r;
@@ -83,7 +83,7 @@ TEST_F(RendererMaterials, MissingMaterialsFallBackWithoutFailing) {
 
 TEST_F(RendererMaterials, WorldBoundsFollowTheTransform) {
     MeshRenderer* r = makeRenderer("box");
-    Mesh* mesh = r->gameObject().getComponent<MeshFilter>()->sharedMesh.get();
+    Mesh* mesh = r->gameObject().getComponent<MeshFilter>()->sharedMesh().get();
     mesh->setVertices({{-1, -1, -1}, {1, 1, 1}});
     r->transform().setPosition({10, 0, 0});
     r->transform().setLocalScale({2, 2, 2});

@@ -80,7 +80,7 @@ TEST_P(DamageTexture, AMarkerAtTheMappedPointDarkensTheSurfaceWithThatTextureCoo
 
 TEST_P(DamageTexture, GreenVertexColourGlowsAsExposedCore) {
     build(GetParam());
-    Mesh& mesh = *ts.scene().find("SPlanet")->getComponent<MeshFilter>()->sharedMesh;
+    Mesh& mesh = *ts.scene().find("SPlanet")->getComponent<MeshFilter>()->sharedMesh();
     std::vector<glm::vec4> colors(mesh.vertexCount(), glm::vec4(1, 0, 0, 1));
     for (size_t i = 0; i < colors.size(); ++i) {
         if (mesh.vertices()[i].x > 0.3f) colors[i] = {0, 1, 0, 1};  // the east side is core

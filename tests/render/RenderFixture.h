@@ -83,7 +83,7 @@ protected:
 
     GameObject* meshObject(const char* name, MeshRef mesh, MaterialRef material) {
         GameObject* o = ts.scene().createObject(name);
-        o->addComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+        o->addComponent<MeshFilter>()->setSharedMesh(std::move(mesh));
         o->addComponent<MeshRenderer>()->setSharedMaterial(std::move(material));
         return o;
     }

@@ -30,7 +30,7 @@ protected:
         cam->transform().setPosition({0, 0, -3});
         cam->addComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
         GameObject* q = engine.scene().createObject("Quad");
-        q->addComponent<MeshFilter>()->sharedMesh = test::RenderFixture::quad({-1, -1}, {1, 1});
+        q->addComponent<MeshFilter>()->setSharedMesh(test::RenderFixture::quad({-1, -1}, {1, 1}));
         auto m = std::make_shared<Material>("Unlit/Texture");
         m->setColor({1, 0.5f, 0, 1});
         q->addComponent<MeshRenderer>()->setSharedMaterial(m);

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "deformation/VertexAdjacency.h"
+#include "platform/Component.h"
+#include "platform/Mesh.h"
+#include "platform/RaycastHit.h"
+
+namespace orbiclast {
+
+class GameInstance;
+
+// The crater deformation shared by MakeHole and MakeHoleExperiment: it owns its object's
+// working mesh, a private copy of `baseMesh` that strikes push in and repairs put back.
+//
+// When it starts it sets the main camera to orthographic transparency sorting, shows a fresh
+// copy of `baseMesh` on its object's MeshFilter, gives it to the object's MeshCollider and
+// refreshes that collider from the working mesh every 0.5 s (first after 0.5 s) for as long as
+// it lives. Strikes change the shown mesh at once and the collider only at that refresh;
+// repairs, resets and `changeMesh(..., true)` give the collider the mesh at once.
+//
+// Positions are in the mesh's own units. A strike moves every vertex of its patch by the same
+// vector along the strike direction, unless the vertex would end more than 2.02 from its
+// original position or more than 1.02 from the mesh origin: then it stays and turns green.
+// The patch of a hit is the first corner of the hit triangle and every vertex sharing a
+// triangle with it, counted over welded positions: twins on a texture seam or at a pole move
+// together, so the surface stays closed. A hit whose triangle index is negative or beyond the
+// working mesh's triangles changes nothing.
+class CraterDeformation : public Component {
+public:
+    static constexpr float kDefaultDmgScale = 0.0005f;
+    static constexpr float kHighQualityFactor = 4.0f;
+    static constexpr float kDisplacementRate = 90.0f;
+    static constexpr float kMaxTravel = 2.02f;  // from the vertex's original position
+    static constexpr float kMaxRadius = 1.02f;  // from the mesh origin
+    static constexpr float kPhysicsRefreshSeconds = 0.5f;
+    static constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+
+    CraterDeformation();
+
+    // The planet's mesh as designed; only read. Set before start, or replaced before
+    // `resetQuality`.
+    MeshRef baseMesh;
+
+    void start() override;
+
+    // One strike travelling along world-space `direction` (any length) at the triangle of
+    // `info`. It moves its patch by dmgScale x 90 x frame time (x4 at quality "high"), turned
+    // into the mesh's frame by the inverse of the parent's world rotation.
+    void reMesh(const glm::vec3& direction, const RaycastHit& info);
+    void reMesh(const glm::vec3& direction, const RaycastHit& info, float dmgScale);
+    // Puts the patch at `info` back on its original positions; colours stay.
+    void fixMesh(const RaycastHit& info);
+    // A fresh copy of `baseMesh`; original positions stay.
+    void resetMesh();
+    // A fresh copy of `baseMesh`, whose positions also become the originals.
+    void resetQuality();
+    // Makes `mesh` itself the working mesh (normals recomputed, missing colours red). Limits
+    // and repairs still refer to the originals of the same index; a vertex without one uses
+    // its position at hand-over. With `withPhysics` the collider takes it at once.
+    void changeMesh(const MeshRef& mesh, bool withPhysics);
+
+    // Read access for the game and tests.
+    const MeshRef& workingMesh() const { return newMesh; }
+    const std::vector<glm::vec3>& workingVertices() const { return vertices; }
+    const std::vector<glm::vec4>& workingColors() const { return colors; }
+    const std::vector<glm::vec3>& originals() const { return originalVertices; }
+
+private:
+    void updatePhysics();
+    MeshRef copyMesh(const MeshRef& mesh);
+    std::vector<int32_t> findAllTrianglesOfVertice(int32_t verticeIndex,
+                                                   const std::vector<int32_t>& triangles) const;
+
+    bool patchOf(const RaycastHit& info);
+    glm::vec3 originalOf(size_t i) const;
+    void captureHandover();
+    void ensureAdjacency();
+    void publish();
+    void updateNormals();
+    void exactNormals();
+    void display();
+    void giveCollider();
+
+    MeshRef newMesh;
+    std::vector<glm::vec3> originalVertices;
+    GameInstance* gameInstance = nullptr;
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec4> colors;
+
+    // Originals of vertices beyond `originalVertices`: their positions at hand-over.
+    std::vector<glm::vec3> handover_;
+    // Adjacency of the working mesh's triangle list, and which list it describes.
+    VertexAdjacency adjacency_;
+    const Mesh* adjacencyMesh_ = nullptr;
+    uint64_t adjacencyTopology_ = 0;
+    // A copy of this mesh (at this version) has the same list, so resets reuse the adjacency.
+    const Mesh* adjacencySource_ = nullptr;
+    uint64_t adjacencySourceVersion_ = 0;
+    // True while the working mesh's normals equal a full recompute of its positions.
+    bool normalsExact_ = false;
+    // True while the working mesh is an untouched copy of `copySource_` at that version.
+    bool freshCopy_ = false;
+    const Mesh* copySource_ = nullptr;
+    uint64_t copySourceVersion_ = 0;
+    // Recomputed normals of the base mesh, so the first strike on a fresh copy need not
+    // recompute them all again.
+    std::vector<glm::vec3> baseNormals_;
+    const Mesh* baseNormalsOf_ = nullptr;
+    uint64_t baseNormalsVersion_ = 0;
+    bool warnedNoMesh_ = false;
+    // Scratch of one strike.
+    std::vector<int32_t> patch_;
+    std::vector<int32_t> ring_;
+    std::vector<int32_t> moved_;
+    std::vector<int32_t> greened_;
+    std::vector<int32_t> renormal_;
+    std::vector<uint32_t> stamp_;
+    uint32_t stampValue_ = 0;
+};
+
+}  // namespace orbiclast

@@ -1,0 +1,115 @@
+#include <map>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "deformation/PlanetFixture.h"
+
+namespace orbiclast {
+namespace {
+
+using test::PlanetFixture;
+
+constexpr int kFreshLayer = 10;
+
+class SurfaceTest : public PlanetFixture {};
+
+TEST_F(SurfaceTest, LocallyUpdatedNormalsEqualAFullRecompute) {
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> tri(0, static_cast<int>(base->triangleCount()) - 1);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int i = 0; i < 300; ++i) {
+        const RaycastHit hit = onTriangle(tri(rng));
+        if (i % 10 == 9) {
+            hole->fixMesh(hit);
+        } else {
+            hole->reMesh({u(rng), u(rng), u(rng)}, hit, 0.04f);
+        }
+    }
+    Mesh full(*mesh());
+    full.recalculateNormals();
+    EXPECT_EQ(mesh()->normals(), full.normals());
+}
+
+TEST_F(SurfaceTest, StrikesOnTheSeamAndThePolesKeepTheSurfaceClosed) {
+    // Twins: every group of used vertices sharing a base position (each pole row has one
+    // vertex no triangle uses, which never moves).
+    std::vector<bool> used(base->vertexCount(), false);
+    for (int32_t v : base->triangles()) used[static_cast<size_t>(v)] = true;
+    std::map<std::tuple<float, float, float>, std::vector<size_t>> twins;
+    for (size_t i = 0; i < base->vertexCount(); ++i) {
+        const glm::vec3 p = base->vertices()[i];
+        if (used[i]) twins[{p.x, p.y, p.z}].push_back(i);
+    }
+    // Triangles touching the seam column (u = 0 or 1) and the poles.
+    const auto& tris = base->triangles();
+    const auto& uv = base->uv();
+    std::vector<int> targets;
+    for (size_t t = 0; t < base->triangleCount(); ++t) {
+        const glm::vec2 c = uv[static_cast<size_t>(tris[t * 3])];
+        if (c.x == 0.0f || c.x == 1.0f || c.y == 0.0f || c.y == 1.0f) {
+            targets.push_back(static_cast<int>(t));
+        }
+    }
+    ASSERT_GT(targets.size(), 10u);
+    for (int round = 0; round < 3; ++round) {
+        for (int t : targets) hole->reMesh({0.2f, -0.3f, 1}, onTriangle(t), 0.001f);
+    }
+    size_t movedTwins = 0;
+    for (const auto& [position, group] : twins) {
+        for (size_t i : group) {
+            ASSERT_EQ(hole->workingVertices()[i], hole->workingVertices()[group[0]]);
+        }
+        if (group.size() > 1 && hole->workingVertices()[group[0]] != base->vertices()[group[0]]) {
+            ++movedTwins;
+        }
+    }
+    EXPECT_GT(movedTwins, 10u);
+
+    // Rays across the seam meet the surface everywhere once the collider has it.
+    ts.simulate(CraterDeformation::kPhysicsRefreshSeconds);
+    for (int k = -40; k <= 40; ++k) {
+        const float y = static_cast<float>(k) * 0.045f;
+        // The seam is the meridian at x > 0, z = 0; aim just across it.
+        const Ray ray({5, y, 0.001f * static_cast<float>(k % 3 - 1)}, {-1, 0, 0});
+        ASSERT_TRUE(Physics::raycast(ray)) << "gap at y = " << y;
+    }
+}
+
+TEST_F(SurfaceTest, ColliderAfter300StrikesOnOneSpotAgreesWithAFreshOne) {
+    const Ray aim({0, 0.3f, -5}, {0, -0.06f, 1});
+    const RaycastHit hit = *Physics::raycast(aim);
+    // A held beam: one strike per frame, the collider refitted at its 0.5 s ticks.
+    for (int i = 0; i < 300; ++i) {
+        hole->reMesh(aim.direction, hit, 0.0005f);
+        ts.step();
+    }
+    ts.simulate(CraterDeformation::kPhysicsRefreshSeconds);
+    EXPECT_EQ(collider->stats().rebuilds, 1);  // built once, for the working copy
+    EXPECT_GT(collider->stats().refits, 10);
+
+    GameObject* twin = scene().createObject("fresh", &parent->transform());
+    twin->setLayer(kFreshLayer);
+    twin->transform().setLocalScale(glm::vec3(2.0f));
+    twin->addComponent<MeshCollider>()->setSharedMesh(std::make_shared<Mesh>(*mesh()));
+
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> jitter(-0.35f, 0.35f);
+    PhysicsWorld& world = PhysicsWorld::of(scene());
+    const uint32_t planetOnly = Layers::mask(Layers::kDefault);
+    int deeper = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const glm::vec3 target = hit.point + glm::vec3(jitter(rng), jitter(rng), jitter(rng));
+        const Ray ray(aim.origin, target - aim.origin);
+        const auto a = world.raycast(ray, PhysicsWorld::kUnlimited, planetOnly);
+        const auto b = world.raycast(ray, PhysicsWorld::kUnlimited, Layers::mask(kFreshLayer));
+        ASSERT_EQ(a.has_value(), b.has_value()) << "ray " << i;
+        if (!a) continue;
+        ASSERT_NEAR(a->distance, b->distance, 1e-5f) << "ray " << i;
+        if (a->distance > hit.distance + 0.2f) ++deeper;
+    }
+    EXPECT_GT(deeper, 20);  // the rays do go into the dent
+}
+
+}  // namespace
+}  // namespace orbiclast
