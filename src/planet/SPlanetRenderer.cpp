@@ -1,0 +1,67 @@
+#include "planet/SPlanetRenderer.h"
+
+#include "content/DamageCamera.h"
+#include "deformation/MakeHole.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Material.h"
+#include "platform/MeshCollider.h"
+#include "platform/MeshFilter.h"
+#include "platform/MeshRenderer.h"
+
+namespace orbiclast {
+
+void SPlanetRenderer::start() { drawPlanet(); }
+
+void SPlanetRenderer::drawPlanet() {
+    const std::shared_ptr<Planet> planet = gameInstance.selectedPlanet;
+    if (!planet) return;
+    auto* renderer = gameObject().getComponent<MeshRenderer>();
+    material = renderer ? renderer->material() : nullptr;
+    const auto index = static_cast<size_t>(planet->index);
+    if (index < planetTextures.size()) {
+        planetTexture = planetTextures[index];
+    } else {
+        Log::warning("planet renderer: no texture for planet " + std::to_string(planet->index));
+        planetTexture = nullptr;
+    }
+    if (material) {
+        material->setTexture("Planet_texture", planetTexture);
+        material->setInt("is_earth", planet->index == 2 ? 1 : 0);
+    }
+    if (Transform* ring = transform().getChild(0)) ring->gameObject().setActive(planet->index == 5);
+    if (material) {
+        material->setFloat("ContinentShape", planet->continentType);
+        const auto tile = static_cast<float>(planet->tile);
+        material->setVector("Tiling", {tile, tile, 0.0f, 0.0f});
+    }
+}
+
+void SPlanetRenderer::setQuality(const std::string& quality) {
+    const bool high = quality == "high";
+    const MeshRef& mesh = high ? highQualityMesh : lowQualityMesh;
+    const float angle = high ? -90.0f : 90.0f;
+
+    if (auto* filter = gameObject().getComponent<MeshFilter>()) filter->setSharedMesh(mesh);
+    if (auto* hole = gameObject().getComponent<MakeHole>()) {
+        hole->baseMesh = mesh;
+        hole->resetQuality();
+    }
+    if (auto* collider = gameObject().getComponent<MeshCollider>()) collider->setSharedMesh(mesh);
+    const std::vector<MeshFilter*> holders = gameObject().getComponentsInChildren<MeshFilter>();
+    if (holders.size() == 2) holders[1]->setSharedMesh(mesh);
+    if (Transform* parent = transform().parent()) parent->rotate({0, 1, 0}, angle, Space::Self);
+    // Markers are placed by a quality-dependent mapping; the planet shader reads them the same
+    // way.
+    DamageCamera::applyQuality(quality);
+}
+
+void SPlanetRenderer::hideClouds() {
+    if (Transform* clouds = transform().getChild(1)) clouds->gameObject().setActive(false);
+}
+
+void SPlanetRenderer::showClouds() {
+    if (Transform* clouds = transform().getChild(1)) clouds->gameObject().setActive(true);
+}
+
+}  // namespace orbiclast
