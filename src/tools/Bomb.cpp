@@ -1,0 +1,43 @@
+#include "tools/Bomb.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Rigidbody.h"
+#include "platform/Scene.h"
+
+namespace orbiclast {
+
+void Bomb::setTargetLocation(const glm::vec3& target) {
+    targetLocation = target;
+    Transform& t = transform();
+    const glm::vec3 position = t.position();
+    // Facing from the target through the bomb: a point beyond it on that line.
+    t.lookAt(position + (position - target), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::vec3 d = target - position;
+    const float length = glm::length(d);
+    direction = length > 0.0f ? d / length : glm::vec3(0.0f);
+}
+
+void Bomb::startMove() {
+    move = true;
+    if (Rigidbody* body = gameObject().getComponent<Rigidbody>()) {
+        body->addForce(direction * speed, ForceMode::Force);
+    }
+}
+
+void Bomb::onTriggerEnter(Collider& /*other*/) {
+    Log::info("collided");
+    if (Rigidbody* body = gameObject().getComponent<Rigidbody>())
+        body->setVelocity(glm::vec3(0.0f));
+    if (arrived_) return;
+    arrived_ = true;
+    if (arrivalEffect) {
+        const Transform& t = transform();
+        GameObject* effect = scene().instantiate(*arrivalEffect);
+        effect->transform().setPosition(t.position());
+    }
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Ray.h"
+#include "platform/RaycastHit.h"
+#include "platform/Ref.h"
+#include "platform/Template.h"
+
+namespace orbiclast {
+
+class CountryFinder;
+class GameInstance;
+class MakeHole;
+class SoundEffects;
+
+// The tool controller: holds the selected tool, turns presses on the planet into strikes and
+// performs the missile impacts. It sits on the planet object, because contacts reach only the
+// components of the objects that touch.
+//
+// Each frame (update) it looks for a fresh press: a "Fire1" press whose ray from the main
+// camera hits an object named with "Planet" or "multiplier", or a first touch in its began
+// phase whose ray hits anything. Either applies the selected tool at the hit. A touch that
+// began this frame also drives "Fire1", so on such a frame only the touch check runs: one tap
+// applies the tool once.
+//
+// Applying a tool creates its object from the template (a missile, a bomb, a beam, an
+// attacker) and hands over the hit; the controller keeps no list of them. Templates left
+// empty make their tool do nothing. The scene sets every template and object field before
+// the component starts; `start` takes the sound singleton and the MakeHole and CountryFinder
+// of the object tagged "hole_maker".
+//
+// A contact with an object whose name contains "missile" is that missile's impact, at the hit
+// stored in it at launch: smoke, removal of nearby non-laser damage markers, a crater, a new
+// damage marker in the marker plane and the country damage. The missile ends itself on the
+// same contact.
+class EffectsController : public Component {
+public:
+    enum class ToolType : std::int32_t {
+        WATER = 0,
+        OXYGEN = 1,
+        ROCKET = 2,
+        LASER = 3,
+        ICE_LASER = 4,
+        REPAIR = 5,
+        BOMB = 6,
+        ALLIEN_SHIP = 7,
+        SKULL = 8,
+        WATER_LASER = 9,
+    };
+
+    // Render layer of every damage marker.
+    static inline const std::string deformationLayer = "deformation";
+
+    // Reference for spawn places: missiles and beams start at its local (0, -0.3, -1); smoke
+    // effects are its children; missiles, bombs and attackers end up under its grandparent
+    // (the scene root when it has none).
+    Ref<GameObject> planetParent;
+    TemplateRef smokeTemplate;  // expected to carry Explosion (the impact's sound)
+    // Parent of every damage marker: the object tagged "DamagePrefabParent".
+    Ref<GameObject> damageMarkerParent;
+    TemplateRef damageMarkerTemplate;
+    TemplateRef missileTemplate;  // carries Missile; its instances' names contain "missile"
+    TemplateRef laserTemplate;
+    TemplateRef iceLaserTemplate;
+    TemplateRef repairTemplate;
+    TemplateRef bombTemplate;  // carries Bomb
+    TemplateRef allienShipTemplate;
+    TemplateRef skullTemplate;
+    TemplateRef waterLaserTemplate;
+
+    // The tool applied on the next press; LASER until `selectTool` changes it.
+    ToolType selectedTool = ToolType::LASER;
+
+    EffectsController();
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter(Collider& other) override;
+    void onCollisionEnter(const Collision& collision) override;
+
+    // Selects by member name in any case, or by its number in decimal ("rocket", "ROCKET" and
+    // "2" select ROCKET); anything else selects WATER. Plays the selection sound, sends
+    // "Weapon Choosen <NAME>" and, for ALLIEN_SHIP, hides the country map.
+    void selectTool(const std::string& toolType);
+
+    // The dispatch of the selected tool; WATER, OXYGEN and unknown values do nothing.
+    void applyTool(const Ray& ray, const RaycastHit& hit);
+
+    // Spawn operations. Each returns the created object (null when its template is unset or
+    // a scene object it needs is missing).
+    GameObject* hitRocket(const Ray& ray, const RaycastHit& hit);
+    GameObject* hitBomb(const Ray& ray, const RaycastHit& hit);
+    GameObject* hitLaser();
+    GameObject* hitIceLaser();
+    GameObject* hitRepair();
+    GameObject* hitWaterLaser();
+    GameObject* hitAllienShip(const RaycastHit& hit);
+    GameObject* hitSkull(const RaycastHit& hit);
+
+    // The missile impact of `object`; objects whose names lack "missile" are ignored.
+    void hitHappened(GameObject& object);
+
+    // A mesh texture coordinate on the marker plane (z = 0): for quality "high" the range
+    // 0.015..0.985 spans x -2.28..2.28 and y -2.2..2.2; for any other quality 0..1 spans the
+    // same plane shifted by (+0.05, -0.05).
+    static glm::vec2 mapToTexture(glm::vec2 coords, const std::string& quality);
+
+    // Where an attacker flies for a hit at `hitPoint`: pushed out horizontally by half.
+    static glm::vec3 attackerDestination(const glm::vec3& hitPoint);
+
+    // Member names as declared ("ROCKET"); numbers outside the enumeration print as digits.
+    static std::string toolName(ToolType tool);
+    // The parse of selectTool; nothing when the text names no member.
+    static std::optional<ToolType> parseTool(std::string_view text);
+
+private:
+    // Places a new object at the spawn place: world (0, -0.3, -1), then under `planetParent`
+    // keeping those local values.
+    GameObject* spawnUnderPlanetParent(const TemplateRef& tmpl, const glm::vec3& position);
+    Transform* planetGrandparent() const;
+    bool castFromCamera(const glm::vec3& screenPoint, Ray& ray, RaycastHit& hit);
+    void warnOnce(bool& warned, const std::string& message);
+
+    GameInstance* gameInstance = nullptr;
+    Ref<SoundEffects> soundEffects;
+    Ref<MakeHole> makeHole;
+    Ref<CountryFinder> countryFinder;
+
+    bool warnedNoCamera_ = false;
+    bool warnedNoMissile_ = false;
+    bool warnedNoPlanetParent_ = false;
+};
+
+}  // namespace orbiclast
