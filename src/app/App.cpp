@@ -1,13 +1,21 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "app/InputBridge.h"
 #include "app/ReplayScript.h"
+#include "content/GameAssets.h"
+#include "content/GameScene.h"
+#include "content/LoadingScreen.h"
 #include "content/SoundLibrary.h"
+#include "content/StateDump.h"
+#include "platform/Files.h"
+#include "state/GameInstance.h"
 #include "platform/Audio.h"
 #include "orbiclast/Version.h"
 #include "platform/Engine.h"
@@ -32,6 +40,28 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// Makes (or reads from the cache) the planet textures, sprites, meshes and sounds. In a window
+// the loading screen shows the progress; the window stays responsive and can be closed.
+bool loadAssets(Engine& engine, bool withWindow) {
+    if (GameContent::assets()) return true;
+    AssetSettings settings;
+    if (!withWindow) {
+        GameContent::setAssets(GameAssets::load(settings));
+        return GameContent::assets() != nullptr;
+    }
+    AssetLoader loader(settings);
+    auto sounds = std::async(std::launch::async, [] { return SoundLibrary::load(); });
+    buildLoadingScreen(engine.scene(), [&loader] { return loader.progress(); });
+    using namespace std::chrono_literals;
+    while (!engine.quitRequested() &&
+           !(loader.ready() && sounds.wait_for(0ms) == std::future_status::ready)) {
+        engine.frame(1.0f / 60.0f);
+    }
+    if (engine.quitRequested()) return false;
+    GameContent::setAssets(GameAssets::from(loader.take(), sounds.get()));
+    return true;
+}
+
 }  // namespace
 
 int runApp(const AppOptions& options) {
@@ -48,9 +78,10 @@ int runApp(const AppOptions& options) {
     }
 
     if (!options.assetsDir.empty()) Resources::setAssetsDir(options.assetsDir);
+    registerScenes();
     if (options.seed) Random::seed(*options.seed);
     Services::setAnalytics(
-        std::make_shared<JsonlAnalytics>([] { return static_cast<double>(Time::time()); }));
+        std::make_shared<JsonlAnalytics>([] { return Time::realtimeSinceStartup(); }));
 
     auto settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
     Services::setSettings(settings);
@@ -66,6 +97,12 @@ int runApp(const AppOptions& options) {
     audioOptions.useDevice = !options.headless;
     Audio::setBackend(createAudioBackend(audioOptions));
     Audio::loadSettings(*settings);
+
+    if (!Scene::hasBuilder(options.scene)) {
+        std::string known;
+        for (const std::string& name : Scene::builderNames()) known += " " + name;
+        return fail("no scene named '" + options.scene + "'; known scenes:" + known);
+    }
 
     Engine engine;
     InputState input;
@@ -91,20 +128,33 @@ int runApp(const AppOptions& options) {
 
     // The input stage: fresh per-frame state, the window's events, the replay's events, then
     // the UI takes the presses that land on its controls before any component sees them.
+    // Replay frames count from the first frame of the chosen scene.
     int64_t frame = 0;
+    bool replaying = false;
     engine.setInputHook([&] {
         input.beginFrame();
         if (window) {
             window->window().pollEvents(&bridge);
             if (window->window().quitRequested()) engine.requestQuit();
         }
-        if (script) script->apply(frame, input);
-        ++frame;
+        if (replaying) {
+            if (script) script->apply(frame, input);
+            ++frame;
+        }
         claimUiPresses(engine.scene(), input);
     });
 
-    const std::string sceneName = "game";
-    if (Scene::hasBuilder(sceneName)) engine.scene().load(sceneName);
+    if (!loadAssets(engine, window != nullptr)) {
+        Input::setCurrent(nullptr);
+        if (engine.quitRequested()) return 0;  // the window was closed while loading
+        return fail("the game's assets could not be made");
+    }
+
+    GameInstance& game = GameInstance::getInstance();
+    game.quality = options.quality;
+    game.selectedPlanet->index = options.planet;
+    engine.scene().load(options.scene);
+    replaying = true;
 
     int64_t frames = options.frames;
     if (!options.framesGiven && script) frames = script->lastFrame() + 1;
@@ -122,6 +172,14 @@ int runApp(const AppOptions& options) {
         for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(dt);
         if (!options.screenshot.empty()) {
             Log::warning("--screenshot needs a window; nothing was captured in a headless run");
+        }
+    }
+
+    if (!options.dumpState.empty()) {
+        std::string error;
+        if (!Files::writeAtomically(options.dumpState, dumpGameState(engine.scene()) + "\n", &error)) {
+            Log::error("cannot write the state dump: " + error);
+            ok = false;
         }
     }
 

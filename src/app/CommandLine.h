@@ -35,6 +35,14 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Rendering quality at start: "high" (the game's default) or "low".
+    std::string quality = "high";
+    // Planet shown at start, 0..12 (2 is Earth).
+    int planet = 2;
+    // Scene to run; "game" is the game itself.
+    std::string scene = "game";
+    // Write a JSON summary of the game to this file at exit.
+    std::string dumpState;
     // Write the last frame as PNG to this file (with --frames N) and exit.
     std::string screenshot;
     // Write every synthesised sound as a WAV file into this folder and exit.

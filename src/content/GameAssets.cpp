@@ -1,0 +1,71 @@
+#include "content/GameAssets.h"
+
+#include "content/PlanetMesh.h"
+
+namespace orbiclast {
+namespace {
+
+std::shared_ptr<Texture2D> upload(ImageData& image, TextureWrapMode wrap) {
+    if (image.width <= 0 || image.height <= 0) return Texture2D::whiteTexture();
+    auto texture = std::make_shared<Texture2D>(image.width, image.height);
+    if (!texture->setRawData(std::move(image.pixels))) return Texture2D::whiteTexture();
+    texture->setWrapMode(wrap);
+    texture->filterMode = FilterMode::Trilinear;
+    texture->apply();
+    return texture;
+}
+
+std::shared_ptr<const GameAssets>& slot() {
+    static std::shared_ptr<const GameAssets> assets;
+    return assets;
+}
+
+}  // namespace
+
+std::shared_ptr<GameAssets> GameAssets::from(GeneratedAssets generated, SoundSet sounds) {
+    auto assets = std::make_shared<GameAssets>();
+    for (size_t i = 0; i < generated.planetTextures.size(); ++i) {
+        // Longitude wraps; latitude stops at the poles.
+        assets->planetTextures[i] = upload(generated.planetTextures[i], TextureWrapMode::Repeat);
+        assets->planetTextures[i]->wrapModeV = TextureWrapMode::Clamp;
+    }
+    assets->earthOceanMask = upload(generated.earthOceanMask, TextureWrapMode::Repeat);
+    assets->ring = upload(generated.ring, TextureWrapMode::Clamp);
+    assets->clouds = upload(generated.clouds, TextureWrapMode::Repeat);
+    for (size_t i = 0; i < generated.markers.size(); ++i) {
+        assets->markers[i] = upload(generated.markers[i], TextureWrapMode::Clamp);
+    }
+    for (size_t i = 0; i < generated.toolIcons.size(); ++i) {
+        assets->toolIcons[i] = upload(generated.toolIcons[i], TextureWrapMode::Clamp);
+    }
+    assets->lowQualityMesh = PlanetMesh::build(PlanetQuality::Low);
+    assets->highQualityMesh = PlanetMesh::build(PlanetQuality::High);
+    assets->sounds = std::move(sounds);
+    return assets;
+}
+
+std::shared_ptr<GameAssets> GameAssets::load(const AssetSettings& settings,
+                                             const AssetLoader::Progress& progress) {
+    return from(AssetLoader::generate(settings, progress), SoundLibrary::load());
+}
+
+std::shared_ptr<GameAssets> GameAssets::loadSmall() {
+    AssetSettings small;
+    small.planetWidth = 128;
+    small.planetHeight = 64;
+    small.cloudWidth = 64;
+    small.cloudHeight = 32;
+    small.ringWidth = 64;
+    small.markerSize = 32;
+    small.iconSize = 32;
+    small.useCache = false;
+    SoundSet silent;
+    silent.effects.resize(18);
+    return from(AssetLoader::generate(small), std::move(silent));
+}
+
+void GameContent::setAssets(std::shared_ptr<const GameAssets> assets) { slot() = std::move(assets); }
+
+const std::shared_ptr<const GameAssets>& GameContent::assets() { return slot(); }
+
+}  // namespace orbiclast

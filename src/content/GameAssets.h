@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "content/AssetLoader.h"
+#include "content/GeneratedAssets.h"
+#include "content/SoundLibrary.h"
+#include "platform/Mesh.h"
+#include "platform/Texture.h"
+
+namespace orbiclast {
+
+// Everything the game scene is dressed with, uploaded-ready: planet textures, sprites, icons,
+// both planet meshes and the sounds. Made once at start and shared by every scene load.
+struct GameAssets {
+    std::array<std::shared_ptr<Texture2D>, PlanetTextures::kCount> planetTextures;
+    std::shared_ptr<Texture2D> earthOceanMask;
+    std::shared_ptr<Texture2D> ring;
+    std::shared_ptr<Texture2D> clouds;
+    std::array<std::shared_ptr<Texture2D>, Sprites::kMarkerCount> markers;
+    std::array<std::shared_ptr<Texture2D>, ToolIcons::kCount> toolIcons;
+    MeshRef lowQualityMesh;
+    MeshRef highQualityMesh;
+    SoundSet sounds;
+
+    std::shared_ptr<Texture2D> marker(MarkerSprite kind) const {
+        return markers[static_cast<size_t>(kind)];
+    }
+
+    static std::shared_ptr<GameAssets> from(GeneratedAssets generated, SoundSet sounds);
+    // Generates (or reads from the cache) everything at once; `progress` goes 0..1.
+    static std::shared_ptr<GameAssets> load(const AssetSettings& settings,
+                                            const AssetLoader::Progress& progress = {});
+    // Small textures and no sound synthesis: for tests and quick headless runs.
+    static std::shared_ptr<GameAssets> loadSmall();
+};
+
+// The assets the registered scenes use. The app sets them once before the first load.
+class GameContent {
+public:
+    static void setAssets(std::shared_ptr<const GameAssets> assets);
+    static const std::shared_ptr<const GameAssets>& assets();
+};
+
+}  // namespace orbiclast

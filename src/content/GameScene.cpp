@@ -1,0 +1,175 @@
+#include "content/GameScene.h"
+
+#include <cstdlib>
+
+#include "ads/InterstitialAds.h"
+#include "camera/SCameraControl.h"
+#include "content/DamageCamera.h"
+#include "content/GameAssets.h"
+#include "content/GameTools.h"
+#include "content/GameUi.h"
+#include "content/Shapes.h"
+#include "content/SoundObjects.h"
+#include "countries/CountryFinder.h"
+#include "deformation/MakeHole.h"
+#include "menu/MenuController.h"
+#include "planet/Decorations.h"
+#include "planet/SAtmosphere.h"
+#include "planet/SPlanetRenderer.h"
+#include "platform/Camera.h"
+#include "platform/Layers.h"
+#include "platform/Light.h"
+#include "platform/Log.h"
+#include "platform/Material.h"
+#include "platform/MeshCollider.h"
+#include "platform/MeshFilter.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Scene.h"
+#include "platform/SphereCollider.h"
+#include "state/SInitializer.h"
+
+namespace orbiclast {
+namespace {
+
+GameObject* meshObject(Scene& scene, const std::string& name, Transform* parent, MeshRef mesh,
+                       MaterialRef material) {
+    GameObject* o = scene.createObject(name, parent);
+    o->addComponent<MeshFilter>()->setSharedMesh(std::move(mesh));
+    o->addComponent<MeshRenderer>()->setSharedMaterial(std::move(material));
+    return o;
+}
+
+MaterialRef texturedMaterial(const std::string& shader, std::shared_ptr<Texture> texture,
+                             glm::vec4 color = glm::vec4(1.0f)) {
+    auto m = std::make_shared<Material>(shader);
+    m->setMainTexture(std::move(texture));
+    m->setColor(color);
+    return m;
+}
+
+}  // namespace
+
+void buildGameScene(Scene& scene, const GameAssets& assets) {
+    GameObject* world = scene.createObject("World");
+    Transform* root = &world->transform();
+
+    GameObject* sun = scene.createObject("Sun", root);
+    // Sunlight from the upper left, behind the camera, so the face the player sees is lit.
+    sun->transform().lookAt({0.45f, -0.3f, 1.0f});
+    sun->addComponent<Light>()->intensity = 1.15f;
+
+    // Camera pivot at the planet's centre; the camera sits on its negative depth axis.
+    GameObject* pivot = scene.createObject("CameraPivot", root);
+    auto* cameraControl = pivot->addComponent<SCameraControl>();
+    GameObject* cameraObject = scene.createObject("Main Camera", &pivot->transform());
+    cameraObject->setTag(Camera::kMainCameraTag);
+    cameraObject->transform().setLocalPosition({0.27f, 0.0f, -4.5f});
+    CameraDef cameraDef;
+    cameraDef.fieldOfView = 60.0f;
+    cameraDef.nearClipPlane = 0.1f;
+    cameraDef.farClipPlane = 200.0f;
+    // The bomb starts this far below the view centre (in spawn-place units).
+    cameraDef.orthographicSize = 1.0f;
+    cameraDef.cullingMask = ~(Layers::mask(Layers::kDeformation) | Layers::mask(Layers::kUi));
+    cameraObject->addComponent<Camera>(cameraDef);
+    // Spawn place of missiles and beams: (0, -0.3, -1) under this object lands one unit in
+    // front of the camera, a little below the centre of the view.
+    GameObject* spawn = scene.createObject("planetParent", &cameraObject->transform());
+    spawn->transform().setLocalPosition({0.0f, -0.15f, 2.0f});
+
+    // The planet under its quality parent. It starts with the low mesh and the parent's
+    // starting orientation; the start-up switch to "high" turns both.
+    GameObject* planetParent = scene.createObject("PlanetParent", root);
+    auto planetMaterial = std::make_shared<Material>("Planet");
+    GameObject* planet =
+        meshObject(scene, "SPlanet", &planetParent->transform(), assets.lowQualityMesh, planetMaterial);
+    planet->setTag("hole_maker");
+    planet->transform().setLocalScale({2.0f, 2.0f, 2.0f});
+    planet->addComponent<MeshCollider>(assets.lowQualityMesh);
+    // The country component starts before the initializer, whose start-up reload uses it.
+    planet->addComponent<CountryFinder>();
+    auto* planetRenderer = planet->addComponent<SPlanetRenderer>();
+    planetRenderer->planetTextures.assign(assets.planetTextures.begin(), assets.planetTextures.end());
+    planetRenderer->lowQualityMesh = assets.lowQualityMesh;
+    planetRenderer->highQualityMesh = assets.highQualityMesh;
+    planet->addComponent<MakeHole>()->baseMesh = assets.lowQualityMesh;
+
+    auto ringMaterial = texturedMaterial("Ring", assets.ring);
+    GameObject* ring = meshObject(scene, "Ring", &planet->transform(), Shapes::annulus(1.25f, 2.2f, 128),
+                                  ringMaterial);
+    ring->transform().setLocalEulerAngles({-12.0f, 0.0f, 18.0f});
+    ring->setActive(false);
+    // The clouds take the planet's quality mesh too (the renderer hands it to the second mesh
+    // holder), so their shader must not tint by the planet's red vertex colours.
+    auto cloudMaterial = texturedMaterial("Standard/Transparent", assets.clouds, {1, 1, 1, 0.9f});
+    GameObject* clouds = meshObject(scene, "Clouds", &planet->transform(), Shapes::sphere(1.0f, 64, 32),
+                                    cloudMaterial);
+    clouds->transform().setLocalScale(glm::vec3(1.015f));  // just above the surface
+    clouds->addComponent<rotator>()->factor = {0.0f, 0.01f, 0.0f};
+    clouds->addComponent<PlanetHole>();
+
+    auto atmosphereMaterial = std::make_shared<Material>("Atmosphere");
+    GameObject* atmosphere = meshObject(scene, "Atmosphere", &planetParent->transform(),
+                                        Shapes::sphere(2.12f, 48, 24), atmosphereMaterial);
+    planet->addComponent<SAtmosphere>()->atmoshpere = atmosphere;
+
+    // Damage markers live in the plane z = 0, seen only by the damage camera.
+    GameObject* markers = scene.createObject("DamagePrefabParent", root);
+    markers->setTag("DamagePrefabParent");
+    markers->setLayer(Layers::kDeformation);
+    DamageCamera::create(scene, DamageCamera::Def{}, root);
+
+    // The background scene mode's sphere, off at start.
+    auto skyMaterial = texturedMaterial("Unlit/Texture", assets.planetTextures[7], {0.25f, 0.3f, 0.45f, 1});
+    GameObject* bgSphere =
+        meshObject(scene, "BackgroundSphere", root, Shapes::sphere(40.0f, 48, 24, true), skyMaterial);
+    bgSphere->setActive(false);
+
+    // A small satellite on a slow orbit; presses on it count as strikes.
+    GameObject* orbit = scene.createObject("SatelliteOrbit", root);
+    orbit->transform().setLocalEulerAngles({8.0f, 0.0f, 12.0f});
+    orbit->addComponent<rotator>()->factor = {0.0f, 0.12f, 0.0f};
+    GameObject* satellite = meshObject(scene, "multiplier satellite", &orbit->transform(),
+                                       Shapes::sphere(1.0f, 16, 8),
+                                       texturedMaterial("Standard", assets.planetTextures[0]));
+    satellite->transform().setLocalPosition({2.9f, 0.0f, 0.0f});
+    satellite->transform().setLocalScale({0.14f, 0.14f, 0.14f});
+    satellite->addComponent<SphereCollider>()->radius = 1.0f;
+
+    addSoundObjects(scene, assets.sounds);
+
+    GameObject* systems = scene.createObject("Systems", root);
+    auto* interstitials = systems->addComponent<InterstitialAds>();
+    auto* menu = systems->addComponent<MenuController>();
+    auto* initializer = systems->addComponent<SInitializer>();
+    initializer->planetRenderer = planetRenderer;
+    initializer->dmgParent = markers;
+    initializer->interstitialAds = interstitials;
+    initializer->menuContoller = menu;
+    initializer->bgSphere = bgSphere;
+    initializer->cameraControl = cameraControl;
+
+    GameToolRefs toolRefs;
+    toolRefs.planet = planet;
+    toolRefs.spawn = spawn;
+    toolRefs.markers = markers;
+    toolRefs.satellite = satellite;
+    GameUiRefs ui;
+    ui.tools = addGameTools(scene, assets, toolRefs);
+    ui.initializer = initializer;
+    ui.menu = menu;
+    buildGameUi(scene, assets, ui);
+}
+
+void registerScenes() {
+    Scene::registerBuilder(kGameSceneName, [](Scene& scene) {
+        const auto& assets = GameContent::assets();
+        if (!assets) {
+            Log::error("the game scene needs its assets; none were loaded");
+            return;
+        }
+        buildGameScene(scene, *assets);
+    });
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,151 @@
+#include "content/GameUi.h"
+
+#include "content/GameAssets.h"
+#include "menu/MenuController.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "state/GameInstance.h"
+#include "state/SInitializer.h"
+#include "tools/EffectsController.h"
+
+namespace orbiclast {
+namespace {
+
+constexpr glm::vec4 kPanel{0.06f, 0.08f, 0.14f, 0.72f};
+constexpr glm::vec4 kSelected{0.95f, 0.55f, 0.12f, 0.92f};
+constexpr glm::vec4 kLabel{0.92f, 0.95f, 1.0f, 1.0f};
+
+RectTransform* place(GameObject* o, glm::vec2 anchor, glm::vec2 size, glm::vec2 position) {
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
+    rt->sizeDelta = size;
+    rt->setAnchoredPosition(position);
+    return rt;
+}
+
+Text* label(Scene& scene, GameObject* parent, const std::string& text, float size,
+            TextAnchor alignment = TextAnchor::MiddleCenter) {
+    GameObject* o = scene.createObject("Label", &parent->transform());
+    o->addComponent<RectTransform>()->stretch(4.0f);
+    auto* t = o->addComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->alignment = alignment;
+    t->color = kLabel;
+    return t;
+}
+
+Button* textButton(Scene& scene, Transform* canvas, const std::string& name, glm::vec2 anchor,
+                   glm::vec2 size, glm::vec2 position, std::function<void()> onClick) {
+    GameObject* o = scene.createObject(name, canvas);
+    place(o, anchor, size, position);
+    o->addComponent<Image>()->color = kPanel;
+    auto* button = o->addComponent<Button>();
+    button->onClick.addListener(std::move(onClick));
+    label(scene, o, name, 18.0f);
+    return button;
+}
+
+}  // namespace
+
+const std::array<const char*, ToolBar::kToolCount> ToolBar::kToolNames = {
+    "WATER", "OXYGEN", "ROCKET", "LASER", "ICE_LASER", "REPAIR", "BOMB", "ALLIEN_SHIP", "SKULL",
+    "WATER_LASER"};
+const std::array<const char*, ToolBar::kToolCount> ToolBar::kToolLabels = {
+    "Water", "Oxygen", "Rocket", "Laser", "Ice Laser", "Repair", "Bomb", "Alien Ship", "Skull",
+    "Water Laser"};
+
+void ToolBar::select(int tool) {
+    if (tool < 0 || tool >= kToolCount) return;
+    if (EffectsController* controller = tools.get()) {
+        controller->selectTool(kToolNames[static_cast<size_t>(tool)]);
+    }
+}
+
+void ToolBar::update() {
+    // Keys 1-9 pick the first nine buttons, 0 the tenth.
+    static constexpr Key kKeys[kToolCount] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4,
+                                              Key::Num5, Key::Num6, Key::Num7, Key::Num8,
+                                              Key::Num9, Key::Num0};
+    for (int i = 0; i < kToolCount; ++i) {
+        if (Input::getKeyDown(kKeys[i])) select(i);
+    }
+    const EffectsController* controller = tools.get();
+    const int selected = controller ? static_cast<int>(controller->selectedTool) : -1;
+    if (selected == highlighted_) return;
+    highlighted_ = selected;
+    for (int i = 0; i < kToolCount; ++i) {
+        if (Image* image = backgrounds[static_cast<size_t>(i)].get()) {
+            image->color = i == selected ? kSelected : kPanel;
+        }
+    }
+}
+
+void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs) {
+    GameObject* canvasObject = scene.createObject("Canvas");
+    canvasObject->setLayer(Layers::kUi);
+    auto* canvas = canvasObject->addComponent<Canvas>();
+    canvas->referenceResolution = {1280.0f, 720.0f};
+    Transform* root = &canvasObject->transform();
+
+    // The tool bar along the bottom edge.
+    GameObject* bar = scene.createObject("ToolBar", root);
+    place(bar, {0.5f, 0.0f}, {10 * 116.0f + 8.0f, 112.0f}, {0.0f, 6.0f});
+    auto* toolBar = bar->addComponent<ToolBar>();
+    toolBar->tools = refs.tools;
+    for (int i = 0; i < ToolBar::kToolCount; ++i) {
+        GameObject* b = scene.createObject(ToolBar::kToolLabels[static_cast<size_t>(i)], &bar->transform());
+        place(b, {0.0f, 0.5f}, {112.0f, 104.0f}, {8.0f + 116.0f * static_cast<float>(i), 0.0f});
+        auto* background = b->addComponent<Image>();
+        background->color = kPanel;
+        toolBar->backgrounds[static_cast<size_t>(i)] = background;
+        b->addComponent<Button>()->onClick.addListener([toolBar, i] { toolBar->select(i); });
+
+        GameObject* icon = scene.createObject("Icon", &b->transform());
+        place(icon, {0.5f, 1.0f}, {64.0f, 64.0f}, {0.0f, -6.0f});
+        auto* iconImage = icon->addComponent<Image>();
+        iconImage->sprite = assets.toolIcons[static_cast<size_t>(i)];
+        iconImage->raycastTarget = false;
+        iconImage->preserveAspect = true;
+
+        GameObject* name = scene.createObject("Name", &b->transform());
+        place(name, {0.5f, 0.0f}, {112.0f, 28.0f}, {0.0f, 4.0f});
+        auto* text = name->addComponent<Text>();
+        text->text = std::string(ToolBar::kToolLabels[static_cast<size_t>(i)]) + " " +
+                     std::to_string((i + 1) % 10);
+        text->fontSize = 14.0f;
+        text->alignment = TextAnchor::MiddleCenter;
+        text->color = kLabel;
+    }
+
+    // Planet stepping, top right.
+    SInitializer* initializer = refs.initializer;
+    const glm::vec2 topRight{1.0f, 1.0f};
+    textButton(scene, root, "Previous", topRight, {120, 48}, {-268, -12},
+               [initializer] { if (initializer) initializer->loadPreviousPlanet(); });
+    textButton(scene, root, "Reload", topRight, {120, 48}, {-140, -12},
+               [initializer] { if (initializer) initializer->reload(); });
+    textButton(scene, root, "Next", topRight, {120, 48}, {-12, -12},
+               [initializer] { if (initializer) initializer->loadNextPlanet(); });
+
+    // Scene mode and quality, top left.
+    const glm::vec2 topLeft{0.0f, 1.0f};
+    textButton(scene, root, "Scene Mode", topLeft, {150, 48}, {12, -12},
+               [initializer] { if (initializer) initializer->changeSceneMode(); });
+    Button* quality = textButton(scene, root, "Quality", topLeft, {170, 48}, {172, -12}, [initializer] {
+        if (!initializer) return;
+        const bool high = GameInstance::getInstance().quality == "high";
+        initializer->setQuality(high ? "low" : "high");
+    });
+    if (refs.menu) {
+        refs.menu->qualityText = quality->gameObject().getComponentInChildren<Text>();
+    }
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "ads/InterstitialAds.h"
+#include "camera/SCameraControl.h"
+#include "deformation/MakeHole.h"
+#include "game/GameSceneFixture.h"
+#include "planet/SPlanetRenderer.h"
+#include "platform/Camera.h"
+#include "platform/Material.h"
+#include "platform/MeshCollider.h"
+#include "platform/MeshFilter.h"
+#include "platform/MeshRenderer.h"
+#include "state/SInitializer.h"
+
+namespace orbiclast {
+namespace {
+
+class Initializer : public test::GameSceneFixture {
+protected:
+    SInitializer& init() { return *t.scene().findObjectOfType<SInitializer>(); }
+    GameObject& planet() { return *t.scene().find("SPlanet"); }
+    int index() const { return GameInstance::getInstance().selectedPlanet->index; }
+    std::vector<std::string> names() const { return analytics->names(); }
+};
+
+TEST_F(Initializer, StartUpSendsItsEventsAndReloadsEarthOnTheHighMesh) {
+    EXPECT_EQ(names(), (std::vector<std::string>{"Game Start", "Application Version",
+                                                 "Planet Loaded 2", "Planet Reload 2"}));
+    EXPECT_EQ(analytics->events()[1].params.at("Application Version").substr(0, 1), "v");
+    EXPECT_EQ(init().amountOfReloads, 1);
+    EXPECT_TRUE(GameInstance::getInstance().isEarth());
+    // The working copy of the high-quality mesh is displayed; the parent turned by -90.
+    EXPECT_EQ(planet().getComponent<MakeHole>()->workingVertices().size(),
+              assets().highQualityMesh->vertexCount());
+    EXPECT_NEAR(planet().transform().parent()->localEulerAngles().y, 270.0f, 1e-3f);
+}
+
+TEST_F(Initializer, EveryFifthReloadShowsAnInterstitialFirst) {
+    analytics->clear();
+    for (int i = 0; i < 3; ++i) init().reload();
+    EXPECT_EQ(init().amountOfReloads, 4);
+    EXPECT_EQ(analytics->count("Interstitial Ad Not Loaded"), 0u);
+    init().reload();
+    EXPECT_EQ(init().amountOfReloads, 0);
+    const auto n = names();
+    const auto ad = std::find(n.begin(), n.end(), "Interstitial Ad Not Loaded");
+    ASSERT_NE(ad, n.end());
+    // The interstitial comes before that reload's planet event.
+    EXPECT_EQ(*(ad + 1), "Planet Loaded 2");
+    EXPECT_EQ(t.scene().findObjectOfType<InterstitialAds>()->amountOfMissedVideos, 1);
+}
+
+TEST_F(Initializer, NextAndPreviousWrapWithinTheFirstEightPlanets) {
+    struct Case {
+        int from;
+        bool next;
+        int to;
+    };
+    const Case cases[] = {{7, true, 0},  {8, true, 0},  {12, true, 0}, {3, true, 4},
+                          {0, false, 7}, {9, false, 8}, {8, false, 7}, {5, false, 4}};
+    for (const auto& c : cases) {
+        init().reloadPlanet(c.from);
+        if (c.next) {
+            init().loadNextPlanet();
+        } else {
+            init().loadPreviousPlanet();
+        }
+        EXPECT_EQ(index(), c.to) << c.from << (c.next ? " next" : " previous");
+    }
+}
+
+TEST_F(Initializer, QualityChangesOnlyWhenItDiffers) {
+    analytics->clear();
+    const glm::vec3 before = planet().transform().parent()->localEulerAngles();
+    init().setQuality("high");
+    EXPECT_TRUE(names().empty());
+    init().setQuality("low");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Planet Loaded 2", "Planet Reload 2"}));
+    EXPECT_EQ(GameInstance::getInstance().quality, "low");
+    EXPECT_EQ(planet().getComponent<MeshFilter>()->sharedMesh()->vertexCount(),
+              assets().lowQualityMesh->vertexCount());
+    init().setQuality("high");
+    EXPECT_NEAR(planet().transform().parent()->localEulerAngles().y, before.y, 1e-3f);
+}
+
+TEST_F(Initializer, PendingReloadLoadsOnlyTheLastIdOnTheNextFrame) {
+    analytics->clear();
+    init().reloadPlanetAsync(4);
+    init().reloadPlanetAsync(6);
+    EXPECT_EQ(index(), 2);
+    t.step();
+    EXPECT_EQ(index(), 6);
+    EXPECT_EQ(init().planetIdToUnlockAsync, -1);
+    t.step();
+    EXPECT_EQ(analytics->count("Planet Loaded 6"), 1u);
+    EXPECT_EQ(analytics->count("Planet Loaded 4"), 0u);
+}
+
+TEST_F(Initializer, AReloadWipesMarkersDamageAndTheSkullFlag) {
+    GameObject* markers = t.scene().findWithTag("DamagePrefabParent");
+    for (int i = 0; i < 3; ++i) t.scene().createObject("dmg_prefab(Clone)", &markers->transform());
+    auto* hole = planet().getComponent<MakeHole>();
+    RaycastHit hit;
+    hit.triangleIndex = static_cast<int>(hole->workingMesh()->triangleCount() / 2);
+    // Strike towards the centre, through the hit triangle's first corner.
+    const int corner = hole->workingMesh()->triangles()[static_cast<size_t>(hit.triangleIndex) * 3];
+    const glm::vec3 inward = -(planet().transform().parent()->rotation() *
+                               hole->workingVertices()[static_cast<size_t>(corner)]);
+    hole->reMesh(inward, hit, 0.04f);  // a missile's strike
+    const auto dented = hole->workingVertices();
+    GameInstance::getInstance().isSkull = true;
+    init().reloadPlanet(3);
+    t.step();
+    EXPECT_EQ(markers->transform().childCount(), 0);
+    EXPECT_EQ(hole->workingVertices(), hole->originals());
+    EXPECT_NE(dented, hole->originals());
+    EXPECT_FALSE(GameInstance::getInstance().isSkull);
+}
+
+TEST_F(Initializer, SceneModeTogglesTheSphereAndPlacesTheCamera) {
+    GameObject* sphere = t.scene().find("BackgroundSphere", true);
+    Camera* camera = Camera::main(t.scene());
+    ASSERT_FALSE(sphere->activeSelf());
+    init().changeSceneMode();
+    EXPECT_TRUE(sphere->activeSelf());
+    EXPECT_EQ(camera->transform().localPosition(), glm::vec3(0.27f, -1.5f, -6.5f));
+    EXPECT_FLOAT_EQ(t.scene().findObjectOfType<SCameraControl>()->minSize, -9.0f);
+    init().changeSceneMode();
+    EXPECT_FALSE(sphere->activeSelf());
+    EXPECT_EQ(camera->transform().localPosition(), glm::vec3(0.27f, 0.0f, -4.5f));
+    EXPECT_FLOAT_EQ(t.scene().findObjectOfType<SCameraControl>()->maxSize, -2.0f);
+}
+
+TEST_F(Initializer, PlanetRendererShowsTheRingOnlyForSaturnAndKeepsHiddenClouds) {
+    auto* renderer = planet().getComponent<SPlanetRenderer>();
+    Material* material = planet().getComponent<MeshRenderer>()->material();
+    GameObject& ring = planet().transform().getChild(0)->gameObject();
+    GameObject& clouds = planet().transform().getChild(1)->gameObject();
+    EXPECT_EQ(material->getInt("is_earth"), 1);
+    EXPECT_FALSE(ring.activeSelf());
+    init().reloadPlanet(5);
+    material = planet().getComponent<MeshRenderer>()->material();
+    EXPECT_EQ(material->getInt("is_earth"), 0);
+    EXPECT_TRUE(ring.activeSelf());
+    EXPECT_EQ(material->getTexture("Planet_texture"), assets().planetTextures[5]);
+    EXPECT_FLOAT_EQ(material->getFloat("ContinentShape"), 0.0f);
+    EXPECT_EQ(material->getVector("Tiling"), glm::vec4(1, 1, 0, 0));
+    init().reloadPlanet(6);
+    EXPECT_FALSE(ring.activeSelf());
+    renderer->hideClouds();
+    init().reloadPlanet(2);
+    EXPECT_FALSE(clouds.activeSelf());
+    renderer->showClouds();
+    EXPECT_TRUE(clouds.activeSelf());
+}
+
+}  // namespace
+}  // namespace orbiclast
