@@ -59,9 +59,15 @@ std::shared_ptr<GameAssets> GameAssets::loadSmall() {
     small.markerSize = 32;
     small.iconSize = 32;
     small.useCache = false;
-    SoundSet silent;
-    silent.effects.resize(18);
-    return from(AssetLoader::generate(small), std::move(silent));
+    // Quiet placeholders with real lengths, so sound timing still works.
+    SoundSet quiet;
+    for (int i = 0; i < 18; ++i) {
+        quiet.effects.push_back(std::make_shared<AudioClip>(
+            "quiet" + std::to_string(i), 8000, 1, std::vector<float>(4000, 0.0f)));
+    }
+    quiet.laserHum = quiet.effects[0];
+    quiet.music = quiet.effects[0];
+    return from(AssetLoader::generate(small), std::move(quiet));
 }
 
 void GameContent::setAssets(std::shared_ptr<const GameAssets> assets) { slot() = std::move(assets); }

@@ -32,7 +32,7 @@ struct GameAssets {
     // Generates (or reads from the cache) everything at once; `progress` goes 0..1.
     static std::shared_ptr<GameAssets> load(const AssetSettings& settings,
                                             const AssetLoader::Progress& progress = {});
-    // Small textures and no sound synthesis: for tests and quick headless runs.
+    // Small textures and quiet half-second clips instead of synthesis: for tests.
     static std::shared_ptr<GameAssets> loadSmall();
 };
 

@@ -2,6 +2,7 @@
 
 #include "content/GameAssets.h"
 #include "content/Shapes.h"
+#include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "platform/Material.h"
 #include "platform/MeshFilter.h"
@@ -87,9 +88,16 @@ EffectsController* addGameTools(Scene& scene, const GameAssets& assets, const Ga
     });
 
     const auto iron = colour("Standard", {0.12f, 0.12f, 0.14f, 1.0f});
-    // The bomb's arrival: a short flash and a dull thud, no crater.
-    TemplateRef arrival = makeTemplate("bomb_arrival", [](GameObject& root) {
+    // The bomb's arrival: a short flash and a dull thud (the explosion's low thump, played
+    // quietly), no crater.
+    const std::shared_ptr<const AudioClip> thud =
+        assets.sounds.effects.size() > 12 ? assets.sounds.effects[12] : nullptr;
+    TemplateRef arrival = makeTemplate("bomb_arrival", [thud](GameObject& root) {
         burst(root, "Particles/Additive", {1.0f, 0.85f, 0.5f, 1.0f}, 14, 0.12f, 0.35f, 0.35f);
+        auto* sound = root.addComponent<AudioSource>();
+        sound->clip = thud;
+        sound->volume = 0.3f;
+        sound->playOnAwake = thud != nullptr;
         root.addComponent<DissapearingObject>()->liveDurationSeconds = 1.0f;
     });
     tools->bombTemplate = makeTemplate("bomb", [iron, arrival](GameObject& root) {

@@ -34,6 +34,8 @@ std::string Paths::stateDir() {
 }
 
 std::string Paths::cacheDir() {
+    // Lets several runs (the executable's tests) share one cache of generated assets.
+    if (const char* v = std::getenv("ORBICLAST_CACHE_DIR"); v && *v) return v;
     if (!rootOverride().empty()) return rootOverride() + "/cache";
     return xdg("XDG_CACHE_HOME", ".cache");
 }

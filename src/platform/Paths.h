@@ -7,7 +7,8 @@ namespace orbiclast {
 // Where the game keeps its files. Defaults follow the XDG base directories
 // ($XDG_DATA_HOME/orbiclast, $XDG_STATE_HOME/orbiclast, $XDG_CACHE_HOME/orbiclast);
 // `setRoot` (the --data-dir flag) puts all of them under one folder instead:
-// <root>/data, <root>/state, <root>/cache.
+// <root>/data, <root>/state, <root>/cache. $ORBICLAST_CACHE_DIR, when set, names the cache
+// folder in either case.
 class Paths {
 public:
     static void setRoot(const std::string& root);

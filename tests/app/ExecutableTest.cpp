@@ -20,7 +20,9 @@ struct GameRun {
 
 GameRun runGame(const std::string& args) {
     GameRun r;
-    const std::string command = std::string(ORBICLAST_BINARY) + " " + args + " 2>&1";
+    // Runs share one cache, so the game's assets are made once for the whole suite.
+    const std::string command = std::string("ORBICLAST_CACHE_DIR=") + ORBICLAST_TEST_CACHE + " " +
+                                ORBICLAST_BINARY + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buffer{};
@@ -68,6 +70,31 @@ TEST(Executable, BadFlagsAndBadScriptsStopBeforeTheGameStarts) {
                       dir.path().string() + "/none.txt")
                   .status,
               1);
+}
+
+TEST(Executable, HeadlessRocketReplayLeavesACraterAMarkerAndItsEvents) {
+    test::TempDir dir;
+    const std::string script = dir.path().string() + "/rocket.txt";
+    // Key 3 picks the rocket; a tap a little left of and above the centre lands on Earth.
+    std::ofstream(script) << "0 key 3\n5 press 560 300\n6 release 560 300\n";
+    const std::string dump = dir.path().string() + "/state.json";
+    const GameRun r = runGame("--headless --frames 300 --data-dir " + dir.path().string() +
+                              " --script " + script + " --dump-state " + dump);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(dump);
+    const std::string state((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(state.find("\"selectedTool\":\"ROCKET\""), std::string::npos) << state;
+    EXPECT_NE(state.find("\"name\":\"dmg_prefab(Clone)\""), std::string::npos) << state;
+    EXPECT_EQ(state.find("\"maxDisplacement\":0.0"), std::string::npos) << state;
+    EXPECT_NE(state.find("\"amountOfReloads\":1"), std::string::npos) << state;
+    std::ifstream events(dir.path().string() + "/data/analytics.jsonl");
+    const std::string lines((std::istreambuf_iterator<char>(events)), {});
+    const size_t start = lines.find("\"event\":\"Game Start\"");
+    const size_t reload = lines.find("\"event\":\"Planet Reload 2\"");
+    const size_t weapon = lines.find("\"event\":\"Weapon Choosen ROCKET\"");
+    EXPECT_NE(start, std::string::npos) << lines;
+    EXPECT_LT(start, reload);
+    EXPECT_LT(reload, weapon);
 }
 
 TEST(Executable, ReplayScriptRunsToItsLastFrame) {

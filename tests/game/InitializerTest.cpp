@@ -11,6 +11,9 @@
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
 #include "state/SInitializer.h"
+#include "platform/Audio.h"
+#include "platform/ParticleSystem.h"
+#include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
@@ -152,6 +155,35 @@ TEST_F(Initializer, PlanetRendererShowsTheRingOnlyForSaturnAndKeepsHiddenClouds)
     EXPECT_FALSE(clouds.activeSelf());
     renderer->showClouds();
     EXPECT_TRUE(clouds.activeSelf());
+}
+
+}  // namespace
+}  // namespace orbiclast
+
+namespace orbiclast {
+namespace {
+
+class BombArrival : public test::GameSceneFixture {};
+
+TEST_F(BombArrival, AFlashAndAThudAndNoCrater) {
+    auto* tools = t.scene().findObjectOfType<EffectsController>();
+    ASSERT_NE(tools, nullptr);
+    tools->selectTool("BOMB");
+    const glm::vec3 centre = Camera::main(t.scene())->worldToScreenPoint({0, 0, -2});
+    frameWith([&](InputState& s) { s.mouseButtonDown(0, centre.x, 720 - centre.y); });
+    frameWith([&](InputState& s) { s.mouseButtonUp(0, centre.x, 720 - centre.y); });
+    GameObject* arrival = nullptr;
+    for (int i = 0; i < 180 && !arrival; ++i) {
+        t.step();
+        arrival = t.scene().find("bomb_arrival(Clone)");
+    }
+    ASSERT_NE(arrival, nullptr) << "the bomb never arrived";
+    EXPECT_NE(arrival->getComponent<ParticleSystem>(), nullptr);
+    ASSERT_NE(arrival->getComponent<AudioSource>(), nullptr);
+    EXPECT_TRUE(arrival->getComponent<AudioSource>()->isPlaying());
+    auto* hole = t.scene().find("SPlanet")->getComponent<MakeHole>();
+    EXPECT_EQ(hole->workingVertices(), hole->originals());
+    EXPECT_EQ(t.scene().findWithTag("DamagePrefabParent")->transform().childCount(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+#include <memory>
+
+#include "content/GameAssets.h"
+#include "content/GameScene.h"
+#include "content/PlanetMesh.h"
+#include "planet/SPlanetRenderer.h"
+#include "platform/Physics.h"
+#include "platform/RecordingAnalytics.h"
+#include "platform/Services.h"
+#include "render/RenderFixture.h"
+#include "state/GameInstance.h"
+#include "state/SInitializer.h"
+#include "support/ScriptedInput.h"
+#include "tools/EffectsController.h"
+
+namespace orbiclast {
+namespace {
+
+// The real game scene drawn in a window: what a player sees.
+class GameRender : public test::RenderFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    static const GameAssets& assets() {
+        static const std::shared_ptr<GameAssets> shared = [] {
+            AssetSettings settings;
+            settings.planetWidth = 512;
+            settings.planetHeight = 256;
+            settings.cloudWidth = 64;
+            settings.cloudHeight = 32;
+            settings.useCache = false;
+            SoundSet silent;
+            silent.effects.resize(18);
+            return GameAssets::from(AssetLoader::generate(settings), std::move(silent));
+        }();
+        return *shared;
+    }
+
+    void build(const std::string& quality, int planet = 2) {
+        GameInstance& game = GameInstance::getInstance();
+        game.quality = quality;
+        game.selectedPlanet = std::make_shared<Planet>(0);
+        game.selectedPlanet->index = planet;
+        Services::setAnalytics(std::make_shared<RecordingAnalytics>());
+        input = std::make_unique<test::ScriptedInput>(ts.engine(), kWidth, kHeight);
+        buildGameScene(ts.scene(), assets());
+        frames(1);
+        // Clouds would hide the ground these tests look at.
+        ts.scene().find("SPlanet")->getComponent<SPlanetRenderer>()->hideClouds();
+        camera = Camera::main(ts.scene());
+        ASSERT_NE(camera, nullptr);
+    }
+
+    void TearDown() override {
+        input.reset();
+        Services::reset();
+        RenderFixture::TearDown();
+    }
+
+    glm::vec3 pixelOf(float longitude, float latitude) const {
+        return camera->worldToScreenPoint(PlanetMesh::worldPoint(longitude, latitude, quality()));
+    }
+    static PlanetQuality quality() {
+        return PlanetMesh::qualityOf(GameInstance::getInstance().quality);
+    }
+    static bool isSea(const glm::vec4& c) { return c.z > c.x + 0.08f && c.z > c.y; }
+
+    std::unique_ptr<test::ScriptedInput> input;
+    Camera* camera = nullptr;
+};
+
+TEST_P(GameRender, EarthFillsTheViewWithLandAndSeaWhereTheyBelong) {
+    build(GetParam());
+    const auto shot = frames(2);
+    keep(*shot, GetParam());
+    // The planet covers the centre of the view.
+    EXPECT_GT(brightness(at(*shot, {kWidth * 0.5f, kHeight * 0.5f, 0})), 0.1f);
+    struct Place {
+        const char* name;
+        float longitude;
+        float latitude;
+        bool sea;
+    };
+    const Place places[] = {{"central India", 78.0f, 22.0f, false},
+                            {"Indian Ocean", 80.0f, -20.0f, true},
+                            {"Bay of Bengal", 88.0f, 14.0f, true},
+                            {"Tibet", 88.0f, 33.0f, false},
+                            {"Arabian Sea", 64.0f, 14.0f, true},
+                            {"Borneo", 114.0f, 0.5f, false}};
+    for (const Place& p : places) {
+        const glm::vec3 pixel = pixelOf(p.longitude, p.latitude);
+        ASSERT_GT(pixel.z, 0.0f) << p.name;
+        EXPECT_EQ(isSea(at(*shot, pixel)), p.sea) << p.name << " at " << pixel.x << "," << pixel.y;
+    }
+    // Not mirrored: east lies to the right.
+    EXPECT_GT(pixelOf(110.0f, 0.0f).x, pixelOf(70.0f, 0.0f).x);
+    EXPECT_GT(pixelOf(90.0f, 40.0f).y, pixelOf(90.0f, -40.0f).y);
+}
+
+TEST_P(GameRender, HitTextureCoordinatesAndBorderPointsAgreeWithinADegree) {
+    build(GetParam());
+    frames(1);
+    const glm::vec3 eye = camera->transform().position();
+    for (float lon : {60.0f, 75.0f, 90.0f, 105.0f, 120.0f}) {
+        for (float lat : {-40.0f, -10.0f, 0.0f, 25.0f, 50.0f}) {
+            const glm::vec3 surface = PlanetMesh::worldPoint(lon, lat, quality());
+            const auto hit = Physics::raycast(Ray(eye, surface - eye));
+            ASSERT_TRUE(hit.has_value()) << lon << "," << lat;
+            const glm::vec2 lonLat = PlanetMesh::longitudeLatitudeOf(hit->textureCoord);
+            EXPECT_NEAR(lonLat.x, lon, 1.0f) << lon << "," << lat;
+            EXPECT_NEAR(lonLat.y, lat, 1.0f) << lon << "," << lat;
+            // Country borders are drawn on a sphere of radius 2 turned 180 degrees plus the
+            // camera pivot's parent yaw (zero here): the same place must be there too.
+            const glm::vec3 border = PlanetMesh::borderPoint(lon, lat);
+            const float cosAngle = glm::dot(glm::normalize(border), glm::normalize(hit->point));
+            EXPECT_GT(cosAngle, std::cos(glm::radians(1.0f))) << lon << "," << lat;
+        }
+    }
+}
+
+TEST_P(GameRender, AMarkerAtTheMappedPointDarkensTheHitSurface) {
+    build(GetParam());
+    const glm::vec2 uv = PlanetMesh::uvOf(80.0f, -15.0f);
+    const glm::vec3 pixel = pixelOf(80.0f, -15.0f);
+    const auto before = frames(2);
+    auto* tools = ts.scene().findObjectOfType<EffectsController>();
+    GameObject* marker = ts.scene().instantiate(*tools->damageMarkerTemplate);
+    const glm::vec2 m = EffectsController::mapToTexture(uv, GetParam());
+    marker->transform().setPosition({m.x, m.y, 0.0f});
+    marker->setLayer(Layers::kDeformation);
+    marker->transform().setParent(&ts.scene().findWithTag("DamagePrefabParent")->transform());
+    const auto after = frames(2);
+    keep(*after, GetParam());
+    EXPECT_LT(brightness(at(*after, pixel)), brightness(at(*before, pixel)) * 0.6f);
+    // Far from the marker the surface is as it was.
+    const glm::vec3 elsewhere = pixelOf(100.0f, 20.0f);
+    EXPECT_NEAR(brightness(at(*after, elsewhere)), brightness(at(*before, elsewhere)), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothQualities, GameRender, ::testing::Values("high", "low"));
+
+TEST_F(GameRender, SaturnShowsItsRing) {
+    build("high", 5);
+    const auto shot = frames(2);
+    keep(*shot, "saturn");
+    GameObject* ring = ts.scene().find("Ring");
+    ASSERT_NE(ring, nullptr);
+    // A point on the ring band, outside the planet's disc, is lit against the black sky.
+    const glm::vec3 onRing = ring->transform().transformPoint({1.6f, 0.0f, 0.0f});
+    const glm::vec3 pixel = camera->worldToScreenPoint(onRing);
+    EXPECT_GT(brightness(at(*shot, pixel)), 0.15f);
+}
+
+TEST_F(GameRender, ARocketLeavesItsMarkWhereItHit) {
+    build("high");
+    const glm::vec3 target = pixelOf(85.0f, 10.0f);
+    const auto before = frames(2);
+    input->press({target.x, target.y});
+    ts.scene().findObjectOfType<EffectsController>()->selectTool("ROCKET");
+    frames(1);
+    input->release({target.x, target.y});
+    frames(1);
+    // The missile flies about 3.5 units at one unit per second; the smoke clears after 3 s.
+    for (int i = 0; i < 8; ++i) frames(60);
+    const auto after = frames(1);
+    keep(*after, "rocket");
+    EXPECT_LT(brightness(at(*after, target)), brightness(at(*before, target)) * 0.7f);
+    const glm::vec3 far = pixelOf(60.0f, -30.0f);
+    EXPECT_NEAR(brightness(at(*after, far)), brightness(at(*before, far)), 0.05f);
+}
+
+}  // namespace
+}  // namespace orbiclast
