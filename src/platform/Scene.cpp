@@ -52,14 +52,7 @@ GameObject* Scene::createObject(std::string name, Transform* parent) {
 
 GameObject* Scene::instantiate(const Template& tmpl, Transform* parent) {
     GameObject* root = createObject(tmpl.name + "(Clone)", parent);
-    if (tmpl.build) {
-        try {
-            tmpl.build(*root);
-        } catch (const std::exception& e) {
-            Log::error("template '" + tmpl.name + "' failed: " + e.what());
-        }
-    }
-    flushLifecycle(false);
+    buildInstance(tmpl, *root);
     return root;
 }
 
@@ -68,15 +61,20 @@ GameObject* Scene::instantiate(const Template& tmpl, const glm::vec3& position,
     GameObject* root = createObject(tmpl.name + "(Clone)", parent);
     root->transform_.setPosition(position);
     root->transform_.setRotation(rotation);
+    buildInstance(tmpl, *root);
+    return root;
+}
+
+void Scene::buildInstance(const Template& tmpl, GameObject& root) {
     if (tmpl.build) {
         try {
-            tmpl.build(*root);
+            tmpl.build(root);
         } catch (const std::exception& e) {
             Log::error("template '" + tmpl.name + "' failed: " + e.what());
         }
     }
+    // The template has set the fields: the new components awake now, as instances do.
     flushLifecycle(false);
-    return root;
 }
 
 void Scene::markDestroyed(GameObject& object) {

@@ -122,6 +122,7 @@ private:
 
     void registerComponent(std::shared_ptr<Component> component);
     void flushLifecycle(bool runStart);
+    void buildInstance(const Template& tmpl, GameObject& root);
     void runPhase(Phase phase);
     void markDestroyed(GameObject& object);
     std::vector<Component*> liveComponents(bool includeInactive) const;
