@@ -1,9 +1,12 @@
 #include "content/GameAssets.h"
 
+#include "content/MenuPictures.h"
 #include "content/PlanetMesh.h"
 
 namespace orbiclast {
 namespace {
+
+constexpr int kMenuPictureSize = 128;
 
 std::shared_ptr<Texture2D> upload(ImageData& image, TextureWrapMode wrap) {
     if (image.width <= 0 || image.height <= 0) return Texture2D::whiteTexture();
@@ -24,6 +27,11 @@ std::shared_ptr<const GameAssets>& slot() {
 
 std::shared_ptr<GameAssets> GameAssets::from(GeneratedAssets generated, SoundSet sounds) {
     auto assets = std::make_shared<GameAssets>();
+    for (size_t i = 0; i < generated.planetTextures.size(); ++i) {
+        ImageData picture = MenuPictures::render(generated.planetTextures[i], kMenuPictureSize,
+                                                 i == 5, &generated.ring);
+        assets->menuPictures[i] = upload(picture, TextureWrapMode::Clamp);
+    }
     for (size_t i = 0; i < generated.planetTextures.size(); ++i) {
         // Longitude wraps; latitude stops at the poles.
         assets->planetTextures[i] = upload(generated.planetTextures[i], TextureWrapMode::Repeat);

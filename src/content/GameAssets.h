@@ -20,6 +20,8 @@ struct GameAssets {
     std::shared_ptr<Texture2D> clouds;
     std::array<std::shared_ptr<Texture2D>, Sprites::kMarkerCount> markers;
     std::array<std::shared_ptr<Texture2D>, ToolIcons::kCount> toolIcons;
+    // A small globe per planet for the planet menu's buttons.
+    std::array<std::shared_ptr<Texture2D>, PlanetTextures::kCount> menuPictures;
     MeshRef lowQualityMesh;
     MeshRef highQualityMesh;
     SoundSet sounds;

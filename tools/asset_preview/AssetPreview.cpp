@@ -9,6 +9,7 @@
 
 #include "content/AssetLoader.h"
 #include "content/ImageFile.h"
+#include "content/MenuPictures.h"
 
 using namespace orbiclast;
 
@@ -112,6 +113,11 @@ int main(int argc, char** argv) {
         ok &= ImageFile::writePng(
             assets.planetTextures[static_cast<size_t>(id)],
             out + "/planet_" + std::to_string(id) + "_" + PlanetTextures::name(id) + ".png");
+    for (int id = 0; id < PlanetTextures::kCount; ++id) {
+        const ImageData picture = MenuPictures::render(assets.planetTextures[static_cast<size_t>(id)],
+                                                       128, id == 5, &assets.ring);
+        ok &= ImageFile::writePng(picture, out + "/menu_" + std::to_string(id) + ".png");
+    }
     ok &= ImageFile::writePng(contactSheet(assets), out + "/planets.png");
     ok &= ImageFile::writePng(spriteSheet(assets), out + "/sprites.png");
     ImageData cloudy = assets.planetTextures[PlanetTextures::kEarth];
