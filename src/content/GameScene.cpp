@@ -95,9 +95,10 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     planet->addComponent<MakeHole>()->baseMesh = assets.lowQualityMesh;
 
     auto ringMaterial = texturedMaterial("Ring", assets.ring);
-    GameObject* ring = meshObject(scene, "Ring", &planet->transform(), Shapes::annulus(1.25f, 1.85f, 128),
+    GameObject* ring = meshObject(scene, "Ring", &planet->transform(), Shapes::annulus(1.25f, 1.75f, 128),
                                   ringMaterial);
-    ring->transform().setLocalEulerAngles({-22.0f, 0.0f, 14.0f});
+    // Tilted about both horizontal axes: the parent's quality turn swaps which one faces the view.
+    ring->transform().setLocalEulerAngles({-18.0f, 0.0f, -18.0f});
     ring->setActive(false);
     // The clouds take the planet's quality mesh too (the renderer hands it to the second mesh
     // holder), so their shader must not tint by the planet's red vertex colours.
