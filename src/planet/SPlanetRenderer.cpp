@@ -11,7 +11,12 @@
 
 namespace orbiclast {
 
-void SPlanetRenderer::start() { drawPlanet(); }
+void SPlanetRenderer::start() {
+    // Markers are placed by the quality's mapping from the first frame on, also when the game
+    // starts on "low" and no quality switch happens.
+    DamageCamera::applyQuality(gameInstance.quality);
+    drawPlanet();
+}
 
 void SPlanetRenderer::drawPlanet() {
     const std::shared_ptr<Planet> planet = gameInstance.selectedPlanet;

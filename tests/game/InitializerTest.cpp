@@ -11,6 +11,8 @@
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
 #include "state/SInitializer.h"
+#include "content/DamageCamera.h"
+#include "platform/Shader.h"
 #include "platform/Audio.h"
 #include "platform/ParticleSystem.h"
 #include "tools/EffectsController.h"
@@ -184,6 +186,34 @@ TEST_F(BombArrival, AFlashAndAThudAndNoCrater) {
     auto* hole = t.scene().find("SPlanet")->getComponent<MakeHole>();
     EXPECT_EQ(hole->workingVertices(), hole->originals());
     EXPECT_EQ(t.scene().findWithTag("DamagePrefabParent")->transform().childCount(), 0);
+}
+
+}  // namespace
+}  // namespace orbiclast
+
+namespace orbiclast {
+namespace {
+
+class LowQualityStart : public test::GameSceneFixture {
+protected:
+    LowQualityStart() { startQuality = "low"; }
+    static glm::vec4 markerMap() { return *Shader::globals().findVector("_MarkerMap"); }
+};
+
+TEST_F(LowQualityStart, KeepsTheSceneMeshReloadsNothingAndPlacesMarkersTheLowWay) {
+    EXPECT_EQ(analytics->names(), (std::vector<std::string>{"Game Start", "Application Version"}));
+    auto* hole = t.scene().find("SPlanet")->getComponent<MakeHole>();
+    EXPECT_EQ(hole->workingVertices().size(), assets().lowQualityMesh->vertexCount());
+    // The planet shader reads markers back with the same mapping the tools place them by.
+    EXPECT_EQ(markerMap(), DamageCamera::markerMap("low"));
+    t.scene().findObjectOfType<SInitializer>()->setQuality("high");
+    EXPECT_EQ(markerMap(), DamageCamera::markerMap("high"));
+    // The mapping inverts the tools' placement: plane point (x, y) -> uv = ((x, y) - b) / a.
+    const glm::vec4 m = DamageCamera::markerMap("low");
+    const glm::vec2 uv(0.3f, 0.7f);
+    const glm::vec2 placed = EffectsController::mapToTexture(uv, "low");
+    EXPECT_NEAR(placed.x, uv.x * m.x + m.z, 1e-5f);
+    EXPECT_NEAR(placed.y, uv.y * m.y + m.w, 1e-5f);
 }
 
 }  // namespace
