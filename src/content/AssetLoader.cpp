@@ -12,6 +12,7 @@
 #include "content/AssetCache.h"
 #include "content/CountryOutlines.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 
 namespace orbiclast {
 namespace {
@@ -110,9 +111,19 @@ GeneratedAssets AssetLoader::generate(const AssetSettings& settings, const Progr
 
     jobs.push_back(
         {"Earth", planetWeight * 2.0, [&, pw, ph](const ProgressFn& report) {
-             const std::string path = settings.outlinePath.empty() ? CountryOutlines::defaultPath()
-                                                                   : settings.outlinePath;
-             const std::string text = readText(path);
+             // The outlines are a game resource: found wherever the assets folder is.
+             std::string path = settings.outlinePath;
+             std::string text;
+             std::string missing;
+             if (path.empty()) {
+                 TextResource resource = Resources::loadText("countries_cleaned");
+                 path = resource.path;
+                 text = std::move(resource.text);
+                 missing = resource.error;
+             } else {
+                 text = readText(path);
+                 missing = "not found at " + path;
+             }
              const uint64_t inputHash =
                  AssetCache::checksum(reinterpret_cast<const uint8_t*>(text.data()), text.size());
              const uint64_t stamp = stampOf({PlanetTextures::version(PlanetTextures::kEarth),
@@ -131,9 +142,9 @@ GeneratedAssets AssetLoader::generate(const AssetSettings& settings, const Progr
              }
              std::optional<CountryOutlines> outlines;
              if (text.empty()) {
-                 Log::warning(
-                     "country outlines not found at " + path +
-                     "; Earth is drawn with invented continents (reinstall the game's assets)");
+                 Log::warning("country outlines: " + missing +
+                              "; Earth is drawn with invented continents (reinstall the game's "
+                              "assets)");
              } else {
                  std::string error;
                  outlines = CountryOutlines::parse(text, &error);

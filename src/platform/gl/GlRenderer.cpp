@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
@@ -130,6 +131,10 @@ GlRenderer::~GlRenderer() {
 std::string GlRenderer::defaultShaderDir() {
     if (const char* env = std::getenv("ORBICLAST_SHADER_DIR"); env && *env) return env;
     std::error_code ec;
+    // The assets folder the game found (or was given with --assets-dir) holds the shaders too.
+    if (const std::string assets = Resources::assetsDir(); !assets.empty()) {
+        if (std::filesystem::exists(assets + "/shaders", ec)) return assets + "/shaders";
+    }
     const std::string source = std::string(ORBICLAST_SOURCE_ASSETS) + "/shaders";
     if (std::filesystem::exists(source, ec)) return source;
     return std::string(ORBICLAST_INSTALL_ASSETS) + "/shaders";
