@@ -1,5 +1,6 @@
 #include "audio/BackgroundMusic.h"
 
+#include "audio/SingleInstance.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/Scene.h"
@@ -12,16 +13,12 @@ Ref<BackgroundMusic>& registered() {
 }
 }  // namespace
 
-BackgroundMusic* BackgroundMusic::Instance() { return registered().get(); }
+BackgroundMusic* BackgroundMusic::Instance() {
+    return registered().get();
+}
 
 void BackgroundMusic::awake() {
-    BackgroundMusic* current = Instance();
-    if (current && current != this) {
-        scene().destroy(&gameObject());
-        return;
-    }
-    registered() = Ref<BackgroundMusic>(this);
-    scene().dontDestroyOnLoad(&gameObject());
+    registerSingleInstance(registered(), *this);
 }
 
 }  // namespace orbiclast

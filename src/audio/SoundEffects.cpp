@@ -1,5 +1,6 @@
 #include "audio/SoundEffects.h"
 
+#include "audio/SingleInstance.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -12,24 +13,23 @@ Ref<SoundEffects>& registered() {
 }
 }  // namespace
 
-SoundEffects* SoundEffects::Instance() { return registered().get(); }
-
-void SoundEffects::awake() {
-    SoundEffects* current = Instance();
-    if (current && current != this) {
-        scene().destroy(&gameObject());
-        return;
-    }
-    registered() = Ref<SoundEffects>(this);
-    scene().dontDestroyOnLoad(&gameObject());
+SoundEffects* SoundEffects::Instance() {
+    return registered().get();
 }
 
-void SoundEffects::play(int number) { play(number, 1.0f); }
+void SoundEffects::awake() {
+    registerSingleInstance(registered(), *this);
+}
+
+void SoundEffects::play(int number) {
+    play(number, 1.0f);
+}
 
 void SoundEffects::play(int number, float volume) {
     AudioSource* source = audioSource.get();
     if (!source) return;
-    if (number < 0 || number >= static_cast<int>(audios.size()) || !audios[static_cast<size_t>(number)]) {
+    if (number < 0 || number >= static_cast<int>(audios.size()) ||
+        !audios[static_cast<size_t>(number)]) {
         // A short table is a scene fault; say so once and keep the game going silently.
         if (!warnedShortTable_) {
             Log::warning("sound effects: no clip " + std::to_string(number) + " in a table of " +
@@ -46,23 +46,39 @@ bool SoundEffects::mainBusy() const {
     return source && source->isPlaying();
 }
 
-void SoundEffects::playWater() { play(1); }
-void SoundEffects::playOxygen() { play(2); }
-void SoundEffects::playAddPlanet() { play(5); }
-void SoundEffects::playSelectWeapon() { play(9, 0.2f); }
-void SoundEffects::playExplosion() { play(12); }
-void SoundEffects::playIceLaserForced() { play(14); }
+void SoundEffects::playWater() {
+    play(1);
+}
+void SoundEffects::playOxygen() {
+    play(2);
+}
+void SoundEffects::playAddPlanet() {
+    play(5);
+}
+void SoundEffects::playSelectWeapon() {
+    play(9, 0.2f);
+}
+void SoundEffects::playExplosion() {
+    play(12);
+}
+void SoundEffects::playIceLaserForced() {
+    play(14);
+}
 void SoundEffects::playIceLaser() {
     if (!mainBusy()) play(14);
 }
-void SoundEffects::playNatureLaserForced() { play(15); }
+void SoundEffects::playNatureLaserForced() {
+    play(15);
+}
 void SoundEffects::playNatureLaser() {
     if (!mainBusy()) play(15);
 }
 void SoundEffects::playHorror() {
     if (!mainBusy()) play(16);
 }
-void SoundEffects::playWaterLaserForced() { play(17); }
+void SoundEffects::playWaterLaserForced() {
+    play(17);
+}
 void SoundEffects::playWaterLaser() {
     if (!mainBusy()) play(17);
 }

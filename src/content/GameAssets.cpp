@@ -67,19 +67,26 @@ std::shared_ptr<GameAssets> GameAssets::loadSmall() {
     small.markerSize = 32;
     small.iconSize = 32;
     small.useCache = false;
-    // Quiet placeholders with real lengths, so sound timing still works.
+    return from(AssetLoader::generate(small), quietSounds());
+}
+
+SoundSet GameAssets::quietSounds() {
     SoundSet quiet;
     for (int i = 0; i < 18; ++i) {
-        quiet.effects.push_back(std::make_shared<AudioClip>(
-            "quiet" + std::to_string(i), 8000, 1, std::vector<float>(4000, 0.0f)));
+        quiet.effects.push_back(std::make_shared<AudioClip>("quiet" + std::to_string(i), 8000, 1,
+                                                            std::vector<float>(4000, 0.0f)));
     }
     quiet.laserHum = quiet.effects[0];
     quiet.music = quiet.effects[0];
-    return from(AssetLoader::generate(small), std::move(quiet));
+    return quiet;
 }
 
-void GameContent::setAssets(std::shared_ptr<const GameAssets> assets) { slot() = std::move(assets); }
+void GameContent::setAssets(std::shared_ptr<const GameAssets> assets) {
+    slot() = std::move(assets);
+}
 
-const std::shared_ptr<const GameAssets>& GameContent::assets() { return slot(); }
+const std::shared_ptr<const GameAssets>& GameContent::assets() {
+    return slot();
+}
 
 }  // namespace orbiclast

@@ -36,6 +36,8 @@ struct GameAssets {
                                             const AssetLoader::Progress& progress = {});
     // Small textures and quiet half-second clips instead of synthesis: for tests.
     static std::shared_ptr<GameAssets> loadSmall();
+    // Silent half-second clips in every slot, with real lengths so sound timing still works.
+    static SoundSet quietSounds();
 };
 
 // The assets the registered scenes use. The app sets them once before the first load.

@@ -1,7 +1,6 @@
 #include "deformation/CraterDeformation.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -23,12 +22,8 @@ void CraterDeformation::start() {
     if (Camera* camera = Camera::main(scene())) {
         camera->transparencySortMode = TransparencySortMode::Orthographic;
     }
-    newMesh = copyMesh(baseMesh);
-    display();
-    originalVertices = baseMesh ? baseMesh->vertices() : std::vector<glm::vec3>{};
-    captureHandover();
-    ensureAdjacency();
-    giveCollider();
+    // Starting is taking the base mesh as a fresh quality.
+    resetQuality();
     invokeRepeating("updatePhysics", kPhysicsRefreshSeconds, kPhysicsRefreshSeconds);
 }
 

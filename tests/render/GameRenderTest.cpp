@@ -27,9 +27,7 @@ protected:
             settings.cloudWidth = 64;
             settings.cloudHeight = 32;
             settings.useCache = false;
-            SoundSet silent;
-            silent.effects.resize(18);
-            return GameAssets::from(AssetLoader::generate(settings), std::move(silent));
+            return GameAssets::from(AssetLoader::generate(settings), GameAssets::quietSounds());
         }();
         return *shared;
     }
@@ -79,12 +77,10 @@ TEST_P(GameRender, EarthFillsTheViewWithLandAndSeaWhereTheyBelong) {
         float latitude;
         bool sea;
     };
-    const Place places[] = {{"central India", 78.0f, 22.0f, false},
-                            {"Indian Ocean", 80.0f, -20.0f, true},
-                            {"Bay of Bengal", 88.0f, 14.0f, true},
-                            {"Tibet", 88.0f, 33.0f, false},
-                            {"Arabian Sea", 64.0f, 14.0f, true},
-                            {"Borneo", 114.0f, 0.5f, false}};
+    const Place places[] = {
+        {"central India", 78.0f, 22.0f, false}, {"Indian Ocean", 80.0f, -20.0f, true},
+        {"Bay of Bengal", 88.0f, 14.0f, true},  {"Tibet", 88.0f, 33.0f, false},
+        {"Arabian Sea", 64.0f, 14.0f, true},    {"Borneo", 114.0f, 0.5f, false}};
     for (const Place& p : places) {
         const glm::vec3 pixel = pixelOf(p.longitude, p.latitude);
         ASSERT_GT(pixel.z, 0.0f) << p.name;
