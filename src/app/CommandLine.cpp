@@ -49,8 +49,8 @@ std::string checkFixedDt(const std::string& text) {
 std::string checkText(const std::string& text) {
     if (text.empty()) return "must not be empty";
     if (text.front() == '-') {
-        return "got '" + text + "', which looks like an option; give a value after the flag " +
-               "(a file whose name starts with '-' is written ./" + text + ")";
+        return "got '" + text + "', which looks like an option: the flag needs a value " +
+               "(a file name starting with '-' is written ./" + text + ")";
     }
     return {};
 }
