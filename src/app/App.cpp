@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <future>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -14,11 +14,10 @@
 #include "content/LoadingScreen.h"
 #include "content/SoundLibrary.h"
 #include "content/StateDump.h"
-#include "platform/Files.h"
-#include "state/GameInstance.h"
-#include "platform/Audio.h"
 #include "orbiclast/Version.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/JsonlAnalytics.h"
 #include "platform/Log.h"
@@ -30,6 +29,9 @@
 #include "platform/SettingsStore.h"
 #include "platform/Time.h"
 #include "platform/sdl/WindowBackend.h"
+#include "platform/ui/Ui.h"
+#include "state/GameInstance.h"
+#include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
@@ -77,7 +79,11 @@ int runApp(const AppOptions& options) {
         script = std::move(*loaded.script);
     }
 
+    // A folder the player named is the only one used: a wrong one stops the start.
     if (!options.assetsDir.empty()) Resources::setAssetsDir(options.assetsDir);
+    if (std::string problem = Resources::checkExplicitAssetsDir(); !problem.empty()) {
+        return fail("cannot start: " + problem);
+    }
     registerScenes();
     if (options.seed) Random::seed(*options.seed);
     Services::setAnalytics(
@@ -117,11 +123,14 @@ int runApp(const AppOptions& options) {
         def.width = options.width;
         def.height = options.height;
         def.fullscreen = options.fullscreen;
-        window = WindowBackend::open(def);
+        WindowBackend::Failure failure = WindowBackend::Failure::None;
+        window = WindowBackend::open(def, &failure);
         if (!window) {
             Input::setCurrent(nullptr);
-            return fail("cannot open a window with OpenGL 3.3 (is a display available? "
-                        "--headless runs without one)");
+            // The window or renderer logged the cause; this only says what it stopped.
+            return fail(failure == WindowBackend::Failure::Renderer
+                            ? "the game stops: its renderer could not start (cause above)"
+                            : "the game stops: its window could not be opened (cause above)");
         }
         window->install(engine, &bridge);
     }
@@ -131,6 +140,16 @@ int runApp(const AppOptions& options) {
     // Replay frames count from the first frame of the chosen scene.
     int64_t frame = 0;
     bool replaying = false;
+    bool replayFailed = false;
+    ReplayTargets targets;
+    targets.selectTool = [&engine](const std::string& name) {
+        EffectsController* tools = engine.scene().findObjectOfType<EffectsController>();
+        if (tools) tools->selectTool(name);
+        return tools != nullptr;
+    };
+    targets.pressButton = [&engine](const std::string& name) {
+        return Ui::pressButton(engine.scene(), name);
+    };
     engine.setInputHook([&] {
         input.beginFrame();
         if (window) {
@@ -138,7 +157,13 @@ int runApp(const AppOptions& options) {
             if (window->window().quitRequested()) engine.requestQuit();
         }
         if (replaying) {
-            if (script) script->apply(frame, input);
+            if (script) {
+                if (std::string error = script->apply(frame, input, targets); !error.empty()) {
+                    Log::error(error);
+                    replayFailed = true;
+                    engine.requestQuit();
+                }
+            }
             ++frame;
         }
         claimUiPresses(engine.scene(), input);
@@ -170,14 +195,14 @@ int runApp(const AppOptions& options) {
         if (frames <= 0) frames = 1;
         const auto dt = static_cast<float>(options.fixedDt);
         for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(dt);
-        if (!options.screenshot.empty()) {
-            Log::warning("--screenshot needs a window; nothing was captured in a headless run");
-        }
     }
+
+    if (replayFailed) ok = false;
 
     if (!options.dumpState.empty()) {
         std::string error;
-        if (!Files::writeAtomically(options.dumpState, dumpGameState(engine.scene()) + "\n", &error)) {
+        if (!Files::writeAtomically(options.dumpState, dumpGameState(engine.scene()) + "\n",
+                                    &error)) {
             Log::error("cannot write the state dump: " + error);
             ok = false;
         }

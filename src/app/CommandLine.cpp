@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "orbiclast/Version.h"
 
@@ -42,8 +44,29 @@ std::string checkFixedDt(const std::string& text) {
     return {};
 }
 
-std::string checkNotEmpty(const std::string& text) {
-    return text.empty() ? "must not be empty" : std::string();
+// A value that starts with '-' is almost always the next flag swallowed as this one's value
+// ("--scene --headless"); a file of such a name can still be given as ./-name.
+std::string checkText(const std::string& text) {
+    if (text.empty()) return "must not be empty";
+    if (text.front() == '-') {
+        return "got '" + text + "', which looks like an option: the flag needs a value " +
+               "(a file name starting with '-' is written ./" + text + ")";
+    }
+    return {};
+}
+
+// CLI::IsMember would append its set to the type name in --help ("low|high:{low,high}").
+CLI::Validator oneOf(std::vector<std::string> choices) {
+    return CLI::Validator(
+        [choices](const std::string& text) -> std::string {
+            for (const std::string& choice : choices) {
+                if (text == choice) return {};
+            }
+            std::string known;
+            for (const std::string& choice : choices) known += (known.empty() ? "" : ", ") + choice;
+            return "must be one of " + known + ", got " + text;
+        },
+        "");
 }
 
 std::string failureMessage(const CLI::App* app, const CLI::Error& e) {
@@ -75,7 +98,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
                                ->check(checkFixedDt);
     app.add_option("--script", options.script, "Replay script that drives input by frame")
         ->type_name("FILE")
-        ->check(checkNotEmpty);
+        ->check(checkText);
     app.add_option("--seed", options.seed, "Seed of the random generator, for reproducible runs")
         ->type_name("N")
         ->check(wholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
@@ -83,12 +106,13 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
                    "Keep settings, logs, cache and analytics under DIR instead of the XDG "
                    "directories")
         ->type_name("DIR")
-        ->check(checkNotEmpty);
+        ->check(checkText);
     app.add_option("--assets-dir", options.assetsDir,
-                   "Read the game's data files from DIR (default: next to the program, the "
-                   "install prefix, or $ORBICLAST_ASSETS_DIR)")
+                   "Read the game's data files (resources/, shaders/) from DIR and nowhere "
+                   "else. Without it: $ORBICLAST_ASSETS_DIR, else the first of assets/ next "
+                   "to the program, the install prefix, the source tree")
         ->type_name("DIR")
-        ->check(checkNotEmpty);
+        ->check(checkText);
     app.add_option("--width", options.width, "Window width in pixels, 16 to 16384 (default: 1280)")
         ->type_name("W")
         ->check(wholeNumber(AppOptions::kMinSize, AppOptions::kMaxSize));
@@ -97,27 +121,28 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
         ->type_name("H")
         ->check(wholeNumber(AppOptions::kMinSize, AppOptions::kMaxSize));
     app.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
-    app.add_option("--quality", options.quality, "Rendering quality at start: low or high (default)")
+    app.add_option("--quality", options.quality,
+                   "Rendering quality at start: low or high (default)")
         ->type_name("low|high")
-        ->check(CLI::IsMember({"low", "high"}));
+        ->check(oneOf({"low", "high"}));
     app.add_option("--planet", options.planet, "Planet shown at start, 0 to 12 (default: 2, Earth)")
         ->type_name("ID")
         ->check(wholeNumber(0, 12));
     app.add_option("--scene", options.scene, "Scene to run (default: game)")
         ->type_name("NAME")
-        ->check(checkNotEmpty);
+        ->check(checkText);
     app.add_option("--dump-state", options.dumpState,
                    "Write a JSON summary of the game to FILE when it exits")
         ->type_name("FILE")
-        ->check(checkNotEmpty);
+        ->check(checkText);
     app.add_option("--screenshot", options.screenshot,
-                   "Write the last frame as PNG to FILE (use with --frames N), then exit")
+                   "Write the last frame as PNG to FILE; needs a window and --frames N")
         ->type_name("FILE")
-        ->check(checkNotEmpty);
+        ->check(checkText);
     app.add_option("--export-sounds", options.exportSounds,
                    "Write every sound of the game as a WAV file into DIR, then exit")
         ->type_name("DIR")
-        ->check(checkNotEmpty);
+        ->check(checkText);
 
     static const char* const kNoArguments[] = {"orbiclast"};
     if (argc < 1 || !argv || !argv[0]) {
@@ -136,6 +161,19 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
 
     options.framesGiven = frames->count() > 0;
     options.fixedDtGiven = fixedDt->count() > 0;
+    // A screenshot is taken from the last frame of a window run, so it needs both.
+    if (!options.screenshot.empty()) {
+        std::string problem;
+        if (options.headless) {
+            problem = "--screenshot needs a window; it cannot be used with --headless";
+        } else if (!options.framesGiven || options.frames == 0) {
+            problem = "--screenshot needs --frames N (N above 0): the picture is of the last frame";
+        }
+        if (!problem.empty()) {
+            err << "orbiclast: " << problem << "\nRun with --help for more information.\n";
+            return {std::nullopt, kBadCommandLine};
+        }
+    }
     if (!options.framesGiven) options.frames = options.headless ? 1 : 0;
     return {options, 0};
 }

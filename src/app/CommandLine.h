@@ -29,7 +29,7 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     // Root for data, state and cache; empty = the XDG directories.
     std::string dataDir;
-    // Folder holding resources/ and shaders/; empty = the usual search.
+    // Folder holding resources/ and shaders/, the only one used; empty = the usual search.
     std::string assetsDir;
     // Window size in pixels, kMinSize..kMaxSize each.
     int width = 1280;
@@ -43,7 +43,8 @@ struct AppOptions {
     std::string scene = "game";
     // Write a JSON summary of the game to this file at exit.
     std::string dumpState;
-    // Write the last frame as PNG to this file (with --frames N) and exit.
+    // Write the last frame of a window run as PNG to this file and exit; parsing refuses it
+    // with --headless or without --frames N (N > 0).
     std::string screenshot;
     // Write every synthesised sound as a WAV file into this folder and exit.
     std::string exportSounds;

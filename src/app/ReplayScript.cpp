@@ -15,7 +15,7 @@ namespace {
 // A replay is a few kilobytes; anything this large is the wrong file.
 constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
 
-enum class Arguments { Position, FingerPosition, Finger, Amount, KeyName };
+enum class Arguments { Position, FingerPosition, Finger, Amount, KeyName, RestOfLine };
 
 struct Command {
     std::string_view name;
@@ -33,6 +33,8 @@ constexpr Command kCommands[] = {
     {"touch-cancel", ReplayScript::Action::TouchCancel, Arguments::Finger},
     {"scroll", ReplayScript::Action::Scroll, Arguments::Amount},
     {"key", ReplayScript::Action::Key, Arguments::KeyName},
+    {"select", ReplayScript::Action::Select, Arguments::RestOfLine},
+    {"click", ReplayScript::Action::Click, Arguments::RestOfLine},
 };
 
 const char* usage(Arguments arguments) {
@@ -47,6 +49,8 @@ const char* usage(Arguments arguments) {
             return "amount";
         case Arguments::KeyName:
             return "key-name";
+        case Arguments::RestOfLine:
+            return "name";
     }
     return "";
 }
@@ -60,6 +64,7 @@ size_t argumentCount(Arguments arguments) {
         case Arguments::Finger:
         case Arguments::Amount:
         case Arguments::KeyName:
+        case Arguments::RestOfLine:
             return 1;
     }
     return 0;
@@ -181,6 +186,21 @@ std::string Parser::line(std::string_view text, int number, std::vector<ReplaySc
     }
     event.action = command->action;
 
+    if (command->arguments == Arguments::RestOfLine) {
+        // Names may hold spaces ("Scene Mode"), so the text is taken whole, not as tokens.
+        const size_t start = static_cast<size_t>(tokens[1].data() - text.data()) + tokens[1].size();
+        std::string_view rest = text.substr(start);
+        while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+        while (!rest.empty() && isBlank(rest.back())) rest.remove_suffix(1);
+        if (rest.empty()) {
+            return fail(number, "'" + std::string(command->name) + "' takes a name after it");
+        }
+        event.text = std::string(rest);
+        if (std::string problem = checkOrder(event); !problem.empty()) return fail(number, problem);
+        out.push_back(std::move(event));
+        return {};
+    }
+
     const size_t expected = argumentCount(command->arguments);
     const size_t given = tokens.size() - 2;
     if (given != expected) {
@@ -280,6 +300,8 @@ std::string Parser::checkOrder(const ReplayScript::Event& event) {
         case Action::Move:
         case Action::Scroll:
         case Action::Key:
+        case Action::Select:
+        case Action::Click:
             break;
     }
     return {};
@@ -294,6 +316,7 @@ ReplayScriptResult ReplayScript::parse(std::string_view text, std::string_view f
     }
     Parser parser(fileName);
     ReplayScript script;
+    script.fileName_ = std::string(fileName);
     int number = 0;
     while (!text.empty() || number == 0) {
         ++number;
@@ -328,7 +351,12 @@ ReplayScriptResult ReplayScript::load(const std::string& path) {
     return parse(text, path);
 }
 
-void ReplayScript::apply(std::int64_t frame, InputState& input) {
+std::string ReplayScript::apply(std::int64_t frame, InputState& input,
+                                const ReplayTargets& targets) {
+    const auto failure = [this](const Event& e, const std::string& message) {
+        next_ = events_.size();
+        return fileName_ + ':' + std::to_string(e.line) + ": " + message;
+    };
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const Event& e = events_[next_++];
         switch (e.action) {
@@ -360,8 +388,23 @@ void ReplayScript::apply(std::int64_t frame, InputState& input) {
                 input.keyDown(e.key);
                 input.keyUp(e.key);
                 break;
+            case Action::Select:
+                if (!targets.selectTool || !targets.selectTool(e.text)) {
+                    return failure(e, "select " + orbiclast::quoted(e.text) +
+                                          ": this scene has no tools to select at frame " +
+                                          std::to_string(frame));
+                }
+                break;
+            case Action::Click:
+                if (!targets.pressButton || !targets.pressButton(e.text)) {
+                    return failure(e, "click " + orbiclast::quoted(e.text) +
+                                          ": no active button of that " +
+                                          "name or label at frame " + std::to_string(frame));
+                }
+                break;
         }
     }
+    return {};
 }
 
 }  // namespace orbiclast

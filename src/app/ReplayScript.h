@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ namespace orbiclast {
 //     <frame> touch-cancel <finger>          the system takes the finger away
 //     <frame> scroll <amount>                wheel notches; positive is away from the player
 //     <frame> key <name>                     a key is pressed and released within the frame
+//     <frame> select <text>                  the game is asked to select the tool <text>
+//     <frame> click <button>                 the UI button named or labelled <button> is pressed
 //
 // For example:
 //
@@ -35,6 +38,8 @@ namespace orbiclast {
 //     32 touch-end 1 440 300
 //     40 scroll -1
 //     50 key 2
+//     60 click Scene Mode
+//     70 select rocket
 //
 // - Frames count from 0 (the first frame the game runs) and never decrease from one event to
 //   the next; events of one frame are fed in file order.
@@ -45,6 +50,10 @@ namespace orbiclast {
 //   kMaxScroll in size. NaN and infinities are rejected.
 // - Key names are those of keyName(), in any case: 0-9, A-Z, F1-F12, Escape, Space, Enter,
 //   Tab, Backspace, Left, Right, Up, Down.
+// - The text of select and click is the rest of the line (up to a '#'), spaces inside kept,
+//   blanks around it dropped; it must not be empty. select passes any text on, so the game's
+//   own rules for tool names apply. A click finds its button when it is fed (see apply), not
+//   when the script is read: buttons come and go with the game.
 // - The pointer and the fingers must be used in order: no press while pressed, no release
 //   without a press, no touch-move/end/cancel of a finger that is not down, no touch-begin of
 //   one that is.
@@ -52,6 +61,15 @@ namespace orbiclast {
 // Anything else is an error reported as "FILE:LINE: message", and nothing of the script is
 // used.
 struct ReplayScriptResult;
+
+// What the select and click verbs act on; the app connects them to the running game. Either
+// may be empty, which makes its verb fail when fed.
+struct ReplayTargets {
+    // Selects a tool by any text; false when there is nothing to select tools on.
+    std::function<bool(const std::string&)> selectTool;
+    // Presses the active button with this object name or label; false when there is none.
+    std::function<bool(const std::string&)> pressButton;
+};
 
 class ReplayScript {
 public:
@@ -69,7 +87,9 @@ public:
         TouchEnd,
         TouchCancel,
         Scroll,
-        Key
+        Key,
+        Select,
+        Click
     };
 
     struct Event {
@@ -80,7 +100,8 @@ public:
         float y = 0.0f;
         float amount = 0.0f;  // Scroll
         orbiclast::Key key = orbiclast::Key::Unknown;
-        int line = 0;  // where it was written, for messages
+        std::string text;  // Select and Click
+        int line = 0;      // where it was written, for messages
     };
 
     // `fileName` is used only in error messages.
@@ -89,8 +110,10 @@ public:
     static ReplayScriptResult load(const std::string& path);
 
     // Feeds every event due at or before `frame` that has not been fed yet, in order. Call it
-    // once per frame after input.beginFrame() and the backend's own events.
-    void apply(std::int64_t frame, InputState& input);
+    // once per frame after input.beginFrame() and the backend's own events. A select or click
+    // that `targets` cannot carry out stops the feed there: the result is "FILE:LINE: message"
+    // (empty when all went well) and the script counts as finished.
+    std::string apply(std::int64_t frame, InputState& input, const ReplayTargets& targets = {});
     // Starts the script over from its first event.
     void rewind() { next_ = 0; }
 
@@ -102,6 +125,7 @@ public:
 private:
     std::vector<Event> events_;
     size_t next_ = 0;
+    std::string fileName_;
 };
 
 // Either a script or an error message; never both.

@@ -1,12 +1,18 @@
 #include "audio/SoundEffects.h"
 
+#include <algorithm>
+
 #include "audio/SingleInstance.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
 
 namespace orbiclast {
 namespace {
+constexpr const char* kMainSource = "audioSource";
+constexpr const char* kLaserSource = "laser";
+
 Ref<SoundEffects>& registered() {
     static Ref<SoundEffects> instance;
     return instance;
@@ -21,15 +27,30 @@ void SoundEffects::awake() {
     registerSingleInstance(registered(), *this);
 }
 
-void SoundEffects::play(int number) {
-    play(number, 1.0f);
+void SoundEffects::record(const char* operation, int clip, const char* source, float volume,
+                          bool started) {
+    recent_[recorded_ % kRecentOperations] =
+        Operation{Time::frameCount(), operation, clip, source, volume, started};
+    ++recorded_;
 }
 
-void SoundEffects::play(int number, float volume) {
+std::vector<SoundEffects::Operation> SoundEffects::recentOperations() const {
+    const std::size_t kept = std::min(recorded_, kRecentOperations);
+    std::vector<Operation> out;
+    out.reserve(kept);
+    for (std::size_t i = recorded_ - kept; i < recorded_; ++i) {
+        out.push_back(recent_[i % kRecentOperations]);
+    }
+    return out;
+}
+
+void SoundEffects::play(const char* operation, int number, float volume) {
     AudioSource* source = audioSource.get();
+    const bool haveClip = number >= 0 && number < static_cast<int>(audios.size()) &&
+                          audios[static_cast<size_t>(number)];
+    record(operation, number, kMainSource, volume, source && haveClip);
     if (!source) return;
-    if (number < 0 || number >= static_cast<int>(audios.size()) ||
-        !audios[static_cast<size_t>(number)]) {
+    if (!haveClip) {
         // A short table is a scene fault; say so once and keep the game going silently.
         if (!warnedShortTable_) {
             Log::warning("sound effects: no clip " + std::to_string(number) + " in a table of " +
@@ -41,62 +62,82 @@ void SoundEffects::play(int number, float volume) {
     source->playOneShot(audios[static_cast<size_t>(number)], volume);
 }
 
+void SoundEffects::playUnlessBusy(const char* operation, int number) {
+    if (mainBusy()) {
+        record(operation, number, kMainSource, 1.0f, false);
+        return;
+    }
+    play(operation, number);
+}
+
 bool SoundEffects::mainBusy() const {
     const AudioSource* source = audioSource.get();
     return source && source->isPlaying();
 }
 
 void SoundEffects::playWater() {
-    play(1);
+    play("playWater", 1);
 }
 void SoundEffects::playOxygen() {
-    play(2);
+    play("playOxygen", 2);
 }
 void SoundEffects::playAddPlanet() {
-    play(5);
+    play("playAddPlanet", 5);
 }
 void SoundEffects::playSelectWeapon() {
-    play(9, 0.2f);
+    play("playSelectWeapon", 9, 0.2f);
 }
 void SoundEffects::playExplosion() {
-    play(12);
+    play("playExplosion", 12);
 }
 void SoundEffects::playIceLaserForced() {
-    play(14);
+    play("playIceLaserForced", 14);
 }
 void SoundEffects::playIceLaser() {
-    if (!mainBusy()) play(14);
+    playUnlessBusy("playIceLaser", 14);
 }
 void SoundEffects::playNatureLaserForced() {
-    play(15);
+    play("playNatureLaserForced", 15);
 }
 void SoundEffects::playNatureLaser() {
-    if (!mainBusy()) play(15);
+    playUnlessBusy("playNatureLaser", 15);
 }
 void SoundEffects::playHorror() {
-    if (!mainBusy()) play(16);
+    playUnlessBusy("playHorror", 16);
 }
 void SoundEffects::playWaterLaserForced() {
-    play(17);
+    play("playWaterLaserForced", 17);
 }
 void SoundEffects::playWaterLaser() {
-    if (!mainBusy()) play(17);
+    playUnlessBusy("playWaterLaser", 17);
+}
+
+void SoundEffects::laserOperation(const char* operation, bool start, bool onlyWhenSilent) {
+    AudioSource* l = laser.get();
+    const bool starts = start && l && !(onlyWhenSilent && l->isPlaying());
+    record(operation, -1, kLaserSource, 1.0f, starts);
+    if (!l) return;
+    if (starts) {
+        l->play();
+    } else if (!start) {
+        l->stop();
+    }
 }
 
 void SoundEffects::playLaserForced() {
-    if (AudioSource* l = laser.get()) l->play();
+    laserOperation("playLaserForced", true, false);
 }
 
 void SoundEffects::playLaser() {
-    AudioSource* l = laser.get();
-    if (l && !l->isPlaying()) l->play();
+    laserOperation("playLaser", true, true);
 }
 
 void SoundEffects::stopLaser() {
-    if (AudioSource* l = laser.get()) l->stop();
+    laserOperation("stopLaser", false, false);
 }
 
 void SoundEffects::stopAudio() {
+    record("stopAudio", -1, kMainSource, 1.0f, false);
     if (AudioSource* s = audioSource.get()) s->stop();
 }
 

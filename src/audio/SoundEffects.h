@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,12 +14,26 @@ namespace orbiclast {
 // Every sound effect of the game, by named operation, on two sources: `audioSource` fires the
 // clip table's one-shots (they may overlap) and `laser` plays the laser hum as a whole.
 //
+// Every operation is recorded (the last kRecentOperations of them, whatever the audio
+// backend), so a state dump or a test can tell what the game asked for and what sounded.
+//
 // Single instance: the first SoundEffects registers itself and survives scene loads; a later
 // one destroys its own object when it awakes. The plain beam variants start nothing while the
 // main source is still sounding, so a held beam sounds as one repeated clip; the Forced ones
 // always start a copy.
 class SoundEffects : public Component {
 public:
+    // One call of an operation below.
+    struct Operation {
+        std::int64_t frame = 0;   // Time::frameCount() when it was called
+        const char* name = "";    // the operation, as "playLaser"
+        int clip = -1;            // index in the clip table; -1 for the laser's own clip and stops
+        const char* source = "";  // "audioSource" or "laser"
+        float volumeScale = 1.0f;
+        bool started = false;  // it started a sound (false: busy, stopped, or nothing to play)
+    };
+    static constexpr std::size_t kRecentOperations = 64;
+
     static SoundEffects* Instance();
 
     // The clip table, by index; the game plays 1, 2, 5, 9, 12, 14, 15, 16 and 17.
@@ -45,12 +62,20 @@ public:
 
     static constexpr int kClipCount = 18;
 
+    // The last kRecentOperations operations, oldest first.
+    std::vector<Operation> recentOperations() const;
+
 private:
-    void play(int number);
-    void play(int number, float volume);
+    void play(const char* operation, int number, float volume = 1.0f);
+    // The plain beam variants: nothing starts while the main source sounds.
+    void playUnlessBusy(const char* operation, int number);
+    void laserOperation(const char* operation, bool start, bool onlyWhenSilent);
     bool mainBusy() const;
+    void record(const char* operation, int clip, const char* source, float volume, bool started);
 
     bool warnedShortTable_ = false;
+    std::array<Operation, kRecentOperations> recent_{};
+    std::size_t recorded_ = 0;  // operations ever recorded; the ring's next slot is this mod size
 };
 
 }  // namespace orbiclast

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "audio/SoundEffects.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -69,6 +70,19 @@ std::string dumpGameState(const Scene& scene) {
         if (const Transform* pivot = t.parent()) camera["pivotEulerAngles"] = vec(pivot->eulerAngles());
     }
     out["camera"] = camera;
+
+    nlohmann::json audio = nlohmann::json::array();
+    if (const SoundEffects* effects = SoundEffects::Instance()) {
+        for (const SoundEffects::Operation& op : effects->recentOperations()) {
+            audio.push_back({{"frame", op.frame},
+                             {"operation", op.name},
+                             {"clip", op.clip >= 0 ? nlohmann::json(op.clip) : nlohmann::json()},
+                             {"source", op.source},
+                             {"volumeScale", op.volumeScale},
+                             {"started", op.started}});
+        }
+    }
+    out["audio"] = audio;
     return Json::dump(out);
 }
 

@@ -52,6 +52,26 @@ std::vector<std::string> Resources::searchedAssetsDirs() {
     return dirs;
 }
 
+std::string Resources::checkExplicitAssetsDir() {
+    std::string dir = assetsOverride();
+    std::string origin;
+    if (dir.empty()) {
+        const char* env = std::getenv("ORBICLAST_ASSETS_DIR");
+        if (!env || !*env) return {};
+        dir = env;
+        origin = " (from $ORBICLAST_ASSETS_DIR)";
+    }
+    if (!isDirectory(dir)) return "the assets folder " + dir + origin + " does not exist";
+    for (const char* part : {"resources", "shaders"}) {
+        const std::string needed = dir + "/" + part;
+        if (!isDirectory(needed)) {
+            return "the assets folder " + dir + origin + " has no " + part + "/ folder (" + needed +
+                   " is missing)";
+        }
+    }
+    return {};
+}
+
 std::string Resources::assetsDir() {
     if (!assetsOverride().empty()) return assetsOverride();
     if (const char* env = std::getenv("ORBICLAST_ASSETS_DIR"); env && *env) return env;

@@ -13,10 +13,11 @@ struct TextResource {
     std::string error;  // when !ok: what went wrong and every path looked in
 };
 
-// Read-only game data under the assets folder. The folder is, in order:
-//   1. the one given to setAssetsDir, else the environment variable ORBICLAST_ASSETS_DIR;
-//      an explicit folder is used even when it does not exist, so a wrong setting is reported
-//      rather than silently replaced;
+// Read-only game data under the assets folder (resources/ and shaders/). The folder is, in
+// order:
+//   1. the one given to setAssetsDir (the --assets-dir flag), else the environment variable
+//      ORBICLAST_ASSETS_DIR; an explicit folder is the only one used, even when it does not
+//      exist or lacks a part, so a wrong setting is reported rather than silently replaced;
 //   2. otherwise the first of these that exists: <exe dir>/assets,
 //      <exe dir>/../share/orbiclast/assets, the install prefix's share/orbiclast/assets, the
 //      source tree's assets/.
@@ -29,6 +30,10 @@ public:
 
     // The folder in use; empty when none was found.
     static std::string assetsDir();
+
+    // Empty when no folder was named explicitly (step 1) or the named one holds both
+    // resources/ and shaders/; otherwise what is wrong, naming the folder that is missing.
+    static std::string checkExplicitAssetsDir();
 
     // The folders of step 2, in search order.
     static std::vector<std::string> searchedAssetsDirs();

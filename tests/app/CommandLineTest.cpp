@@ -71,6 +71,12 @@ TEST(CommandLine, AcceptsGoodCommandLines) {
              EXPECT_EQ(o.height, 480);
              EXPECT_TRUE(o.fullscreen);
          }},
+        {{"--screenshot", "./-shot.png", "--frames", "2", "--scene", "game", "--quality", "low"},
+         [](const AppOptions& o) {
+             EXPECT_EQ(o.screenshot, "./-shot.png");
+             EXPECT_EQ(o.scene, "game");
+             EXPECT_EQ(o.quality, "low");
+         }},
         {{"--seed", "18446744073709551615", "--width", "16", "--height", "16384"},
          [](const AppOptions& o) {
              EXPECT_EQ(o.seed, 18446744073709551615u);
@@ -121,6 +127,17 @@ TEST(CommandLine, RejectsBadCommandLinesWithAMessage) {
         {{"--headless=maybe"}, "--headless"},
         {{"--width", "1e3"}, "--width"},
         {{"--seed", "18446744073709551616"}, "--seed"},
+        // The next flag is not a value: "--scene --headless" must not run a scene of that name.
+        {{"--scene", "--headless"}, "--scene"},
+        {{"--dump-state", "--frames", "3"}, "--dump-state"},
+        {{"--script", "-"}, "--script"},
+        {{"--assets-dir", "--headless"}, "--assets-dir"},
+        {{"--quality", "--headless"}, "--quality"},
+        {{"--quality", "medium"}, "--quality"},
+        // A screenshot is of the last frame of a window run.
+        {{"--headless", "--screenshot", "shot.png", "--frames", "3"}, "--headless"},
+        {{"--screenshot", "shot.png"}, "--frames"},
+        {{"--screenshot", "shot.png", "--frames", "0"}, "--frames"},
     };
     for (const BadCase& c : cases) {
         std::string line;
@@ -143,8 +160,25 @@ TEST(CommandLine, HelpListsEveryFlagOnStdout) {
     EXPECT_EQ(p.err, "");
     for (const char* flag :
          {"--headless", "--frames", "--fixed-dt", "--script", "--seed", "--data-dir", "--width",
-          "--height", "--fullscreen", "--version", "--help"}) {
+          "--height", "--fullscreen", "--version", "--help", "--assets-dir", "--quality",
+          "--planet", "--scene", "--dump-state", "--screenshot", "--export-sounds"}) {
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
+    }
+    EXPECT_NE(p.out.find("--quality low|high "), std::string::npos) << p.out;
+    EXPECT_EQ(p.out.find("{low,high}"), std::string::npos) << p.out;
+}
+
+TEST(CommandLine, HelpStatesWhereTheAssetsAreLookedFor) {
+    const Parsed p = parse({"--help"});
+    const size_t flag = p.out.find("--assets-dir");
+    ASSERT_NE(flag, std::string::npos);
+    // Flag, then variable, then next to the program, the install prefix, the source tree.
+    size_t at = flag;
+    for (const char* step :
+         {"$ORBICLAST_ASSETS_DIR", "next to the program", "install prefix", "source tree"}) {
+        const size_t found = p.out.find(step, at);
+        EXPECT_NE(found, std::string::npos) << step << " after position " << at << "\n" << p.out;
+        if (found != std::string::npos) at = found;
     }
 }
 

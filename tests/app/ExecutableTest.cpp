@@ -1,38 +1,18 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdlib>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "GameRun.h"
 #include "support/TempDir.h"
 
 namespace orbiclast {
 namespace {
 
-struct GameRun {
-    int status = -1;
-    std::string output;  // stdout and stderr together
-};
-
-GameRun runGame(const std::string& args) {
-    GameRun r;
-    // Runs share one cache, so the game's assets are made once for the whole suite.
-    const std::string command = std::string("ORBICLAST_CACHE_DIR=") + ORBICLAST_TEST_CACHE + " " +
-                                ORBICLAST_BINARY + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        r.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using test::GameRun;
+using test::runGame;
 
 TEST(Executable, HelpAndVersionPrintAndExitZero) {
     const GameRun help = runGame("--help");
@@ -60,6 +40,8 @@ TEST(Executable, BadFlagsAndBadScriptsStopBeforeTheGameStarts) {
     test::TempDir dir;
     EXPECT_EQ(runGame("--frobnicate").status, 2);
     EXPECT_EQ(runGame("--headless --frames -3").status, 2);
+    EXPECT_EQ(
+        runGame("--headless --frames 3 --screenshot " + dir.path().string() + "/x.png").status, 2);
     const std::string script = dir.path().string() + "/bad.txt";
     std::ofstream(script) << "# a replay\n0 press 10 10\n\n4 release ten 10\n";
     const GameRun r =

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/ReplayScript.h"
 
@@ -102,6 +106,104 @@ TEST(ReplayScript, FeedsEventsOnTheirFrames) {
     EXPECT_FALSE(script.finished());
 }
 
+TEST(ReplayScript, SelectAndClickTakeTheRestOfTheLine) {
+    struct Case {
+        const char* line;
+        Action action;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"3 click Scene Mode", Action::Click, "Scene Mode"},
+        {"3 click\tIce Laser 5  # the label", Action::Click, "Ice Laser 5"},
+        {"3   click  Rocket\r", Action::Click, "Rocket"},
+        {"3 select rocket", Action::Select, "rocket"},
+        {"3 select 2", Action::Select, "2"},
+        {"3 select no such  tool ", Action::Select, "no such  tool"},
+        {"3 select press 1 2", Action::Select, "press 1 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ReplayScriptResult result = ReplayScript::parse(c.line, "verbs.replay");
+        ASSERT_TRUE(result) << result.error;
+        ASSERT_EQ(result.script->events().size(), 1u);
+        const ReplayScript::Event& e = result.script->events()[0];
+        EXPECT_EQ(e.action, c.action);
+        EXPECT_EQ(e.frame, 3);
+        EXPECT_EQ(e.text, c.text);
+    }
+}
+
+// Records what the select and click verbs asked for, with the input seen at that moment.
+struct RecordingTargets {
+    std::vector<std::string> calls;
+    std::vector<std::string> buttons{"Rocket", "Scene Mode"};
+    ReplayTargets targets(InputState& input) {
+        ReplayTargets t;
+        t.selectTool = [this, &input](const std::string& name) {
+            calls.push_back("select " + name + (input.getButton("Fire1") ? " (held)" : ""));
+            return true;
+        };
+        t.pressButton = [this](const std::string& name) {
+            calls.push_back("click " + name);
+            return std::find(buttons.begin(), buttons.end(), name) != buttons.end();
+        };
+        return t;
+    }
+};
+
+TEST(ReplayScript, VerbsRunInFileOrderWithTheInputOfTheirFrame) {
+    ReplayScriptResult result = ReplayScript::parse(
+        "0 click Rocket\n1 press 5 5\n1 select laser\n2 click Scene Mode\n2 release 5 5\n",
+        "verbs.replay");
+    ASSERT_TRUE(result) << result.error;
+    InputState input;
+    RecordingTargets recorder;
+    const ReplayTargets targets = recorder.targets(input);
+    for (std::int64_t frame = 0; frame < 3; ++frame) {
+        input.beginFrame();
+        EXPECT_EQ(result.script->apply(frame, input, targets), "") << frame;
+    }
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"click Rocket", "select laser (held)",
+                                                        "click Scene Mode"}));
+    EXPECT_TRUE(result.script->finished());
+}
+
+TEST(ReplayScript, AVerbThatCannotRunNamesItsLineAndStopsTheScript) {
+    struct Case {
+        const char* text;
+        bool withTargets;
+        const char* error;
+        std::vector<std::string> calls;  // the click after the failing one never comes
+    };
+    const Case cases[] = {
+        {"0 click Rocket\n# none here\n2 click Nope\n3 click Rocket\n",
+         true,
+         "verbs.replay:3: click 'Nope': no active button of that name or label at frame 2",
+         {"click Rocket", "click Nope"}},
+        {"1 click rocket\n",
+         true,
+         "verbs.replay:1: click 'rocket': no active button of that name or label at frame 1",
+         {"click rocket"}},
+        {"0 select 2\n", false, "verbs.replay:1: select '2': this scene has no tools", {}},
+        {"0 click Rocket\n", false, "verbs.replay:1: click 'Rocket': no active button", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ReplayScriptResult result = ReplayScript::parse(c.text, "verbs.replay");
+        ASSERT_TRUE(result) << result.error;
+        InputState input;
+        RecordingTargets recorder;
+        const ReplayTargets targets = c.withTargets ? recorder.targets(input) : ReplayTargets{};
+        std::string error;
+        for (std::int64_t frame = 0; frame < 5 && error.empty(); ++frame) {
+            error = result.script->apply(frame, input, targets);
+        }
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_TRUE(result.script->finished());
+        EXPECT_EQ(recorder.calls, c.calls);
+    }
+}
+
 TEST(ReplayScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {
     for (const char* text : {"", "\n\n", "# nothing\n   \n\t# still nothing"}) {
         const ReplayScriptResult result = ReplayScript::parse(text, "empty.replay");
@@ -117,6 +219,23 @@ struct MalformedCase {
     int line;
     const char* fragment;  // expected in the message after "FILE:LINE: "
 };
+
+// The script as text, so the test runner names each case readably and the same in every build.
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+    for (const char* p = c.text; *p; ++p) {
+        const auto u = static_cast<unsigned char>(*p);
+        if (*p == '\n') {
+            *out << "\\n";
+        } else if (*p == '\r') {
+            *out << "\\r";
+        } else if (u < 0x20 || u >= 0x7f) {
+            static const char kHex[] = "0123456789abcdef";
+            *out << "\\x" << kHex[u >> 4] << kHex[u & 15];
+        } else {
+            *out << *p;
+        }
+    }
+}
 
 class MalformedReplay : public ::testing::TestWithParam<MalformedCase> {};
 
@@ -172,7 +291,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, MalformedReplay, ::testing::Values(
                   "finger 1 is not down"},
     MalformedCase{"1 touch-begin 4 2 3\n2 touch-begin 4 2 3", 2,
                   "finger 4 is already down (since line 1)"},
-    MalformedCase{"1 move 1 1\n2 mo\x01ve 1 1", 2, "unknown command 'mo?ve'"}));
+    MalformedCase{"1 move 1 1\n2 mo\x01ve 1 1", 2, "unknown command 'mo?ve'"},
+    MalformedCase{"1 click", 1, "'click' takes a name"},
+    MalformedCase{"1 click  \t # Rocket", 1, "'click' takes a name"},
+    MalformedCase{"1 select\r\n", 1, "'select' takes a name"},
+    MalformedCase{"4 click Rocket\n3 select 2", 2, "frame 3 is earlier than frame 4"}));
 // clang-format on
 
 class ReplayFiles : public ::testing::Test {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "audio/BackgroundMusic.h"
 #include "audio/SoundEffects.h"
 #include "content/SoundObjects.h"
-#include "platform/SimulatedAudioBackend.h"
 #include "platform/SettingsStore.h"
+#include "platform/SimulatedAudioBackend.h"
+#include "platform/Time.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
 
@@ -12,8 +16,8 @@ namespace orbiclast {
 namespace {
 
 std::shared_ptr<const AudioClip> tone(const std::string& name, double seconds) {
-    return std::make_shared<AudioClip>(name, 1000, 1,
-                                       std::vector<float>(static_cast<size_t>(seconds * 1000), 0.1f));
+    return std::make_shared<AudioClip>(
+        name, 1000, 1, std::vector<float>(static_cast<size_t>(seconds * 1000), 0.1f));
 }
 
 // A scene with the real sound objects on a simulated backend, with clip i lasting 0.1 + i/100 s.
@@ -131,6 +135,68 @@ TEST_F(SoundEffectsTest, EachOperationPlaysItsClipSelectionAtOneFifth) {
         EXPECT_EQ(playing[0].clip, sounds.effects[static_cast<size_t>(c.clip)]);
         EXPECT_FLOAT_EQ(playing[0].volumeScale, c.scale);
         EXPECT_FLOAT_EQ(sim->effectiveVolume(playing[0]), c.scale * fx->audioSource->volume);
+    }
+}
+
+TEST_F(SoundEffectsTest, EveryOperationIsRecordedWithWhatItStarted) {
+    struct Step {
+        void (SoundEffects::*operation)();
+        SoundEffects::Operation expected;  // frame filled in below
+    };
+    const Step steps[] = {
+        {&SoundEffects::playWater, {0, "playWater", 1, "audioSource", 1.0f, true}},
+        {&SoundEffects::playSelectWeapon, {0, "playSelectWeapon", 9, "audioSource", 0.2f, true}},
+        // The main source still sounds: the plain variant starts nothing, the forced one does.
+        {&SoundEffects::playIceLaser, {0, "playIceLaser", 14, "audioSource", 1.0f, false}},
+        {&SoundEffects::playIceLaserForced,
+         {0, "playIceLaserForced", 14, "audioSource", 1.0f, true}},
+        {&SoundEffects::stopAudio, {0, "stopAudio", -1, "audioSource", 1.0f, false}},
+        {&SoundEffects::playHorror, {0, "playHorror", 16, "audioSource", 1.0f, true}},
+        {&SoundEffects::playLaser, {0, "playLaser", -1, "laser", 1.0f, true}},
+        {&SoundEffects::playLaser, {0, "playLaser", -1, "laser", 1.0f, false}},
+        {&SoundEffects::playLaserForced, {0, "playLaserForced", -1, "laser", 1.0f, true}},
+        {&SoundEffects::stopLaser, {0, "stopLaser", -1, "laser", 1.0f, false}},
+    };
+    const std::size_t before = fx->recentOperations().size();
+    std::vector<std::int64_t> frames;
+    for (const Step& step : steps) {
+        frames.push_back(Time::frameCount());
+        (fx->*step.operation)();
+        t.step();
+    }
+    const std::vector<SoundEffects::Operation> recorded = fx->recentOperations();
+    ASSERT_EQ(recorded.size(), before + std::size(steps));
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const SoundEffects::Operation& got = recorded[before + i];
+        const SoundEffects::Operation& want = steps[i].expected;
+        SCOPED_TRACE(std::to_string(i) + " " + want.name);
+        EXPECT_EQ(got.frame, frames[i]);
+        EXPECT_STREQ(got.name, want.name);
+        EXPECT_EQ(got.clip, want.clip);
+        EXPECT_STREQ(got.source, want.source);
+        EXPECT_FLOAT_EQ(got.volumeScale, want.volumeScale);
+        EXPECT_EQ(got.started, want.started);
+    }
+    EXPECT_LT(frames.front(), frames.back());
+}
+
+TEST_F(SoundEffectsTest, TheRecordKeepsTheLastOperationsOldestFirst) {
+    // Calls that start nothing are kept too: a missing clip, a silent source.
+    fx->audios.resize(3);
+    const std::size_t total = SoundEffects::kRecentOperations + 7;
+    for (std::size_t i = 0; i < total; ++i) {
+        if (i % 2 == 0) {
+            fx->playWater();
+        } else {
+            fx->playExplosion();  // clip 12 is not in the shortened table
+        }
+    }
+    const std::vector<SoundEffects::Operation> recorded = fx->recentOperations();
+    ASSERT_EQ(recorded.size(), SoundEffects::kRecentOperations);
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        const bool water = (i + 7) % 2 == 0;  // the first 7 calls have fallen out
+        EXPECT_STREQ(recorded[i].name, water ? "playWater" : "playExplosion") << i;
+        EXPECT_EQ(recorded[i].started, water) << i;
     }
 }
 

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 
-#include "support/TempDir.h"
 #include "platform/Json.h"
+#include "support/TempDir.h"
 
 namespace orbiclast {
 namespace {
@@ -50,9 +51,15 @@ TEST(Json, BracketsInsideStringsDoNotCountAsNesting) {
 }
 
 struct SyntaxCase {
+    const char* name;  // the case's test name
     const char* text;
     const char* expectedPrefix;  // source:line:column:
 };
+
+// Without it the test runner names a case by its raw bytes, pointers included.
+void PrintTo(const SyntaxCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class JsonSyntaxError : public testing::TestWithParam<SyntaxCase> {};
 
@@ -64,15 +71,17 @@ TEST_P(JsonSyntaxError, ReportsLineAndColumn) {
     EXPECT_EQ(result.error().find("json.exception"), std::string::npos) << result.error();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JsonSyntaxError,
-                         testing::Values(SyntaxCase{"{\"a\": tru}", "doc.json:1:10: "},
-                                         SyntaxCase{"{\n  \"a\": 1,\n  \"b\" 2}", "doc.json:3:7: "},
-                                         SyntaxCase{"[1,\n2", "doc.json:2:2: "},  // end of input
-                                         SyntaxCase{"", "doc.json:1:1: "},
-                                         SyntaxCase{"{\"été\": 1,,}",
-                                                    "doc.json:1:11: "},  // columns count characters
-                                         SyntaxCase{"{\"a\": \"\xff\"}", "doc.json:1:8: "},
-                                         SyntaxCase{"[1]\r\n x", "doc.json:2:2: "}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonSyntaxError,
+    testing::Values(SyntaxCase{"misspelledLiteral", "{\"a\": tru}", "doc.json:1:10: "},
+                    SyntaxCase{"missingColon", "{\n  \"a\": 1,\n  \"b\" 2}", "doc.json:3:7: "},
+                    SyntaxCase{"endOfInput", "[1,\n2", "doc.json:2:2: "},
+                    SyntaxCase{"emptyText", "", "doc.json:1:1: "},
+                    // Columns count characters, not bytes.
+                    SyntaxCase{"columnsCountCharacters", "{\"été\": 1,,}", "doc.json:1:11: "},
+                    SyntaxCase{"invalidUtf8", "{\"a\": \"\xff\"}", "doc.json:1:8: "},
+                    SyntaxCase{"crlfEndsALine", "[1]\r\n x", "doc.json:2:2: "}),
+    [](const testing::TestParamInfo<SyntaxCase>& param) { return std::string(param.param.name); });
 
 TEST(Json, OtherLibraryErrorsAreValuesToo) {
     JsonParseResult result = Json::parse("[1e999]", "big.json");

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "platform/Resources.h"
+#include "support/TempDir.h"
 
 namespace orbiclast {
 namespace {
@@ -98,6 +98,52 @@ TEST_F(ResourcesTest, AnExplicitFolderThatDoesNotExistIsReportedNotReplaced) {
     ASSERT_FALSE(r.ok);
     EXPECT_NE(r.error.find(dir.file("nowhere") + "/resources/anything.json"), std::string::npos)
         << r.error;
+}
+
+TEST_F(ResourcesTest, AnExplicitFolderMustHoldResourcesAndShaders) {
+    const std::string complete = dir.file("complete");
+    const std::string noShaders = dir.file("no-shaders");
+    const std::string noResources = dir.file("no-resources");
+    test::writeBytes(complete + "/resources/r.json", "{}");
+    test::writeBytes(complete + "/shaders/unlit.glsl", "");
+    test::writeBytes(noShaders + "/resources/r.json", "{}");
+    test::writeBytes(noResources + "/shaders/unlit.glsl", "");
+    struct Case {
+        std::string flag;
+        std::string variable;
+        std::string problem;  // expected in the message; empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {complete, "", ""},
+        {"", complete, ""},
+        {"", "", ""},  // nothing named: the search decides
+        {noShaders, "",
+         noShaders + " has no shaders/ folder (" + noShaders + "/shaders is missing)"},
+        {noResources, "", noResources + "/resources is missing"},
+        {dir.file("nowhere"), "", dir.file("nowhere") + " does not exist"},
+        // The flag alone counts: a wrong variable neither spoils nor replaces it.
+        {complete, dir.file("nowhere"), ""},
+        {noShaders, complete, noShaders + "/shaders is missing"},
+        {"", noShaders, noShaders + " (from $ORBICLAST_ASSETS_DIR) has no shaders/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("flag '" + c.flag + "', variable '" + c.variable + "'");
+        Resources::setAssetsDir(c.flag);
+        if (c.variable.empty()) {
+            ::unsetenv("ORBICLAST_ASSETS_DIR");
+        } else {
+            ::setenv("ORBICLAST_ASSETS_DIR", c.variable.c_str(), 1);
+        }
+        const std::string problem = Resources::checkExplicitAssetsDir();
+        if (c.problem.empty()) {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        }
+        if (!c.flag.empty()) {
+            EXPECT_EQ(Resources::assetsDir(), c.flag);
+        }
+    }
 }
 
 TEST_F(ResourcesTest, SearchOrderIsExecutableThenInstallThenSourceTree) {

@@ -24,5 +24,33 @@ TEST(SdlWindowInput, TouchesUseTheWholeDrawable) {
     EXPECT_FLOAT_EQ(p.y, 750.0f);
 }
 
+TEST(SdlWindowDisplay, AWindowNobodyWouldSeeIsRefusedUnlessThePlayerChoseTheDriver) {
+    struct Case {
+        const char* name;
+        DisplayEnvironment env;
+        const char* chosenDriver;  // "" before SDL video starts
+        const char* problem;       // expected in the reason; null: the window may open
+    };
+    const Case cases[] = {
+        {"no display variables", {"", "", ""}, "", "neither DISPLAY nor WAYLAND_DISPLAY"},
+        {"X display", {":0", "", ""}, "", nullptr},
+        {"Wayland display", {"", "wayland-0", ""}, "", nullptr},
+        {"X driver on X", {":0", "", ""}, "x11", nullptr},
+        {"fell back on offscreen", {":0", "", ""}, "offscreen", "offscreen video driver"},
+        {"fell back on dummy", {"", "wayland-0", ""}, "dummy", "dummy video driver"},
+        {"player chose offscreen", {"", "", "offscreen"}, "offscreen", nullptr},
+        {"player chose a console driver", {"", "", "kmsdrm"}, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string problem = SdlWindow::displayProblem(c.env, c.chosenDriver);
+        if (c.problem) {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        } else {
+            EXPECT_EQ(problem, "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orbiclast

@@ -1,8 +1,6 @@
 #include "platform/gl/GlRenderer.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -129,15 +127,10 @@ GlRenderer::~GlRenderer() {
 }
 
 std::string GlRenderer::defaultShaderDir() {
-    if (const char* env = std::getenv("ORBICLAST_SHADER_DIR"); env && *env) return env;
-    std::error_code ec;
-    // The assets folder the game found (or was given with --assets-dir) holds the shaders too.
-    if (const std::string assets = Resources::assetsDir(); !assets.empty()) {
-        if (std::filesystem::exists(assets + "/shaders", ec)) return assets + "/shaders";
-    }
-    const std::string source = std::string(ORBICLAST_SOURCE_ASSETS) + "/shaders";
-    if (std::filesystem::exists(source, ec)) return source;
-    return std::string(ORBICLAST_INSTALL_ASSETS) + "/shaders";
+    // The assets folder the game found, or the one it was given and nothing else, so a wrong
+    // folder is reported instead of quietly replaced by another installation's shaders.
+    const std::string assets = Resources::assetsDir();
+    return assets.empty() ? std::string() : assets + "/shaders";
 }
 
 bool GlRenderer::ready() const {
@@ -159,6 +152,11 @@ bool GlRenderer::init() {
     for (const char* core : {"unlit", "standard", "ui"}) {
         if (!impl_->programs->get(core)) {
             impl_->programs.reset();
+            Log::error("The renderer cannot start: shader program '" + std::string(core) +
+                       "' could not be built from " +
+                       (impl_->settings.shaderDir.empty() ? std::string("(no assets folder)")
+                                                          : impl_->settings.shaderDir) +
+                       "; reinstall the game's assets or give --assets-dir a complete folder");
             return false;
         }
     }

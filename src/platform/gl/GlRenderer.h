@@ -32,8 +32,8 @@ struct RenderStats {
 class GlRenderer {
 public:
     struct Settings {
-        // Folder of the GLSL programs; empty: ORBICLAST_SHADER_DIR, else assets/shaders of the
-        // source tree, else of the installation.
+        // Folder of the GLSL programs; empty: shaders/ of the assets folder in use (see
+        // Resources).
         std::string shaderDir;
     };
 

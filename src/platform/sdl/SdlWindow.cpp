@@ -58,13 +58,36 @@ std::string keyName(SDL_Keycode key) {
     return name;
 }
 
-bool haveDisplayVariable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+void reportNoDisplay(const std::string& why) {
+    Log::error("No display for the game window (" + why +
+               "); run it in a desktop session, or under xvfb-run for tests; --headless runs "
+               "without a window");
 }
 
 }  // namespace
+
+DisplayEnvironment DisplayEnvironment::current() {
+    return {variable("DISPLAY"), variable("WAYLAND_DISPLAY"), variable("SDL_VIDEODRIVER")};
+}
+
+std::string SdlWindow::displayProblem(const DisplayEnvironment& env,
+                                      const std::string& chosenDriver) {
+    // A driver the player named is theirs to judge (a console driver needs no display).
+    if (!env.requestedDriver.empty()) return {};
+    if (env.display.empty() && env.waylandDisplay.empty()) {
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    }
+    // SDL falls back on these when the display cannot be reached; nothing would be shown.
+    if (chosenDriver == "offscreen" || chosenDriver == "dummy") {
+        return "the display cannot be reached; SDL chose its " + chosenDriver + " video driver";
+    }
+    return {};
+}
 
 SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
@@ -75,10 +98,13 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::videoAvailable() {
-    if (!haveDisplayVariable()) return false;
+    const DisplayEnvironment env = DisplayEnvironment::current();
+    if (!displayProblem(env, {}).empty()) return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool usable = displayProblem(env, driver ? driver : "").empty();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return usable;
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowDef& def) {
@@ -87,9 +113,19 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowDef& def) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    const DisplayEnvironment env = DisplayEnvironment::current();
+    if (std::string problem = displayProblem(env, {}); !problem.empty()) {
+        reportNoDisplay(problem);
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::error(std::string("No display for the game window (") + SDL_GetError() +
-                   "); run it in a desktop session, or under xvfb-run for tests");
+        reportNoDisplay(SDL_GetError());
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (std::string problem = displayProblem(env, driver ? driver : ""); !problem.empty()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        reportNoDisplay(problem);
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();

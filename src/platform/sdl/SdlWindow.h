@@ -18,6 +18,15 @@ struct WindowDef {
     bool vsync = true;  // adaptive where the driver has it, else plain
 };
 
+// What decides whether a window would reach the player's screen.
+struct DisplayEnvironment {
+    std::string display;          // $DISPLAY
+    std::string waylandDisplay;   // $WAYLAND_DISPLAY
+    std::string requestedDriver;  // $SDL_VIDEODRIVER: the player chose the video driver
+    // The environment of this process.
+    static DisplayEnvironment current();
+};
+
 // The SDL2 window with its OpenGL 3.3 core context (current on the opening thread). It keeps
 // Screen's size and DPI scale up to date and turns SDL events into InputSink calls. F11 toggles
 // fullscreen (the key is still delivered). Closing the window or a quit request from the
@@ -25,7 +34,8 @@ struct WindowDef {
 class SdlWindow {
 public:
     // Null (logged with the reason) when SDL video, the window or a GL 3.3 core context cannot
-    // be had, as on a machine without a display.
+    // be had, or when the window would be seen by nobody: no display in the environment, or
+    // SDL fell back on its off-screen or dummy driver without the player asking for it.
     static std::unique_ptr<SdlWindow> open(const WindowDef& def);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
@@ -51,6 +61,11 @@ public:
     // A touch's normalized position (0..1, origin top left) to drawable pixels.
     static glm::vec2 touchToDrawablePixels(const glm::vec2& normalized,
                                            const glm::ivec2& drawableSize);
+
+    // Why a window would not reach a screen here; empty when it would. `chosenDriver` is the
+    // driver SDL picked, or empty before SDL video starts.
+    static std::string displayProblem(const DisplayEnvironment& env,
+                                      const std::string& chosenDriver);
 
     // True when a window could be opened here at all (SDL video initialises); for tests that
     // skip without a display.

@@ -22,12 +22,22 @@ WindowBackend::~WindowBackend() {
     impl_->window.reset();
 }
 
-std::unique_ptr<WindowBackend> WindowBackend::open(const WindowDef& def) {
+std::unique_ptr<WindowBackend> WindowBackend::open(const WindowDef& def, Failure* failure) {
+    Failure ignored = Failure::None;
+    Failure& why = failure ? *failure : ignored;
+    why = Failure::None;
     auto impl = std::make_unique<Impl>();
     impl->window = SdlWindow::open(def);
-    if (!impl->window) return nullptr;
+    if (!impl->window) {
+        why = Failure::Window;
+        return nullptr;
+    }
     impl->renderer = std::make_unique<GlRenderer>();
-    if (!impl->renderer->init()) return nullptr;
+    if (!impl->renderer->init()) {
+        why = Failure::Renderer;
+        impl->renderer.reset();  // its GL objects go while the context is still there
+        return nullptr;
+    }
     return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
 }
 

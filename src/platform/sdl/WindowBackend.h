@@ -16,8 +16,12 @@ class GlRenderer;
 // -> present hook (a requested capture is written, then the frame is shown).
 class WindowBackend {
 public:
-    // Null (logged) when no window or no usable GL context can be had.
-    static std::unique_ptr<WindowBackend> open(const WindowDef& def);
+    // What stopped `open`; each is logged with its cause where it happens.
+    enum class Failure { None, Window, Renderer };
+    // Null (logged) when no window or no usable GL context can be had (Failure::Window), or
+    // when the renderer cannot start on it, as with missing or broken shaders
+    // (Failure::Renderer).
+    static std::unique_ptr<WindowBackend> open(const WindowDef& def, Failure* failure = nullptr);
     ~WindowBackend();
 
     // `sink` may be null (input dropped) and must outlive the engine's frames.
