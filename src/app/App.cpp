@@ -28,6 +28,7 @@
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/StopSignals.h"
 #include "platform/Time.h"
 #include "platform/sdl/WindowBackend.h"
 
@@ -65,6 +66,7 @@ bool loadAssets(Engine& engine, bool withWindow) {
 }  // namespace
 
 int runApp(const AppOptions& options) {
+    StopSignals::install();
     if (!options.dataDir.empty()) Paths::setRoot(options.dataDir);
     Log::openFile(Paths::ensure(Paths::stateDir()) + "/orbiclast.log");
     Log::info(std::string("Orbiclast ") + kApplicationVersion + " starting");
@@ -132,6 +134,10 @@ int runApp(const AppOptions& options) {
     int64_t frame = 0;
     bool replaying = false;
     engine.setInputHook([&] {
+        if (StopSignals::requested() && !engine.quitRequested()) {
+            Log::info("stopping on signal " + std::to_string(StopSignals::signalNumber()));
+            engine.requestQuit();
+        }
         input.beginFrame();
         if (window) {
             window->window().pollEvents(&bridge);
