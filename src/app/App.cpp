@@ -27,6 +27,7 @@
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/StopSignals.h"
 #include "platform/Time.h"
 #include "platform/sdl/WindowBackend.h"
 #include "platform/ui/Ui.h"
@@ -67,6 +68,7 @@ bool loadAssets(Engine& engine, bool withWindow) {
 }  // namespace
 
 int runApp(const AppOptions& options) {
+    StopSignals::install();
     if (!options.dataDir.empty()) Paths::setRoot(options.dataDir);
     Log::openFile(Paths::ensure(Paths::stateDir()) + "/orbiclast.log");
     Log::info(std::string("Orbiclast ") + kApplicationVersion + " starting");
@@ -151,6 +153,10 @@ int runApp(const AppOptions& options) {
         return Ui::pressButton(engine.scene(), name);
     };
     engine.setInputHook([&] {
+        if (StopSignals::requested() && !engine.quitRequested()) {
+            Log::info("stopping on signal " + std::to_string(StopSignals::signalNumber()));
+            engine.requestQuit();
+        }
         input.beginFrame();
         if (window) {
             window->window().pollEvents(&bridge);

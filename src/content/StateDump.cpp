@@ -13,7 +13,9 @@
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
+#include "tools/Bomb.h"
 #include "tools/EffectsController.h"
+#include "tools/Missile.h"
 
 namespace orbiclast {
 namespace {
@@ -36,6 +38,10 @@ std::string dumpGameState(const Scene& scene) {
     out["amountOfReloads"] = initializer ? initializer->amountOfReloads : 0;
     const EffectsController* tools = scene.findObjectOfType<EffectsController>(true);
     out["selectedTool"] = tools ? EffectsController::toolName(tools->selectedTool) : std::string();
+    // Projectiles still in play, and the missile impacts so far.
+    out["projectiles"] = {{"missiles", scene.findObjectsOfType<Missile>().size()},
+                          {"bombs", scene.findObjectsOfType<Bomb>().size()},
+                          {"missileImpacts", tools ? tools->missileImpacts() : 0}};
 
     nlohmann::json markers = nlohmann::json::array();
     if (const GameObject* parent = scene.findWithTag("DamagePrefabParent")) {

@@ -75,7 +75,8 @@ void ParticleSystem::playSelf() {
     if (playing_ && emitting_) return;
     playing_ = true;
     emitting_ = true;
-    time_ = 0.0f;
+    elapsed_ = 0.0;
+    cycleTime_ = 0.0f;
     emitCarry_ = 0.0f;
     nextBurst_ = 0;
 }
@@ -87,7 +88,59 @@ void ParticleSystem::stopSelf(bool clearParticles) {
 }
 
 void ParticleSystem::emit(int count) {
-    for (int i = 0; i < count; ++i) emitOne();
+    const auto cap = static_cast<size_t>(std::max(0, main.maxParticles));
+    for (int i = 0; i < count && particles_.size() < cap; ++i) emitOne();
+}
+
+// Particle time is kept as the time since play (double, only for the start delay) and the
+// time into the current cycle (wrapped, so its float precision never degrades). Whole cycles
+// inside one long step are counted at once, so the cost of a step does not grow with it.
+void ParticleSystem::advanceEmission(float dt) {
+    const double before = elapsed_ - static_cast<double>(main.startDelay);
+    elapsed_ += static_cast<double>(dt);
+    const double after = elapsed_ - static_cast<double>(main.startDelay);
+    if (after < 0.0) return;
+    const float duration = std::max(1e-3f, main.duration);
+    float remaining = static_cast<float>(after - std::max(0.0, before));
+    double pending = 0.0;  // particles to emit; all are born at the end of this step
+    double spawned = emitCarry_;
+    const auto burstsUpTo = [&](float to) {
+        if (!emission.enabled) return;
+        while (nextBurst_ < emission.bursts.size() && emission.bursts[nextBurst_].time <= to) {
+            pending += std::max(0, emission.bursts[nextBurst_].count);
+            ++nextBurst_;
+        }
+    };
+    while (emitting_) {
+        const float to = std::min(duration, cycleTime_ + remaining);
+        burstsUpTo(to);
+        if (emission.enabled)
+            spawned += static_cast<double>(emission.rateOverTime) * (to - cycleTime_);
+        remaining = std::max(0.0f, remaining - (to - cycleTime_));
+        cycleTime_ = to;
+        if (cycleTime_ < duration) break;
+        if (!main.loop) {
+            emitting_ = false;
+            break;
+        }
+        cycleTime_ = 0.0f;
+        nextBurst_ = 0;
+        if (remaining >= duration) {
+            const double cycles = std::floor(static_cast<double>(remaining) / duration);
+            if (emission.enabled) {
+                double perCycle = 0.0;
+                for (const Burst& b : emission.bursts) perCycle += std::max(0, b.count);
+                pending += perCycle * cycles;
+                spawned += static_cast<double>(emission.rateOverTime) * duration * cycles;
+            }
+            remaining = std::fmod(remaining, duration);
+        }
+    }
+    const double whole = std::floor(spawned);
+    emitCarry_ = static_cast<float>(spawned - whole);
+    pending += whole;
+    const double cap = std::max(0, main.maxParticles);
+    emit(static_cast<int>(std::min(pending, cap)));
 }
 
 void ParticleSystem::emitOne() {
@@ -129,7 +182,7 @@ void ParticleSystem::emitOne() {
 }
 
 void ParticleSystem::simulate(float dt) {
-    if (dt < 0.0f) dt = 0.0f;
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     // Existing particles move first, so those emitted in this step start at age zero.
     glm::vec3 gravity = kGravity * main.gravityModifier;
     if (main.simulationSpace == SimulationSpace::Local && main.gravityModifier != 0.0f) {
@@ -143,39 +196,7 @@ void ParticleSystem::simulate(float dt) {
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
-    if (playing_ && emitting_) {
-        const float before = time_ - main.startDelay;
-        time_ += dt;
-        const float after = time_ - main.startDelay;
-        if (after >= 0.0f) {
-            const float duration = std::max(1e-3f, main.duration);
-            // Walk cycle by cycle so bursts fire once per loop even across long frames.
-            float from = std::max(0.0f, before);
-            while (from <= after && emitting_) {
-                const float cycleStart = std::floor(from / duration) * duration;
-                const float cycleEnd = cycleStart + duration;
-                const float to = std::min(after, cycleEnd);
-                if (emission.enabled) {
-                    while (nextBurst_ < emission.bursts.size() &&
-                           cycleStart + emission.bursts[nextBurst_].time <= to) {
-                        emit(emission.bursts[nextBurst_].count);
-                        ++nextBurst_;
-                    }
-                    emitCarry_ += emission.rateOverTime * (to - from);
-                    const int n = static_cast<int>(emitCarry_);
-                    emitCarry_ -= static_cast<float>(n);
-                    emit(n);
-                }
-                if (to < cycleEnd) break;
-                if (!main.loop) {
-                    emitting_ = false;
-                    break;
-                }
-                nextBurst_ = 0;
-                from = cycleEnd + 1e-6f;
-            }
-        }
-    }
+    if (playing_ && emitting_) advanceEmission(dt);
 
     if (!emitting_ && particles_.empty()) playing_ = false;
 }

@@ -105,7 +105,9 @@ public:
     // Playing or still holding particles (of this system or, with children, any descendant).
     bool isAlive(bool withChildren = true) const;
     int particleCount() const { return static_cast<int>(particles_.size()); }
-    float time() const { return time_; }
+    // Seconds since play, and seconds into the current emission cycle.
+    double time() const { return elapsed_; }
+    float cycleTime() const { return cycleTime_; }
     const std::vector<Particle>& particles() const { return particles_; }
 
     glm::vec4 currentColor(const Particle& p) const;
@@ -123,11 +125,13 @@ private:
     void playSelf();
     void stopSelf(bool clearParticles);
     void emitOne();
+    void advanceEmission(float dt);
     std::vector<ParticleSystem*> family(bool withChildren) const;
 
     std::vector<Particle> particles_;
     Rng rng_;
-    float time_ = 0.0f;
+    double elapsed_ = 0.0;
+    float cycleTime_ = 0.0f;
     float emitCarry_ = 0.0f;
     size_t nextBurst_ = 0;
     bool playing_ = false;

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Rigidbody.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
 
 namespace orbiclast {
 
@@ -24,6 +25,15 @@ void Bomb::startMove() {
     move = true;
     if (Rigidbody* body = gameObject().getComponent<Rigidbody>()) {
         body->addForce(direction * speed, ForceMode::Force);
+    }
+}
+
+void Bomb::fixedUpdate() {
+    if (!move || arrived_) return;
+    flightTime_ += Time::deltaTime();
+    if (flightTime_ >= kFlightSeconds) {
+        Log::debug("bomb touched nothing; removed");
+        scene().destroy(&gameObject());
     }
 }
 

@@ -19,12 +19,16 @@ class Rigidbody;
 // contact is its arrival: it creates `arrivalEffect` at its own world position, with the
 // effect's rotation from the template, as a scene root. That effect is what a player sees and
 // hears of the landing (the game's template: a small flash and a thud); a bomb makes no
-// crater, marker or country damage and stays where it stopped.
+// crater, marker or country damage and stays where it stopped. A bomb that has touched
+// nothing `kFlightSeconds` after `startMove` (it missed, or was aimed at something that moved
+// away) destroys itself, so none flies for ever.
 //
 // The template gives the object a trigger collider and a Rigidbody (without gravity, or the
 // stopped bomb sinks on).
 class Bomb : public Component {
 public:
+    static constexpr float kFlightSeconds = 10.0f;
+
     float speed = 300.0f;  // magnitude of the launch force
     glm::vec3 targetLocation{0.0f};
     bool move = false;
@@ -39,11 +43,13 @@ public:
     // Sets `move` and applies direction x speed as a force over the next fixed step.
     void startMove();
 
+    void fixedUpdate() override;
     void onTriggerEnter(Collider& other) override;
 
     bool arrived() const { return arrived_; }
 
 private:
+    float flightTime_ = 0.0f;
     bool arrived_ = false;
 };
 

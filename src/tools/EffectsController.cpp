@@ -259,6 +259,7 @@ void EffectsController::hitHappened(GameObject& object) {
                                        "' has no Missile component; its contact makes no crater");
         return;
     }
+    ++missileImpacts_;
     // Copies: the missile's object is on its way out.
     const RaycastHit hit = missile->hitInfo;
     const glm::vec3 strikeDirection = missile->ray.direction;

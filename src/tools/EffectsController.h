@@ -107,6 +107,8 @@ public:
 
     // The missile impact of `object`; objects whose names lack "missile" are ignored.
     void hitHappened(GameObject& object);
+    // Missile impacts performed since this controller started.
+    int missileImpacts() const { return missileImpacts_; }
 
     // A mesh texture coordinate on the marker plane (z = 0): for quality "high" the range
     // 0.015..0.985 spans x -2.28..2.28 and y -2.2..2.2; for any other quality 0..1 spans the
@@ -134,6 +136,7 @@ private:
     Ref<MakeHole> makeHole;
     Ref<CountryFinder> countryFinder;
 
+    int missileImpacts_ = 0;
     bool warnedNoCamera_ = false;
     bool warnedNoMissile_ = false;
     bool warnedNoPlanetParent_ = false;

@@ -38,10 +38,24 @@ void Missile::setTargetLocation(const glm::vec3& target) {
 void Missile::fixedUpdate() {
     Transform& t = transform();
     const glm::vec3 position = t.position();
-    // Every step while parked on the target: a debug line, kept off the console.
-    if (samePoint(position, targetLocation)) Log::debug("missile stopped");
+    const bool onTarget = samePoint(position, targetLocation);
+    // A debug line, kept off the console.
+    if (onTarget) Log::debug("missile stopped");
     if (!move) return;
-    t.setPosition(moveTowards(position, targetLocation, speed * Time::deltaTime()));
+    const float dt = Time::deltaTime();
+    flightTime_ += dt;
+    if (flightTime_ >= kFlightSeconds) {
+        Log::debug("missile touched nothing; removed");
+        scene().destroy(&gameObject());
+        return;
+    }
+    const float step = speed * dt;
+    if (onTarget) passedTarget_ = true;
+    if (passedTarget_) {
+        t.setPosition(position + direction * step);
+    } else {
+        t.setPosition(moveTowards(position, targetLocation, step));
+    }
 }
 
 void Missile::onTriggerEnter(Collider& other) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ParticleSystem.h"
 #include "support/TestScene.h"
 
@@ -48,6 +51,74 @@ TEST_F(ParticleSystemTest, LoopingRepeatsBurstsEachCycleAndRateFollowsTime) {
     ps->play();
     for (int i = 0; i < 30; ++i) ps->simulate(0.1f);  // three cycles
     EXPECT_NEAR(ps->particleCount(), 3 * 5 + 30, 1);
+}
+
+// Particles born in the last step: existing ones age first, so newborns are exactly 0 old.
+int newborns(const ParticleSystem& ps) {
+    int n = 0;
+    for (const auto& p : ps.particles()) n += p.age == 0.0f ? 1 : 0;
+    return n;
+}
+
+TEST_F(ParticleSystemTest, LoopingSystemKeepsItsRhythmForAnHourAtAnyStep) {
+    // Trail-like loops: 10 per second plus a burst of 5 a quarter into each cycle.
+    struct Case {
+        float dt;
+        float duration;
+    };
+    for (const Case& c : {Case{0.02f, 0.35f}, Case{0.02f, 1.0f}, Case{0.35f, 0.35f},
+                          Case{7.3f, 1.0f}, Case{7.3f, 0.35f}, Case{600.0f, 0.35f}}) {
+        const float dt = c.dt;
+        const double duration = c.duration;
+        const auto expectedBirths = [duration](double t) {
+            const double at = 0.25 * duration;
+            return 10.0 * t + 5.0 * (t >= at ? std::floor((t - at) / duration) + 1.0 : 0.0);
+        };
+        ParticleSystem* ps = make();
+        ps->main.duration = c.duration;
+        ps->main.startLifetime = 0.01f;  // each step's newborns are gone by the next
+        ps->main.maxParticles = 100000;
+        ps->emission.rateOverTime = 10.0f;
+        ps->emission.bursts = {{0.25f * c.duration, 5}};
+        ps->play();
+        const auto steps = static_cast<int>(3600.0 / dt);
+        double t = 0.0;
+        double born = 0.0;
+        double lateStart = -1.0;  // the steps that end in the last minute, from here
+        double bornLate = 0.0;
+        for (int i = 0; i < steps; ++i) {
+            ps->simulate(dt);
+            t += dt;
+            born += newborns(*ps);
+            if (t > 3600.0 - 60.0) {
+                if (lateStart < 0.0) lateStart = t - dt;
+                bornLate += newborns(*ps);
+            }
+        }
+        EXPECT_NEAR(born, expectedBirths(t), 3.0) << "step " << dt << ", cycle " << duration;
+        // Late in the hour the rate and the bursts still come as at the start.
+        EXPECT_NEAR(bornLate, expectedBirths(t) - expectedBirths(lateStart), 3.0)
+            << "step " << dt << ", cycle " << duration;
+        EXPECT_GE(ps->cycleTime(), 0.0f);
+        EXPECT_LT(ps->cycleTime(), c.duration);
+        EXPECT_TRUE(ps->isEmitting());
+    }
+
+    // A month in one step is capped by maxParticles and the rhythm goes on afterwards.
+    ParticleSystem* ps = make();
+    ps->main.duration = 0.35f;
+    ps->main.startLifetime = 0.01f;
+    ps->main.maxParticles = 500;
+    ps->emission.rateOverTime = 60.0f;
+    ps->play();
+    ps->simulate(30.0f * 86400.0f);
+    EXPECT_EQ(newborns(*ps), 500);
+    double born = 0.0;
+    for (int i = 0; i < 50; ++i) {
+        ps->simulate(0.02f);
+        born += newborns(*ps);
+    }
+    EXPECT_NEAR(born, 60.0, 2.0);
 }
 
 TEST_F(ParticleSystemTest, RunsInUpdateOnFrameTime) {

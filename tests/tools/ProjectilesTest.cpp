@@ -33,7 +33,7 @@ protected:
     });
 };
 
-TEST_F(ProjectilesTest, MissileFliesOneUnitPerSecondFacingItsTargetAndParksThere) {
+TEST_F(ProjectilesTest, MissileFliesOneUnitPerSecondFacingItsTargetAndOnPastIt) {
     GameObject* o = scene().createObject("missile");
     auto* m = o->addComponent<Missile>();
     m->setTargetLocation({0.0f, 0.0f, 1.5f});
@@ -48,21 +48,58 @@ TEST_F(ProjectilesTest, MissileFliesOneUnitPerSecondFacingItsTargetAndParksThere
     EXPECT_NEAR(glm::distance(o->transform().position(), m->targetLocation), 0.02f, 1e-4f);
     EXPECT_EQ(o->transform().rotation(), aimed);
     Log::clearLines();
-    ts.step();  // 1.5 s of flight
+    ts.step();  // 1.5 s of flight: exactly on the target
     EXPECT_LT(glm::distance(o->transform().position(), m->targetLocation), 1e-5f);
+    EXPECT_FALSE(m->passedTarget());
     EXPECT_EQ(logCount("missile stopped"), 0u);
-    ts.step(3);
-    EXPECT_EQ(logCount("missile stopped"), 3u);  // once per step while parked
-    EXPECT_LT(glm::distance(o->transform().position(), m->targetLocation), 1e-5f);
+    // On along its direction at the same speed; the target is reported once, as it leaves.
+    ts.step(4);
+    EXPECT_EQ(logCount("missile stopped"), 1u);
+    EXPECT_TRUE(m->passedTarget());
+    EXPECT_LT(glm::distance(o->transform().position(), glm::vec3(0.0f, 0.0f, 1.58f)), 1e-4f);
+    EXPECT_EQ(o->transform().rotation(), aimed);
+}
+
+TEST_F(ProjectilesTest, ProjectilesThatTouchNothingAreGoneTenSecondsAfterLaunch) {
+    TemplateRef bombTemplate = makeTemplate("Bomb", [](GameObject& o) {
+        o.addComponent<SphereCollider>(0.05f)->isTrigger = true;
+        o.addComponent<Rigidbody>()->useGravity = false;
+        o.addComponent<Bomb>();
+    });
+    struct Case {
+        const char* what;
+        bool bomb;
+        glm::vec3 target;
+    };
+    for (const Case& c : {Case{"missile short of a far target", false, {0, 0, 100}},
+                          Case{"missile past its target", false, {0, 0, 1}},
+                          Case{"missile aimed at where it is", false, {0, 0, 0}},
+                          Case{"bomb into empty space", true, {0, 0, 1}}}) {
+        test::TestScene t(0.02f);
+        GameObject* o = t.scene().instantiate(c.bomb ? *bombTemplate : *missileTemplate);
+        const Ref<GameObject> alive(o);
+        t.step(5);  // idle ones wait for their launch
+        if (c.bomb) {
+            o->getComponent<Bomb>()->setTargetLocation(c.target);
+            o->getComponent<Bomb>()->startMove();
+        } else {
+            o->getComponent<Missile>()->setTargetLocation(c.target);
+            o->getComponent<Missile>()->startMove();
+        }
+        t.simulate(9.9f);
+        EXPECT_TRUE(alive) << c.what;
+        t.simulate(0.2f);
+        EXPECT_FALSE(alive) << c.what;
+    }
 }
 
 TEST_F(ProjectilesTest, MissilesPassThroughEachOtherAndEndOnAnythingElse) {
     const Ref<Missile> a = missileAt({-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
     const Ref<Missile> b = missileAt({1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f});
     ts.simulate(2.1f);
-    ASSERT_TRUE(a && b);
-    EXPECT_LT(glm::distance(a->transform().position(), glm::vec3(1, 0, 0)), 1e-5f);
-    EXPECT_LT(glm::distance(b->transform().position(), glm::vec3(-1, 0, 0)), 1e-5f);
+    ASSERT_TRUE(a && b);  // through each other and on past their targets
+    EXPECT_LT(glm::distance(a->transform().position(), glm::vec3(1.1f, 0, 0)), 1e-4f);
+    EXPECT_LT(glm::distance(b->transform().position(), glm::vec3(-1.1f, 0, 0)), 1e-4f);
 
     // The multiplier logs what touches it, by trigger and by collision; the missile ends.
     GameObject* target = scene().createObject("multiplier");
