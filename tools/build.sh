@@ -3,6 +3,7 @@
 #   tools/build.sh play [game flags...]   install what is missing, build, start the game
 #   tools/build.sh test                   install what is missing, build, run every test
 #   tools/build.sh bench                  build and run the benchmarks
+#   tools/build.sh package                build a Release .deb into build-release/
 set -euo pipefail
 
 mode=${1:-play}
@@ -17,6 +18,7 @@ packages=(
   nlohmann-json3-dev libstb-dev libcli11-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  desktop-file-utils appstream dpkg-dev
 )
 
 install_missing() {
@@ -70,8 +72,15 @@ case "$mode" in
     cmake --build "$build" --target bench -j "$jobs"
     for b in "$build"/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
     ;;
+  package)
+    install_missing
+    release=${ORBICLAST_RELEASE_DIR:-$root/build-release}
+    cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$release" -j "$jobs"
+    (cd "$release" && cpack -G DEB)
+    ;;
   *)
-    echo "usage: tools/build.sh play|test|bench [args...]" >&2
+    echo "usage: tools/build.sh play|test|bench|package [args...]" >&2
     exit 2
     ;;
 esac

@@ -9,6 +9,7 @@
 
 #include "app/InputBridge.h"
 #include "app/ReplayScript.h"
+#include "content/AppIcon.h"
 #include "content/GameAssets.h"
 #include "content/GameScene.h"
 #include "content/LoadingScreen.h"
@@ -125,6 +126,8 @@ int runApp(const AppOptions& options) {
         def.width = options.width;
         def.height = options.height;
         def.fullscreen = options.fullscreen;
+        def.appId = AppIcon::kAppId;
+        def.icon = AppIcon::render(64);
         WindowBackend::Failure failure = WindowBackend::Failure::None;
         window = WindowBackend::open(def, &failure);
         if (!window) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/AppIcon.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -16,7 +18,8 @@ void LoadingBar::update() {
     const float p = progress ? std::clamp(progress(), 0.0f, 1.0f) : 0.0f;
     if (RectTransform* rt = fill.get()) rt->sizeDelta.x = std::max(1.0f, fullWidth * p);
     if (Text* t = caption.get()) {
-        t->text = "Making planets... " + std::to_string(static_cast<int>(std::round(p * 100))) + "%";
+        t->text =
+            "Making planets... " + std::to_string(static_cast<int>(std::round(p * 100))) + "%";
     }
 }
 
@@ -24,6 +27,17 @@ void buildLoadingScreen(Scene& scene, std::function<float()> progress) {
     GameObject* canvasObject = scene.createObject("LoadingCanvas");
     canvasObject->addComponent<Canvas>()->referenceResolution = {1280.0f, 720.0f};
     Transform* root = &canvasObject->transform();
+
+    // The emblem is the desktop icon's picture, so the game looks like what the player clicked.
+    GameObject* emblem = scene.createObject("Emblem", root);
+    auto* emblemRect = emblem->addComponent<RectTransform>();
+    emblemRect->sizeDelta = {150, 150};
+    emblemRect->setAnchoredPosition({0, 205});
+    const ImageData art = AppIcon::render(256);
+    auto texture = std::make_shared<Texture2D>(art.width, art.height);
+    texture->setRawData(art.pixels);
+    texture->setWrapMode(TextureWrapMode::Clamp);
+    emblem->addComponent<RawImage>()->texture = texture;
 
     GameObject* title = scene.createObject("Title", root);
     auto* titleRect = title->addComponent<RectTransform>();

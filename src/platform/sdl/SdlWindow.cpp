@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Log.h"
 #include "platform/Screen.h"
@@ -69,6 +70,24 @@ void reportNoDisplay(const std::string& why) {
                "without a window");
 }
 
+// SDL wants the top row first; ImageData keeps the bottom row first.
+void setIcon(SDL_Window* window, const ImageData& icon) {
+    if (icon.empty()) return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    const size_t row = static_cast<size_t>(icon.width) * ImageData::kChannels;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < icon.height; ++y) {
+        std::memcpy(
+            static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+            icon.pixel(0, icon.height - 1 - y), row);
+    }
+    SDL_UnlockSurface(surface);
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 DisplayEnvironment DisplayEnvironment::current() {
@@ -117,6 +136,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowDef& def) {
     if (std::string problem = displayProblem(env, {}); !problem.empty()) {
         reportNoDisplay(problem);
         return nullptr;
+    if (!def.appId.empty()) {
+        // SDL reads the window class from the environment; a player's own setting wins.
+        setenv("SDL_VIDEO_X11_WMCLASS", def.appId.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", def.appId.c_str(), 0);
+        SDL_SetHint(SDL_HINT_APP_NAME, def.title.c_str());
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reportNoDisplay(SDL_GetError());
@@ -150,6 +174,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowDef& def) {
         Log::error(std::string("Could not open the game window: ") + SDL_GetError());
         return nullptr;
     }
+    setIcon(d.window, def.icon);
     d.context = SDL_GL_CreateContext(d.window);
     if (!d.context) {
         Log::error(std::string("OpenGL 3.3 core is not available (") + SDL_GetError() +

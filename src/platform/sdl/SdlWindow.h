@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ImageData.h"
 #include "platform/sdl/InputSink.h"
 
 namespace orbiclast {
@@ -16,6 +17,10 @@ struct WindowDef {
     bool fullscreen = false;  // desktop-sized borderless fullscreen
     bool resizable = true;
     bool vsync = true;  // adaptive where the driver has it, else plain
+    // Desktop identity: the window class (X11) and app id (Wayland) the desktop file names,
+    // and the picture the window manager shows; empty values leave SDL's defaults.
+    std::string appId;
+    ImageData icon;
 };
 
 // What decides whether a window would reach the player's screen.
