@@ -6,6 +6,8 @@
 #include "countries/CountryFixture.h"
 #include "platform/LineRenderer.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
 
 namespace orbiclast::test {
 namespace {
@@ -204,6 +206,28 @@ TEST_F(CasualtyBoard, ResetEmptiesTheBoardAndTheNextHitStartsAtTheTop) {
     EXPECT_EQ(finder->boardRows()[0].name, "A");
     EXPECT_EQ(finder->boardRows()[0].y, -50.0f);
     EXPECT_EQ(board->transform().childCount(), 1);
+}
+
+}  // namespace
+}  // namespace orbiclast::test
+
+namespace orbiclast::test {
+namespace {
+
+TEST_F(CountryFixture, FamilyModeShowsHitsInsteadOfDeadKeepingOrderAndBars) {
+    start(features({square("A", 0, 0, 1), square("B", 2, 0, 1)}),
+          R"([{"country":"A","population":100000},{"country":"B","population":400000}])");
+    Services::settings().set("family_mode", "1");
+    strike(0.5f, 0.5f);
+    strike(0.5f, 0.5f);
+    strike(2.5f, 0.5f);
+    Services::settings().deleteKey("family_mode");
+    const auto& rows = finder->boardRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "B");  // 4K dead beats 2K: the order is still by dead
+    EXPECT_EQ(rows[0].deadText, "1");
+    EXPECT_EQ(rows[1].deadText, "2");
+    EXPECT_FLOAT_EQ(rows[0].barWidth, 350.0f);
 }
 
 }  // namespace
