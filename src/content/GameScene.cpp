@@ -10,6 +10,7 @@
 #include "content/GameUi.h"
 #include "content/Shapes.h"
 #include "content/SoundObjects.h"
+#include "content/CountryPanel.h"
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "menu/MenuController.h"
@@ -160,6 +161,9 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     ui.initializer = initializer;
     ui.menu = menu;
     buildGameUi(scene, assets, ui);
+    if (GameObject* canvas = scene.find("Canvas")) {
+        addCountryMapAndBoard(scene, *planet->getComponent<CountryFinder>(), canvas->transform());
+    }
 }
 
 void registerScenes() {

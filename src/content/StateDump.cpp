@@ -1,11 +1,11 @@
 #include "content/StateDump.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "audio/SoundEffects.h"
+#include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -14,13 +14,16 @@
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
 #include "tools/Bomb.h"
+#include "state/StrikeLog.h"
 #include "tools/EffectsController.h"
 #include "tools/Missile.h"
 
 namespace orbiclast {
 namespace {
 
-nlohmann::json vec(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json vec(const glm::vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 }  // namespace
 
@@ -28,10 +31,11 @@ std::string dumpGameState(const Scene& scene) {
     const GameInstance& game = GameInstance::getInstance();
     nlohmann::ordered_json out;
     const int index = game.selectedPlanet ? game.selectedPlanet->index : -1;
-    out["planet"] = {{"index", index},
-                     {"name", index >= 0 && index < 13
-                                  ? std::string(GameInstance::planetNames[static_cast<size_t>(index)])
-                                  : std::string()}};
+    out["planet"] = {
+        {"index", index},
+        {"name", index >= 0 && index < 13
+                     ? std::string(GameInstance::planetNames[static_cast<size_t>(index)])
+                     : std::string()}};
     out["quality"] = game.quality;
     out["isSkull"] = game.isSkull;
     const SInitializer* initializer = scene.findObjectOfType<SInitializer>(true);
@@ -47,7 +51,8 @@ std::string dumpGameState(const Scene& scene) {
     if (const GameObject* parent = scene.findWithTag("DamagePrefabParent")) {
         for (const Transform* child : parent->transform().children()) {
             if (child->gameObject().isDestroyed()) continue;
-            markers.push_back({{"name", child->gameObject().name()}, {"position", vec(child->position())}});
+            markers.push_back(
+                {{"name", child->gameObject().name()}, {"position", vec(child->position())}});
         }
     }
     out["markers"] = markers;
@@ -64,7 +69,8 @@ std::string dumpGameState(const Scene& scene) {
         const auto green = std::count_if(colors.begin(), colors.end(), [](const glm::vec4& c) {
             return c.y > 0.5f && c.x < 0.5f;
         });
-        mesh = {{"vertices", vertices.size()}, {"maxDisplacement", largest}, {"greenVertices", green}};
+        mesh = {
+            {"vertices", vertices.size()}, {"maxDisplacement", largest}, {"greenVertices", green}};
     }
     out["mesh"] = mesh;
 
@@ -73,7 +79,8 @@ std::string dumpGameState(const Scene& scene) {
         const Transform& t = main->transform();
         camera["position"] = vec(t.position());
         camera["eulerAngles"] = vec(t.eulerAngles());
-        if (const Transform* pivot = t.parent()) camera["pivotEulerAngles"] = vec(pivot->eulerAngles());
+        if (const Transform* pivot = t.parent())
+            camera["pivotEulerAngles"] = vec(pivot->eulerAngles());
     }
     out["camera"] = camera;
 
@@ -89,6 +96,41 @@ std::string dumpGameState(const Scene& scene) {
         }
     }
     out["audio"] = audio;
+    nlohmann::json countries = nlohmann::json::array();
+    nlohmann::json board = nlohmann::json::array();
+    nlohmann::json map = nlohmann::json::object();
+    if (const CountryFinder* finder = scene.findObjectOfType<CountryFinder>(true)) {
+        // Board order: the rows as drawn, worst first.
+        for (const CountryFinder::BoardRow& row : finder->boardRows()) {
+            board.push_back({{"name", row.name},
+                             {"deadText", row.deadText},
+                             {"y", row.y},
+                             {"barWidth", row.barWidth}});
+            for (const auto& c : game.countries) {
+                if (c && c->name == row.name) {
+                    countries.push_back({{"name", c->name},
+                                         {"hit", c->hit},
+                                         {"population", c->population},
+                                         {"dead", c->getDead()}});
+                    break;
+                }
+            }
+        }
+        map = {{"visible", finder->mapVisible()},
+               {"countries", game.countries.size()},
+               {"dots", finder->lastDots()}};
+    }
+    out["countries"] = countries;
+    out["board"] = board;
+    out["map"] = map;
+    nlohmann::json hits = nlohmann::json::array();
+    for (const StrikeLog::Entry& e : StrikeLog::recent()) {
+        hits.push_back({{"tool", e.tool},
+                        {"uv", nlohmann::json::array({e.uv.x, e.uv.y})},
+                        {"triangle", e.triangle},
+                        {"point", vec(e.point)}});
+    }
+    out["lastHits"] = hits;
     return Json::dump(out);
 }
 

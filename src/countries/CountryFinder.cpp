@@ -1,13 +1,376 @@
 #include "countries/CountryFinder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "camera/SCameraControl.h"
+#include "countries/NumberUtil.h"
+#include "countries/RingThinning.h"
+#include "platform/Camera.h"
+#include "platform/Json.h"
+#include "platform/LineRenderer.h"
+#include "platform/Log.h"
+#include "platform/RaycastHit.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "state/GameInstance.h"
+
 namespace orbiclast {
 
-void CountryFinder::createDmg(const RaycastHit& /*hit*/) { ++strikes_; }
+struct CountryFinder::Document {
+    nlohmann::json outlines;
+};
 
-void CountryFinder::resetState() { strikes_ = 0; }
+namespace {
 
-void CountryFinder::redrawMap() {}
+constexpr int kEarth = 2;
+constexpr float kLineWidth = 0.002f;
+// Borders stay at least this many pixels wide however far the camera is.
+constexpr float kMinLinePixels = 1.25f;
 
-void CountryFinder::toggleMap(bool /*visible*/) {}
+std::string describe(const std::string& name, const std::string& what) {
+    return "country outline " + (name.empty() ? std::string("(unnamed)") : "'" + name + "'") +
+           ": " + what;
+}
+
+}  // namespace
+
+CountryFinder::CountryFinder() : gameInstance(&GameInstance::getInstance()) {}
+
+CountryFinder::~CountryFinder() = default;
+
+glm::vec2 CountryFinder::toLonLat(glm::vec2 uv) {
+    return {uv.x * 360.0f - 180.0f, uv.y * 180.0f - 90.0f};
+}
+
+bool CountryFinder::familyMode() {
+    const auto value = Services::settings().get("family_mode");
+    return value && *value == "1";
+}
+
+void CountryFinder::start() {
+    GameObject* parent = scene().createObject("Map -> Parent ");
+    parentMap = parent;
+    if (auto* control = scene().findObjectOfType<SCameraControl>()) {
+        if (Transform* up = control->gameObject().transform().parent())
+            mapRoot_ = &up->gameObject();
+    }
+
+    const TextResource outlines = Resources::loadText("countries_cleaned");
+    if (!outlines.ok) {
+        Log::error("country map: " + outlines.error);
+        return;
+    }
+    JsonParseResult parsed = Json::parse(outlines.text, outlines.path);
+    if (!parsed.ok() || !parsed.document().is_object()) {
+        Log::error("country map: " +
+                   (parsed.ok() ? outlines.path + " is not a JSON object" : parsed.error()));
+        return;
+    }
+    document_ = std::make_unique<Document>();
+    document_->outlines = std::move(parsed.document());
+
+    const TextResource population = Resources::loadText("countries_population");
+    if (!population.ok) {
+        Log::error("country map: " + population.error);
+        return;
+    }
+    JsonParseResult table = Json::parse(population.text, population.path);
+    if (!table.ok() || !table.document().is_array()) {
+        Log::error("country map: " +
+                   (table.ok() ? population.path + " is not a JSON array" : table.error()));
+        return;
+    }
+    for (const nlohmann::json& row : table.document()) {
+        const auto country = row.is_object() ? row.find("country") : row.end();
+        const auto people = row.is_object() ? row.find("population") : row.end();
+        if (!row.is_object() || country == row.end() || !country->is_string() ||
+            people == row.end() || !people->is_number_integer()) {
+            Log::error("country map: " + population.path +
+                       ": every entry needs a \"country\" text and an integer \"population\"");
+            return;
+        }
+        const std::string name = country->get<std::string>();
+        if (!countriesPopulation.emplace(name, people->get<int64_t>()).second) {
+            Log::error("country map: " + population.path + ": \"" + name + "\" is listed twice");
+            return;
+        }
+    }
+
+    const Planet* planet = gameInstance->selectedPlanet.get();
+    if (planet && planet->index == kEarth) {
+        redrawMap();
+        // A redraw that stopped at a faulty feature ends the start-up here, map still shown.
+        if (parent->transform().localScale().x == 2.0f) toggleMap(false);
+    }
+}
+
+void CountryFinder::redrawMap(float shiftX) {
+    gameInstance->countries.clear();
+    GameObject* parent = parentMap.get();
+    if (!parent || !document_) {
+        refreshLookup();
+        return;
+    }
+    parent->transform().setLocalScale(glm::vec3(1.0f));
+    const nlohmann::json& doc = document_->outlines;
+    const auto features = doc.find("features");
+    std::string error;
+    if (features == doc.end() || !features->is_array()) {
+        error = "the outline document has no \"features\" array";
+    } else {
+        for (const nlohmann::json& feature : *features) {
+            if (!drawMap(&feature, shiftX, error)) break;
+        }
+    }
+    refreshLookup();
+    if (!error.empty()) {
+        Log::error("country map: " + error);
+        counter = 0;
+        return;
+    }
+    Log::info("dots = " + std::to_string(counter));
+    lastDots_ = counter;
+    counter = 0;
+    parent->transform().setLocalScale(glm::vec3(2.0f));
+    fittedWidth_ = -1.0f;
+}
+
+bool CountryFinder::drawMap(const void* featurePtr, float shiftX, std::string& error) {
+    const nlohmann::json& feature = *static_cast<const nlohmann::json*>(featurePtr);
+    std::string name;
+    if (!feature.is_object()) {
+        error = describe(name, "a feature is not an object");
+        return false;
+    }
+    const auto properties = feature.find("properties");
+    const auto admin = properties != feature.end() && properties->is_object()
+                           ? properties->find("ADMIN")
+                           : feature.end();
+    if (properties == feature.end() || !properties->is_object() || admin == properties->end() ||
+        !admin->is_string()) {
+        error = describe(name, "a feature lacks its \"properties\".\"ADMIN\" name");
+        return false;
+    }
+    name = admin->get<std::string>();
+    const auto geometry = feature.find("geometry");
+    const auto coordinates = geometry != feature.end() && geometry->is_object()
+                                 ? geometry->find("coordinates")
+                                 : feature.end();
+    if (geometry == feature.end() || !geometry->is_object() || coordinates == geometry->end() ||
+        !coordinates->is_array() || coordinates->empty()) {
+        error = describe(name, "no \"geometry\".\"coordinates\" array of polygons");
+        return false;
+    }
+    // The polygon whose outer ring lists the most positions; the first of equal ones.
+    const nlohmann::json* largest = nullptr;
+    for (const nlohmann::json& polygon : *coordinates) {
+        if (!polygon.is_array() || polygon.empty() || !polygon[0].is_array()) {
+            error = describe(name, "a polygon is not an array of rings");
+            return false;
+        }
+        if (!largest || polygon[0].size() > (*largest)[0].size()) largest = &polygon;
+    }
+    std::vector<glm::vec2> ring;
+    ring.reserve((*largest)[0].size());
+    for (const nlohmann::json& position : (*largest)[0]) {
+        if (!position.is_array() || position.size() < 2 || !position[0].is_number() ||
+            !position[1].is_number()) {
+            error = describe(name, "a position is not a [longitude, latitude] pair");
+            return false;
+        }
+        ring.emplace_back(position[0].get<float>(), position[1].get<float>());
+    }
+
+    auto country = std::make_shared<Country>();
+    country->name = name;
+    const auto people = countriesPopulation.find(name);
+    country->population = people == countriesPopulation.end() ? 0 : people->second;
+
+    GameObject* parent = parentMap.get();
+    GameObject* object = scene().createObject("Map -> " + name);
+    if (GameObject* root = mapRoot_.get()) parent->transform().setParent(&root->transform(), true);
+    object->transform().setParent(&parent->transform(), true);
+
+    const std::vector<glm::vec2> kept = minify(ring);
+    GameObject* lineObject =
+        scene().createObject("Map -> " + std::to_string(kept.size()), &object->transform());
+    auto* line = lineObject->addComponent<LineRenderer>();
+    if (lineMaterial) line->setSharedMaterial(lineMaterial);
+    line->setWidth(kLineWidth, kLineWidth);
+    line->useWorldSpace = false;
+    line->loop = false;
+    std::vector<glm::vec3> positions;
+    positions.reserve(kept.size());
+    for (const glm::vec2& p : kept) {
+        ++counter;
+        const float lon = p.x * 3.1415927f / 180.0f;
+        const float lat = p.y * 3.1415927f / 180.0f;
+        positions.emplace_back(std::cos(lat) * std::cos(lon), std::sin(lat),
+                               std::cos(lat) * std::sin(lon));
+    }
+    line->setPositions(std::move(positions));
+    country->polygons.emplace_back(kept);
+    gameInstance->countries.push_back(std::move(country));
+
+    float yaw = 0.0f;
+    if (GameObject* root = mapRoot_.get()) yaw = root->transform().eulerAngles().y;
+    object->transform().rotateAround(glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
+                                     shiftX + 180.0f + yaw);
+    return true;
+}
+
+std::vector<glm::vec2> CountryFinder::minify(const std::vector<glm::vec2>& ring) const {
+    return RingThinning::minify(ring);
+}
+
+void CountryFinder::toggleMap(bool on) {
+    if (GameObject* parent = parentMap.get()) parent->setActive(on);
+    fittedWidth_ = -1.0f;
+}
+
+bool CountryFinder::mapVisible() const {
+    const GameObject* parent = parentMap.get();
+    return parent && parent->activeSelf();
+}
+
+void CountryFinder::refreshLookup() {
+    // Built on the first strike after a redraw, so loading Earth does not pay for it.
+    lookupStale_ = true;
+    lookupKey_.clear();
+    for (const auto& c : gameInstance->countries) {
+        lookupKey_.push_back(c.get());
+        for (const Polygon& p : c ? c->polygons : std::vector<Polygon>{}) {
+            lookupKey_.push_back(reinterpret_cast<const void*>(p.points.size()));
+        }
+    }
+}
+
+void CountryFinder::createDmg(const RaycastHit& hit) {
+    const Planet* planet = gameInstance->selectedPlanet.get();
+    if (!planet || planet->index != kEarth) return;
+    // Records may have been replaced by someone else since the last redraw.
+    size_t k = 0;
+    bool same = true;
+    for (const auto& c : gameInstance->countries) {
+        if (k >= lookupKey_.size() || lookupKey_[k++] != c.get()) {
+            same = false;
+            break;
+        }
+        for (const Polygon& p : c ? c->polygons : std::vector<Polygon>{}) {
+            if (k >= lookupKey_.size() ||
+                lookupKey_[k++] != reinterpret_cast<const void*>(p.points.size())) {
+                same = false;
+                break;
+            }
+        }
+        if (!same) break;
+    }
+    if (!same || k != lookupKey_.size()) refreshLookup();
+    if (lookupStale_) {
+        lookup_.build(gameInstance->countries);
+        lookupStale_ = false;
+    }
+
+    const glm::vec2 lonLat = toLonLat(hit.textureCoord);
+    const int index = lookup_.find(lonLat.x, lonLat.y);
+    if (index < 0) return;
+    gameInstance->countries[static_cast<size_t>(index)]->hit += 1;
+    drawCasualties();
+}
+
+void CountryFinder::drawCasualties() {
+    std::vector<Country*> struck;
+    for (const auto& c : gameInstance->countries) {
+        if (c && c->hit > 0) struck.push_back(c.get());
+    }
+    std::stable_sort(struck.begin(), struck.end(), [](const Country* a, const Country* b) {
+        return a->getDead() > b->getDead();
+    });
+    board_.clear();
+    ++boardVersion_;
+    if (struck.empty()) return;
+    const int64_t top = struck.front()->getDead();
+    const float topRoot = std::sqrt(static_cast<float>(top));
+    const bool family = familyMode();
+    GameObject* parent = casualtiesParent.get();
+    for (size_t i = 0; i < struck.size(); ++i) {
+        const Country& country = *struck[i];
+        const int64_t dead = country.getDead();
+        BoardRow row;
+        row.name = country.name;
+        row.deadText = family ? std::to_string(country.hit) : NumberUtil::FormatNumber(dead);
+        row.y = -50.0f - 60.0f * static_cast<float>(i);
+        // Every struck country may have nobody to lose; the bars are then empty.
+        row.barWidth = top > 0 ? std::sqrt(static_cast<float>(dead)) * (350.0f / topRoot) : 0.0f;
+        board_.push_back(row);
+
+        if (!parent || !casualtyRowTemplate) continue;
+        GameObject* object = rows_[country.name].get();
+        if (!object) {
+            object = scene().instantiate(*casualtyRowTemplate, &parent->transform());
+            rows_[country.name] = object;
+            const std::vector<Text*> labels = object->getComponentsInChildren<Text>(true);
+            if (!labels.empty()) labels[0]->text = country.name;
+        }
+        object->transform().setLocalPosition({100.0f, row.y, 0.0f});
+        const std::vector<Text*> labels = object->getComponentsInChildren<Text>(true);
+        if (labels.size() > 1) labels[1]->text = row.deadText;
+        if (auto* bar = object->getComponentInChildren<RawImage>(true)) {
+            if (auto* rect = bar->gameObject().getComponent<RectTransform>()) {
+                rect->sizeDelta = {row.barWidth, 30.0f};
+            }
+        }
+    }
+}
+
+void CountryFinder::resetState() {
+    for (const auto& c : gameInstance->countries) {
+        if (c) c->hit = 0;
+    }
+    if (GameObject* parent = casualtiesParent.get()) {
+        for (Transform* child : parent->transform().children())
+            scene().destroy(&child->gameObject());
+    }
+    if (GameObject* parent = parentMap.get()) {
+        for (Transform* child : parent->transform().children())
+            scene().destroy(&child->gameObject());
+    }
+    rows_.clear();
+    board_.clear();
+    ++boardVersion_;
+}
+
+void CountryFinder::lateUpdate() {
+    fitLineWidth();
+}
+
+void CountryFinder::fitLineWidth() {
+    GameObject* parent = parentMap.get();
+    if (!parent || !parent->activeInHierarchy()) return;
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    // The near side of the globe is about (distance to centre - radius) from the camera.
+    const float radius = parent->transform().localScale().x;
+    const float distance = std::max(0.1f, glm::length(camera->gameObject().transform().position() -
+                                                      parent->transform().position()) -
+                                              radius);
+    const float height = static_cast<float>(std::max(1, Screen::height()));
+    const float unitsPerPixel =
+        2.0f * distance * std::tan(glm::radians(camera->fieldOfView) * 0.5f) / height;
+    const float multiplier = std::max(1.0f, kMinLinePixels * unitsPerPixel / kLineWidth);
+    if (std::fabs(multiplier - fittedWidth_) < 0.01f * multiplier) return;
+    fittedWidth_ = multiplier;
+    for (LineRenderer* line : parent->getComponentsInChildren<LineRenderer>(true)) {
+        line->widthMultiplier = multiplier;
+    }
+}
 
 }  // namespace orbiclast

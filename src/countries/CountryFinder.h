@@ -1,27 +1,103 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "countries/CountryLookup.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Material.h"
+#include "platform/Ref.h"
+#include "platform/Template.h"
 
 namespace orbiclast {
 
+class GameInstance;
 struct RaycastHit;
 
-// The country map and casualty accounting of Earth. This far it offers the operations the
-// tools and the initializer call; the map and the board arrive with their own work.
+// Earth's countries: the border map and the casualty board. It sits on the planet object.
+//
+// `start` creates the map parent "Map -> Parent ", loads the resources "countries_cleaned"
+// (GeoJSON outlines: features with "properties"."ADMIN" and MultiPolygon coordinates) and
+// "countries_population" (an array of {"country", "population"}), and on Earth draws the map
+// and hides it. A missing or malformed resource is logged and ends that step; the game goes on.
+//
+// `redrawMap` rebuilds `GameInstance.countries` in feature order, one record per feature with
+// its largest polygon (thinned by `minify`), and draws each border as a line on the unit
+// sphere under "Map -> NAME"; the map parent, under the camera pivot's parent, is scaled to 2
+// when the redraw completes. `createDmg` charges a strike on Earth to the first country whose
+// outline holds the hit's longitude and latitude and rebuilds the board; `resetState` clears
+// hits, rows and drawn borders before a reload.
 class CountryFinder : public Component {
 public:
-    // Counts a strike against the country under the hit (on Earth).
-    void createDmg(const RaycastHit& hit);
-    // Clears every country's hits and the casualty board.
-    void resetState();
-    // Draws the country outline map again.
-    void redrawMap();
-    void toggleMap(bool visible);
+    MaterialRef lineMaterial;
+    // Copied for each board row: its first Text shows the name, the second the dead, its first
+    // RawImage is the bar.
+    TemplateRef casualtyRowTemplate;
+    Ref<GameObject> casualtiesParent;
 
-    int strikesSeen() const { return strikes_; }
+    // A row of the board as last drawn, for the state dump and the board panel.
+    struct BoardRow {
+        std::string name;
+        std::string deadText;
+        float y = 0.0f;
+        float barWidth = 0.0f;
+    };
+
+    CountryFinder();
+    ~CountryFinder() override;
+
+    void start() override;
+    void lateUpdate() override;
+
+    void createDmg(const RaycastHit& hit);
+    void resetState();
+    void redrawMap() { redrawMap(0.0f); }
+    void redrawMap(float shiftX);
+    void toggleMap(bool on);
+
+    bool mapVisible() const;
+    GameObject* mapParent() const { return parentMap.get(); }
+    // Border points drawn by the last completed redraw.
+    int lastDots() const { return lastDots_; }
+    const std::vector<BoardRow>& boardRows() const { return board_; }
+    // Grows on every board change, so a panel redraws only when needed.
+    uint64_t boardVersion() const { return boardVersion_; }
+    // The board shows hit counts instead of dead (the settings key "family_mode" is "1").
+    static bool familyMode();
+
+    // Longitude and latitude in degrees of a texture coordinate on the Earth texture.
+    static glm::vec2 toLonLat(glm::vec2 uv);
 
 private:
-    int strikes_ = 0;
+    struct Document;
+
+    bool drawMap(const void* feature, float shiftX, std::string& error);
+    std::vector<glm::vec2> minify(const std::vector<glm::vec2>& ring) const;
+    void drawCasualties();
+    void refreshLookup();
+    void fitLineWidth();
+
+    Ref<GameObject> parentMap;
+    int counter = 0;
+    GameInstance* gameInstance = nullptr;
+    std::unordered_map<std::string, int64_t> countriesPopulation;
+    std::unique_ptr<Document> document_;
+    Ref<GameObject> mapRoot_;  // the camera pivot's parent
+
+    std::map<std::string, Ref<GameObject>> rows_;
+    std::vector<BoardRow> board_;
+    uint64_t boardVersion_ = 0;
+    int lastDots_ = 0;
+
+    CountryLookup lookup_;
+    std::vector<const void*> lookupKey_;  // the records and polygon sizes the lookup was built on
+    bool lookupStale_ = true;
+    float fittedWidth_ = -1.0f;
 };
 
 }  // namespace orbiclast

@@ -9,6 +9,7 @@
 
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
+#include "state/StrikeLog.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
@@ -114,6 +115,7 @@ void EffectsController::onCollisionEnter(const Collision& collision) {
 }
 
 void EffectsController::applyTool(const Ray& ray, const RaycastHit& hit) {
+    StrikeLog::record(toolName(selectedTool), hit);
     switch (selectedTool) {
         case ToolType::ROCKET:
             hitRocket(ray, hit);

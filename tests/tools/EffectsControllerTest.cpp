@@ -250,7 +250,7 @@ TEST_F(EffectsControllerTest, ImpactsComeOnlyFromMissilesAndUseTheLowMappingOnLo
     bomb->addComponent<Missile>()->hitInfo = hit;
     controller->hitHappened(*bomb);
     EXPECT_EQ(markers->transform().childCount(), markersBefore);
-    EXPECT_EQ(countries->strikesSeen(), 0);
+    EXPECT_EQ(chargedHits(), 0);
 
     // A missile that already ended itself on another contact of the same step still carries
     // its launch data, and the planet's contact makes the impact.
@@ -266,12 +266,12 @@ TEST_F(EffectsControllerTest, ImpactsComeOnlyFromMissilesAndUseTheLowMappingOnLo
     EXPECT_LT(glm::distance(marker->position(), glm::vec3(0.25f * 4.56f - 2.28f + 0.05f,
                                                           0.75f * 4.4f - 2.2f - 0.05f, 0.0f)),
               1e-6f);
-    EXPECT_EQ(countries->strikesSeen(), 1);
+    EXPECT_EQ(chargedHits(), 1);
 
     // A missile-named object without a Missile is a scene fault: logged, no impact.
     GameObject* fake = scene().createObject("missile decoy");
     controller->hitHappened(*fake);
-    EXPECT_EQ(countries->strikesSeen(), 1);
+    EXPECT_EQ(chargedHits(), 1);
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(BombTest, BombIsPushedOnceStopsOnItsFirstContactWithAFlashAndMakesNoCrate
     EXPECT_LT(glm::distance(bomb->transform().position(), rest), 1e-5f);
     EXPECT_EQ(hole->workingVertices(), before);
     EXPECT_EQ(markers->transform().childCount(), 0);
-    EXPECT_EQ(countries->strikesSeen(), 0);
+    EXPECT_EQ(chargedHits(), 0);
     EXPECT_EQ(plays(12), 0u);
 
     // A later contact logs and stops it again, without a second flash.

@@ -97,7 +97,7 @@ TEST_F(RocketRoadTest, TapOnThePlanetCratersTheTappedPatchAndMarksTheMarkerPlane
         EXPECT_LT(glm::distance(before[i], hitInMesh), 0.5f) << "vertex " << i;
     }
     EXPECT_GE(changed, 3u);
-    EXPECT_EQ(countries->strikesSeen(), 1);
+    EXPECT_EQ(chargedHits(), 1);
 
     // The new marker, on the marker plane at mapToTexture of the hit, on layer "deformation".
     std::vector<GameObject*> fresh;

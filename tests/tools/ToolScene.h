@@ -93,6 +93,21 @@ protected:
 
         wireTemplates();
         ts.step();  // starts everything
+
+        // One country over the whole globe, so every strike on Earth is charged to it.
+        auto globe = std::make_shared<Country>();
+        globe->name = "Globe";
+        globe->population = 1000000;
+        globe->polygons.emplace_back(std::vector<glm::vec2>{
+            {-180.0f, -90.0f}, {180.0f, -90.0f}, {180.0f, 90.0f}, {-180.0f, 90.0f}});
+        GameInstance::getInstance().countries = {globe};
+    }
+
+    // Strikes charged to countries so far.
+    int chargedHits() const {
+        int total = 0;
+        for (const auto& c : GameInstance::getInstance().countries) total += c->hit;
+        return total;
     }
 
     ~ToolScene() override {
