@@ -136,6 +136,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowDef& def) {
     if (std::string problem = displayProblem(env, {}); !problem.empty()) {
         reportNoDisplay(problem);
         return nullptr;
+    }
     if (!def.appId.empty()) {
         // SDL reads the window class from the environment; a player's own setting wins.
         setenv("SDL_VIDEO_X11_WMCLASS", def.appId.c_str(), 0);
@@ -147,9 +148,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowDef& def) {
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (std::string problem = displayProblem(env, driver ? driver : ""); !problem.empty()) {
+    if (std::string unusable = displayProblem(env, driver ? driver : ""); !unusable.empty()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        reportNoDisplay(problem);
+        reportNoDisplay(unusable);
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
