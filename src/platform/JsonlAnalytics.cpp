@@ -61,12 +61,19 @@ bool JsonlAnalytics::open() {
     return true;
 }
 
+// When the file cannot be renamed it is emptied instead: the size bound holds either way.
 void JsonlAnalytics::rotate() {
+    const std::string previous = path_ + ".1";
+    if (::rename(path_.c_str(), previous.c_str()) != 0) {
+        warnOnce("cannot rotate", std::strerror(errno));
+        if (::ftruncate(fd_, 0) == 0) {
+            size_ = 0;
+            lineOpen_ = false;
+            return;
+        }
+    }
     ::close(fd_);
     fd_ = -1;
-    const std::string previous = path_ + ".1";
-    if (::rename(path_.c_str(), previous.c_str()) != 0)
-        warnOnce("cannot rotate", std::strerror(errno));
     open();
 }
 

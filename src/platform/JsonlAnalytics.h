@@ -14,10 +14,11 @@ namespace orbiclast {
 // when the event was recorded. The file is opened (and its folder created) on the first event;
 // only a regular file is appended to (a symlink or FIFO at the path is refused). When a line
 // would take the file past kRotateBytes it is renamed to `<path>.1` (replacing the previous
-// one) and a new file is started. Lines are written unbuffered with no fsync, so an event costs
-// one write call. When the file
-// cannot be opened or written (unwritable folder, full disk) the sink logs one warning and
-// keeps trying with later events; it never blocks on retries and never throws.
+// one) and a new file is started; when it cannot be renamed it is emptied instead. Lines are
+// written unbuffered with no fsync, so an event costs one write call. When the file cannot be
+// opened or written (unwritable folder, full disk) the sink logs one warning and keeps trying
+// with later events; it never blocks on retries and never throws. An empty path (no folder for
+// the game's data) drops every event.
 class JsonlAnalytics final : public Analytics {
 public:
     static constexpr std::uint64_t kRotateBytes = std::uint64_t{1} << 20;
@@ -32,7 +33,8 @@ public:
     JsonlAnalytics& operator=(const JsonlAnalytics&) = delete;
 
     const std::string& path() const { return path_; }
-    // Whether any event was dropped.
+    // Whether any event was dropped, or lost because the file could not be rotated and was
+    // emptied instead.
     bool failed() const { return warned_; }
 
 protected:

@@ -58,14 +58,18 @@ void closeLocked(LogState& s) {
 }
 
 // The current file becomes `<path>.1` (replacing the one before) and a new one is started.
+// When it cannot be renamed it is emptied instead: the size bound holds either way.
 void rotateLocked(LogState& s) {
-    ::close(s.fd);
-    s.fd = -1;
     const std::string previous = s.path + ".1";
     if (::rename(s.path.c_str(), previous.c_str()) != 0) {
-        std::fprintf(stderr, "[warning] cannot rotate the log file %s: %s\n", s.path.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "[warning] cannot rotate the log file %s (%s); starting it afresh\n",
+                     s.path.c_str(), std::strerror(errno));
+        if (::ftruncate(s.fd, 0) == 0) {
+            s.size = 0;
+            return;
+        }
     }
+    ::close(s.fd);
     s.fd = openForAppend(s.path, s.size);
     if (s.fd < 0) {
         std::fprintf(stderr, "[warning] cannot reopen the log file %s; logging to stderr only\n",

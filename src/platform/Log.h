@@ -24,7 +24,8 @@ public:
     // Appends to `path` from now on (creating its folder); false when it cannot be opened or
     // is not a regular file (a symlink there is not followed). When a line would take the file
     // past kRotateBytes, the file is renamed to `<path>.1` (replacing the previous one) and a
-    // new file is started, so the log never takes more than about twice that.
+    // new file is started (or, when the rename fails, the file is emptied), so the log never
+    // takes more than about twice that.
     static bool openFile(const std::string& path);
     static constexpr std::uint64_t kRotateBytes = std::uint64_t{1} << 20;
     static void closeFile();

@@ -140,6 +140,24 @@ TEST(JsonlAnalytics, RotatesAtTheLimitKeepingOnePreviousFile) {
     EXPECT_EQ(linesOf(path + ".1").back().find("pppp"), std::string::npos);
 }
 
+TEST(JsonlAnalytics, StaysBoundedWhenThePreviousFileCannotBeReplaced) {
+    test::TempDir dir;
+    const std::string path = dir.file("analytics.jsonl");
+    std::filesystem::create_directories(path + ".1/in-the-way");
+    {
+        JsonlAnalytics sink([] { return 0.0; }, path);
+        for (int i = 0; i < 6000; ++i)
+            sink.customEvent("Planet Loaded", {{"pad", std::string(400, 'p')}});
+        sink.customEvent("Game Start");
+        EXPECT_TRUE(sink.failed());  // the rotation was reported
+    }
+    EXPECT_LE(std::filesystem::file_size(path), JsonlAnalytics::kRotateBytes);
+    const std::vector<std::string> lines = linesOf(path);
+    JsonParseResult first = Json::parse(lines.front(), "analytics.jsonl");
+    EXPECT_TRUE(first.ok()) << first.error();
+    EXPECT_NE(lines.back().find("Game Start"), std::string::npos);
+}
+
 TEST(JsonlAnalytics, APlantedLinkOrFifoIsNotFollowedNorWaitedOn) {
     test::TempDir dir;
     const std::string path = dir.file("analytics.jsonl");

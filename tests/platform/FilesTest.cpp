@@ -25,6 +25,10 @@ struct NotAFileCase {
     std::function<void(const std::string& path)> make;
 };
 
+void PrintTo(const NotAFileCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class FilesReadNotAFile : public testing::TestWithParam<NotAFileCase> {
 protected:
     test::TempDir dir;
@@ -68,6 +72,10 @@ struct SizeCase {
     std::size_t maxBytes;
     bool ok;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class FilesReadSize : public testing::TestWithParam<SizeCase> {};
 
@@ -169,6 +177,10 @@ struct FaultCase {
     const char* errorStart;
     bool newContentInPlace;  // the fault comes after the rename
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.step;
+}
 
 class FilesReplaceFault : public testing::TestWithParam<FaultCase> {
 protected:

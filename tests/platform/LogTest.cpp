@@ -67,10 +67,26 @@ TEST_F(LogFile, ALargeLogFromAnEarlierRunIsRotatedOnTheFirstLine) {
     EXPECT_EQ(fs::file_size(path + ".1"), Log::kRotateBytes + 10);
 }
 
+TEST_F(LogFile, StaysBoundedWhenThePreviousFileCannotBeReplaced) {
+    const std::string path = dir.file("orbiclast.log");
+    fs::create_directories(path + ".1/in-the-way");  // rename over a full folder fails
+    ASSERT_TRUE(Log::openFile(path));
+    for (int i = 0; i < 2500; ++i) Log::debug(std::string(1000, 'y'));
+    Log::info("last");
+    Log::closeFile();
+    EXPECT_LE(fs::file_size(path), Log::kRotateBytes);
+    EXPECT_EQ(linesOf(path).back(), "[info] last");
+    EXPECT_TRUE(fs::is_directory(path + ".1/in-the-way"));
+}
+
 struct PlantedCase {
     const char* label;
     void (*plant)(const std::string& path, const std::string& elsewhere);
 };
+
+void PrintTo(const PlantedCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class LogPlanted : public LogFile, public testing::WithParamInterface<PlantedCase> {};
 

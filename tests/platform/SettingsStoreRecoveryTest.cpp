@@ -102,6 +102,10 @@ struct HostileCase {
     std::function<void(const std::string& path)> make;
 };
 
+void PrintTo(const HostileCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class SettingsHostileFile : public testing::TestWithParam<HostileCase> {
 protected:
     test::TempDir dir;
