@@ -168,6 +168,9 @@ SoundSet SoundLibrary::load(const std::string& cacheDir) {
         if (make) remade.push_back(std::move(shared));
     }
     if (remade.empty()) {
+        // A folder cached before folders were marked becomes removable once it is outdated.
+        std::error_code ec;
+        if (!fs::exists(fs::path(dir) / kMarkerName, ec)) markAsOurs(dir, nullptr);
         Log::info("sounds: " + std::to_string(manifest.size()) + " clips from " + dir);
         return set;
     }

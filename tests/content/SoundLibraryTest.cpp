@@ -86,6 +86,13 @@ TEST_F(SoundCache, ColdLoadStoresEveryClipAndWarmLoadReadsThemBack) {
     const SoundSet warm = SoundLibrary::load(dir);
     EXPECT_TRUE(Log::contains("20 clips from")) << "nothing should be made again";
     expectSameSounds(warm, *reference);
+
+    // A warm folder from before folders were marked gets its marker, so that it can be cleaned
+    // up once a later version replaces it.
+    const std::string versionDir = dir + "/v" + std::to_string(SoundSynth::kVersion);
+    ASSERT_TRUE(fs::remove(versionDir + "/.orbiclast-sounds"));
+    SoundLibrary::load(dir);
+    EXPECT_TRUE(fs::exists(versionDir + "/.orbiclast-sounds"));
 }
 
 TEST_F(SoundCache, DamagedFilesAreMadeAgainAndRepaired) {
