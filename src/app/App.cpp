@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <future>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -14,10 +14,11 @@
 #include "content/LoadingScreen.h"
 #include "content/SoundLibrary.h"
 #include "content/StateDump.h"
-#include "orbiclast/Version.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
 #include "platform/Files.h"
+#include "state/GameInstance.h"
+#include "platform/Audio.h"
+#include "orbiclast/Version.h"
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/JsonlAnalytics.h"
 #include "platform/Log.h"
@@ -29,7 +30,6 @@
 #include "platform/SettingsStore.h"
 #include "platform/Time.h"
 #include "platform/sdl/WindowBackend.h"
-#include "state/GameInstance.h"
 
 namespace orbiclast {
 namespace {
@@ -121,9 +121,8 @@ int runApp(const AppOptions& options) {
         window = WindowBackend::open(def);
         if (!window) {
             Input::setCurrent(nullptr);
-            return fail(
-                "cannot open a window with OpenGL 3.3 (is a display available? "
-                "--headless runs without one)");
+            return fail("cannot open a window with OpenGL 3.3 (is a display available? "
+                        "--headless runs without one)");
         }
         window->install(engine, &bridge);
     }
@@ -179,8 +178,7 @@ int runApp(const AppOptions& options) {
 
     if (!options.dumpState.empty()) {
         std::string error;
-        if (!Files::writeAtomically(options.dumpState, dumpGameState(engine.scene()) + "\n",
-                                    &error)) {
+        if (!Files::writeAtomically(options.dumpState, dumpGameState(engine.scene()) + "\n", &error)) {
             Log::error("cannot write the state dump: " + error);
             ok = false;
         }
