@@ -71,6 +71,7 @@ bool loadAssets(Engine& engine, bool withWindow) {
 int runApp(const AppOptions& options) {
     StopSignals::install();
     if (!options.dataDir.empty()) Paths::setRoot(options.dataDir);
+    if (const std::string why = Paths::unavailable(); !why.empty()) return fail(why);
     Log::openFile(Paths::ensure(Paths::stateDir()) + "/orbiclast.log");
     Log::info(std::string("Orbiclast ") + kApplicationVersion + " starting");
 

@@ -1,19 +1,18 @@
 #include "app/ReplayScript.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
+
+#include "platform/Files.h"
 
 namespace orbiclast {
 namespace {
 
 // A replay is a few kilobytes; anything this large is the wrong file.
-constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
 enum class Arguments { Position, FingerPosition, Finger, Amount, KeyName, RestOfLine };
 
@@ -331,24 +330,12 @@ ReplayScriptResult ReplayScript::parse(std::string_view text, std::string_view f
 }
 
 ReplayScriptResult ReplayScript::load(const std::string& path) {
-    namespace fs = std::filesystem;
-    const auto failure = [&](const std::string& why) {
-        return ReplayScriptResult{std::nullopt, path + ": cannot read replay script: " + why};
-    };
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) return failure("no such file");
-    if (!fs::is_regular_file(status)) return failure("not a regular file");
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return failure(ec.message());
-    if (size > kMaxFileBytes) return failure("larger than 16 MiB; not a replay script");
-
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return failure(std::strerror(errno));
-    std::string text(static_cast<size_t>(size), '\0');
-    file.read(text.data(), static_cast<std::streamsize>(size));
-    if (file.gcount() != static_cast<std::streamsize>(size)) return failure("read failed");
-    return parse(text, path);
+    FileRead read = Files::read(path, kMaxFileBytes);
+    if (!read.ok) {
+        return ReplayScriptResult{std::nullopt,
+                                  path + ": cannot read replay script: " + read.reason};
+    }
+    return parse(read.content, path);
 }
 
 std::string ReplayScript::apply(std::int64_t frame, InputState& input,

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Assert.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -13,7 +15,8 @@ namespace {
 
 constexpr std::array<char, 8> kMagic{'O', 'R', 'B', 'I', 'M', 'G', '0', '1'};
 constexpr uint32_t kFormat = 1;
-constexpr int kMaxSide = 16384;
+// Far above any image the game makes; bounds what a damaged or foreign entry can make us read.
+constexpr int kMaxSide = 8192;
 
 struct Header {
     std::array<char, 8> magic{};
@@ -24,6 +27,9 @@ struct Header {
     int32_t height = 0;
 };
 static_assert(sizeof(Header) == 32, "the header is written as raw bytes");
+
+constexpr size_t kMaxEntryBytes =
+    sizeof(Header) + size_t{kMaxSide} * size_t{kMaxSide} * 4 + sizeof(uint64_t);
 
 }  // namespace
 
@@ -60,19 +66,20 @@ uint64_t AssetCache::combine(uint64_t stamp, uint64_t value) {
 
 std::optional<ImageData> AssetCache::load(const std::string& key, uint64_t stamp) const {
     const std::string path = pathFor(key);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-
-    auto damaged = [&](const char* why) -> std::optional<ImageData> {
-        in.close();
+    auto damaged = [&](const std::string& why) -> std::optional<ImageData> {
         Log::warning("cached asset " + path + " is damaged (" + why + "); regenerating it");
         std::error_code ec;
         std::filesystem::remove(path, ec);
         return std::nullopt;
     };
+    const FileRead read = Files::read(path, kMaxEntryBytes);
+    if (read.missing) return std::nullopt;
+    if (!read.ok) return damaged(read.reason);
+    const std::string& bytes = read.content;
 
     Header header;
-    if (!in.read(reinterpret_cast<char*>(&header), sizeof(header))) return damaged("short header");
+    if (bytes.size() < sizeof(header)) return damaged("short header");
+    std::memcpy(&header, bytes.data(), sizeof(header));
     if (header.magic != kMagic || header.format != kFormat) return damaged("unknown format");
     if (header.width <= 0 || header.height <= 0 || header.width > kMaxSide ||
         header.height > kMaxSide)
@@ -80,21 +87,28 @@ std::optional<ImageData> AssetCache::load(const std::string& key, uint64_t stamp
     if (header.stamp != stamp)
         return std::nullopt;  // made by another generator: stale, not damaged
 
-    ImageData image(header.width, header.height);
+    const size_t pixelBytes =
+        static_cast<size_t>(header.width) * static_cast<size_t>(header.height) * 4;
     uint64_t stored = 0;
-    if (!in.read(reinterpret_cast<char*>(image.pixels.data()),
-                 static_cast<std::streamsize>(image.byteSize())))
-        return damaged("truncated pixels");
-    if (!in.read(reinterpret_cast<char*>(&stored), sizeof(stored)))
+    if (bytes.size() < sizeof(header) + pixelBytes) return damaged("truncated pixels");
+    if (bytes.size() < sizeof(header) + pixelBytes + sizeof(stored))
         return damaged("missing checksum");
-    if (in.peek() != std::char_traits<char>::eof()) return damaged("trailing bytes");
-    if (stored != checksum(image.pixels.data(), image.byteSize()))
-        return damaged("checksum mismatch");
+    if (bytes.size() > sizeof(header) + pixelBytes + sizeof(stored))
+        return damaged("trailing bytes");
+    ImageData image(header.width, header.height);
+    ORB_ASSERT(image.byteSize() == pixelBytes, "cache entries hold RGBA rows");
+    std::memcpy(image.pixels.data(), bytes.data() + sizeof(header), pixelBytes);
+    std::memcpy(&stored, bytes.data() + sizeof(header) + pixelBytes, sizeof(stored));
+    if (stored != checksum(image.pixels.data(), pixelBytes)) return damaged("checksum mismatch");
     return image;
 }
 
 bool AssetCache::store(const std::string& key, uint64_t stamp, const ImageData& image) const {
     if (image.empty()) return false;
+    if (image.width > kMaxSide || image.height > kMaxSide) {
+        Log::warning("asset " + key + " is too large to cache; continuing without it");
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     const std::string path = pathFor(key);

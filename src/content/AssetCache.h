@@ -17,7 +17,9 @@ namespace orbiclast {
 // The file is a small header (magic, format, stamp, size) followed by the raw RGBA rows and
 // an FNV-1a checksum, written to a temporary file and renamed, so a crash never leaves a
 // half-written entry under the real name. A damaged entry (short, bad header, checksum
-// mismatch) is logged once, deleted and reported as a miss: the caller regenerates it.
+// mismatch, not a regular file, larger than the largest image allowed) is logged once, deleted
+// and reported as a miss: the caller regenerates it. Images wider or taller than 8192 pixels
+// are not cached.
 // Distinct keys may be used from different threads at the same time; one key from one thread.
 class AssetCache {
 public:

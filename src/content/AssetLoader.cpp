@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "content/AssetCache.h"
 #include "content/CountryOutlines.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
@@ -63,11 +62,8 @@ private:
 };
 
 std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    FileRead read = Files::read(path);
+    return read.ok ? std::move(read.content) : std::string();
 }
 
 std::string sizeTag(int w, int h) {
@@ -149,8 +145,8 @@ GeneratedAssets AssetLoader::generate(const AssetSettings& settings, const Progr
                  std::string error;
                  outlines = CountryOutlines::parse(text, &error);
                  if (!outlines)
-                     Log::warning("country outlines in " + path + " are damaged (" + error +
-                                  "); Earth is drawn with invented continents");
+                     Log::error("country outlines in " + path + " are damaged (" + error +
+                                "); Earth is drawn with invented continents");
              }
              auto earth = PlanetTextures::makeEarth(pw, ph, settings.seed,
                                                     outlines ? &*outlines : nullptr, report);

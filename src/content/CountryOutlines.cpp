@@ -1,10 +1,10 @@
 #include "content/CountryOutlines.h"
 
+#include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace orbiclast {
@@ -15,40 +15,53 @@ bool fail(std::string* error, std::string reason) {
     return false;
 }
 
-bool readRing(const nlohmann::json& ring, CountryOutlines::Ring& out) {
-    if (!ring.is_array()) return false;
+// Empty when the ring is a list of (longitude, latitude) positions on the globe, else why not.
+std::string readRing(const nlohmann::json& ring, CountryOutlines::Ring& out) {
+    if (!ring.is_array()) return "a ring is not a list of positions";
     out.reserve(ring.size());
     for (const auto& position : ring) {
         if (!position.is_array() || position.size() < 2 || !position[0].is_number() ||
             !position[1].is_number())
-            return false;
-        out.emplace_back(position[0].get<float>(), position[1].get<float>());
+            return "a ring is not a list of positions";
+        // Checked as doubles: a huge number must not become a float infinity first.
+        const double lon = position[0].get<double>();
+        const double lat = position[1].get<double>();
+        if (!std::isfinite(lon) || !std::isfinite(lat) || std::abs(lon) > 180.0 ||
+            std::abs(lat) > 90.0) {
+            return "position (" + position[0].dump() + ", " + position[1].dump() +
+                   ") is off the globe (longitude -180..180, latitude -90..90)";
+        }
+        out.emplace_back(static_cast<float>(lon), static_cast<float>(lat));
     }
-    return true;
+    return {};
 }
 
-bool readCountry(const nlohmann::json& feature, CountryOutlines::Country& out, std::string* error) {
-    if (!feature.is_object()) return fail(error, "a feature is not an object");
+bool readCountry(const nlohmann::json& feature, size_t index, CountryOutlines::Country& out,
+                 std::string* error) {
+    const std::string which = "feature " + std::to_string(index);
+    if (!feature.is_object()) return fail(error, which + " is not an object");
     const auto properties = feature.find("properties");
     if (properties == feature.end() || !properties->is_object())
-        return fail(error, "a feature has no properties");
+        return fail(error, which + " has no properties");
     const auto admin = properties->find("ADMIN");
     if (admin == properties->end() || !admin->is_string())
-        return fail(error, "a feature has no ADMIN name");
+        return fail(error, which + " has no ADMIN name");
     out.name = admin->get<std::string>();
+    // The index too: a name may be empty or repeated.
+    const std::string named = which + " (\"" + out.name + "\")";
     const auto geometry = feature.find("geometry");
     if (geometry == feature.end() || !geometry->is_object())
-        return fail(error, out.name + ": no geometry");
+        return fail(error, named + ": no geometry");
     const auto coordinates = geometry->find("coordinates");
     if (coordinates == geometry->end() || !coordinates->is_array())
-        return fail(error, out.name + ": no coordinates");
+        return fail(error, named + ": no coordinates");
     for (const auto& polygon : *coordinates) {
-        if (!polygon.is_array()) return fail(error, out.name + ": a polygon is not an array");
+        if (!polygon.is_array()) return fail(error, named + ": a polygon is not an array");
         CountryOutlines::Polygon rings;
         for (const auto& ring : polygon) {
             CountryOutlines::Ring points;
-            if (!readRing(ring, points))
-                return fail(error, out.name + ": a ring is not a list of positions");
+            if (std::string problem = readRing(ring, points); !problem.empty())
+                return fail(error, named + ": " + problem);
             rings.push_back(std::move(points));
         }
         out.polygons.push_back(std::move(rings));
@@ -75,28 +88,26 @@ std::optional<CountryOutlines> CountryOutlines::parse(std::string_view text, std
     }
     CountryOutlines outlines;
     outlines.countries.reserve(features->size());
-    for (const auto& feature : *features) {
+    for (size_t i = 0; i < features->size(); ++i) {
         Country country;
-        if (!readCountry(feature, country, error)) return std::nullopt;
+        if (!readCountry((*features)[i], i, country, error)) return std::nullopt;
         outlines.countries.push_back(std::move(country));
     }
     return outlines;
 }
 
 std::optional<CountryOutlines> CountryOutlines::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::warning("country outlines not found at " + path +
+    const FileRead read = Files::read(path);
+    if (!read.ok) {
+        Log::warning("country outlines " + read.error +
                      "; Earth is drawn without continents (reinstall the game's assets)");
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto outlines = parse(text.str(), &error);
+    auto outlines = parse(read.content, &error);
     if (!outlines)
-        Log::warning("country outlines in " + path + " are damaged (" + error +
-                     "); Earth is drawn without continents (reinstall the game's assets)");
+        Log::error("country outlines in " + path + " are damaged (" + error +
+                   "); Earth is drawn without continents (reinstall the game's assets)");
     return outlines;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace orbiclast {
@@ -35,7 +36,11 @@ std::optional<ImageData> ImageFile::readPng(const std::string& path) {
     int w = 0;
     int h = 0;
     int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, ImageData::kChannels);
+    const FileRead read = Files::read(path);
+    if (!read.ok) return std::nullopt;
+    unsigned char* data = stbi_load_from_memory(
+        reinterpret_cast<const stbi_uc*>(read.content.data()),
+        static_cast<int>(read.content.size()), &w, &h, &channels, ImageData::kChannels);
     if (!data) return std::nullopt;
     ImageData top(w, h);
     std::memcpy(top.pixels.data(), data, top.pixels.size());

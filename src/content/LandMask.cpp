@@ -8,6 +8,14 @@
 namespace orbiclast {
 namespace {
 
+// Beyond the globe's range the scanline maths below would cast out-of-range floats to int.
+bool onTheGlobe(const CountryOutlines::Polygon& polygon) {
+    for (const auto& ring : polygon)
+        for (const auto& p : ring)
+            if (!(std::abs(p.x) <= 180.0f && std::abs(p.y) <= 90.0f)) return false;  // NaN too
+    return true;
+}
+
 void fillPolygon(const CountryOutlines::Polygon& polygon, LandMask& mask,
                  std::vector<float>& crossings) {
     float minLat = 90.0f;
@@ -59,7 +67,8 @@ LandMask LandMask::rasterize(const CountryOutlines& outlines, int width, int hei
     mask.land.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     std::vector<float> crossings;
     for (const auto& country : outlines.countries)
-        for (const auto& polygon : country.polygons) fillPolygon(polygon, mask, crossings);
+        for (const auto& polygon : country.polygons)
+            if (onTheGlobe(polygon)) fillPolygon(polygon, mask, crossings);
     return mask;
 }
 

@@ -9,7 +9,9 @@ namespace orbiclast {
 
 // Land and sea of an equirectangular grid (row 0 at latitude -90, column 0 at longitude -180),
 // decided at each cell centre by the country polygons (even-odd over a polygon's rings, so
-// holes stay sea; a cell inside any polygon is land).
+// holes stay sea; a cell inside any polygon is land). A polygon with a point off the globe
+// (longitude beyond ±180, latitude beyond ±90, or not a number) is skipped; CountryOutlines
+// never makes one.
 class LandMask {
 public:
     int width = 0;

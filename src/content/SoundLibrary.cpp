@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "content/SoundSynth.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Wav.h"
@@ -37,9 +38,16 @@ uint64_t checksum(const AudioClip& clip) {
     return h;
 }
 
+// Names each version folder this game made, so that cleaning up never touches another folder
+// that happens to be called v<something>.
+constexpr const char* kMarkerName = ".orbiclast-sounds";
+
 Manifest readManifest(const std::string& path) {
     Manifest manifest;
-    std::ifstream in(path);
+    // A manifest lists a few dozen lines; anything bigger is not one.
+    const FileRead read = Files::read(path, std::size_t{1} << 20);
+    if (!read.ok) return manifest;
+    std::istringstream in(read.content);
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
@@ -92,14 +100,21 @@ std::optional<AudioClip> readCached(const std::string& dir, const SoundInfo& inf
     return clip;
 }
 
+bool markAsOurs(const std::string& dir, std::string* error) {
+    return Files::writeAtomically(dir + "/" + kMarkerName, "orbiclast sound cache\n", error);
+}
+
+// Removes the version folders this game made (a real folder, not a link, holding the marker)
+// other than `keep`.
 void removeOtherVersions(const std::string& cacheDir, const std::string& keep) {
     std::error_code ec;
     for (fs::directory_iterator it(cacheDir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (it->is_directory() && name.size() > 1 && name[0] == 'v' && name != keep) {
-            std::error_code ignored;
-            fs::remove_all(it->path(), ignored);
-        }
+        if (name.size() < 2 || name[0] != 'v' || name == keep) continue;
+        std::error_code ignored;
+        if (!fs::is_directory(it->symlink_status(ignored))) continue;
+        if (!fs::is_regular_file(fs::symlink_status(it->path() / kMarkerName, ignored))) continue;
+        fs::remove_all(it->path(), ignored);
     }
 }
 
@@ -153,13 +168,19 @@ SoundSet SoundLibrary::load(const std::string& cacheDir) {
         if (make) remade.push_back(std::move(shared));
     }
     if (remade.empty()) {
+        // A folder cached before folders were marked becomes removable once it is outdated.
+        std::error_code ec;
+        if (!fs::exists(fs::path(dir) / kMarkerName, ec)) markAsOurs(dir, nullptr);
         Log::info("sounds: " + std::to_string(manifest.size()) + " clips from " + dir);
         return set;
     }
 
     Paths::ensure(dir);
-    bool stored = true;
+    std::string markError;
+    bool stored = markAsOurs(dir, &markError);
+    if (!stored) Log::warning("sounds: cannot cache in " + dir + " (" + markError + ")");
     for (const auto& clip : remade) {
+        if (!stored) break;
         std::string error;
         if (!Wav::write(dir + "/" + clip->name() + ".wav", *clip, &error)) {
             Log::warning("sounds: cannot cache " + clip->name() + " (" + error + ")");

@@ -20,7 +20,9 @@ struct SoundSet {
 // checksums. A file is used only when it is present, parses, has the expected format and
 // length and matches its checksum; any other file is made again and rewritten. The cache
 // only saves time: a folder that cannot be read or written is logged and the sounds are
-// made in memory. Folders of other versions are removed when the cache is rewritten.
+// made in memory. When the cache is rewritten, folders of other versions are removed, but
+// only those the game made: each version folder holds a marker file, and a `v*` folder
+// without one (or a link to a folder) is left alone.
 class SoundLibrary {
 public:
     static std::string defaultCacheDir();  // Paths::cacheDir() + "/sounds"

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <vector>
+#include <random>
 
 namespace orbiclast {
 namespace {
@@ -26,9 +28,25 @@ void setError(std::string* error, std::string message) {
     if (error) *error = std::move(message);
 }
 
+Files::FaultHook& faultHook() {
+    static Files::FaultHook hook;
+    return hook;
+}
+
+// The errno a test wants `step` to fail with, or 0.
+int injectedFault(std::string_view step) {
+    const Files::FaultHook& hook = faultHook();
+    return hook ? hook(step) : 0;
+}
+
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (const int err = injectedFault("write")) {
+            errno = err;
+            return false;
+        }
+        const std::size_t chunk = std::min(data.size(), Files::kWriteChunkBytes);
+        const ssize_t n = ::write(fd, data.data(), chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -38,33 +56,84 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+std::string sizeText(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// Creates `<prefix>XXXXXX` exclusively. Unlike mkostemp (always 0600) the file gets `mode`
+// less the umask, as any file the program creates would.
+int createTemporary(const std::string& prefix, mode_t mode, std::string& name) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random(std::random_device{}() ^
+                                        static_cast<std::uint64_t>(::getpid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix;
+        std::uint64_t bits = random();
+        for (int i = 0; i < 6; ++i, bits /= 62) name += kLetters[bits % 62];
+        int fd;
+        do {
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }  // namespace
 
-FileRead Files::read(const std::string& path) {
+void Files::setFaultHook(FaultHook hook) {
+    faultHook() = std::move(hook);
+}
+
+FileRead Files::read(const std::string& path, std::size_t maxBytes) {
     FileRead result;
+    auto fail = [&](std::string why) {
+        result.reason = std::move(why);
+        result.error = "cannot read " + path + ": " + result.reason;
+        result.content.clear();
+        return result;
+    };
+    auto failErrno = [&](int err) {
+        result.missing = err == ENOENT;
+        return fail(err == ENOENT ? "no such file" : std::strerror(err));
+    };
+    const std::string tooLarge = "larger than " + sizeText(maxBytes);
+
+    // Checked before opening, so that a FIFO or device is never opened at all, and again on
+    // the open descriptor, in case the path was swapped in between.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return failErrno(errno);
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return fail(tooLarge);
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        result.missing = errno == ENOENT;
-        result.error = reason("cannot open", path, errno);
-        return result;
-    }
+    if (fd < 0) return failErrno(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0) return failErrno(errno);
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return fail(tooLarge);
+
+    result.content.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            result.error = reason("cannot read", path, errno);
-            result.content.clear();
-            ::close(fd);
-            return result;
+            return failErrno(errno);
         }
         if (n == 0) break;
+        if (result.content.size() + static_cast<std::size_t>(n) > maxBytes) return fail(tooLarge);
         result.content.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     result.ok = true;
     return result;
 }
@@ -76,47 +145,67 @@ bool Files::writeAtomically(const std::string& path, std::string_view content, s
     std::error_code ec;
     fs::create_directories(folder, ec);
 
-    std::string tempPath = temporaryPrefix(path) + "XXXXXX";
-    std::vector<char> name(tempPath.begin(), tempPath.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    struct stat existing;
+    const bool keepMode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+
+    std::string tempPath;
+    int fd = -1;
+    if (const int err = injectedFault("open")) {
+        errno = err;
+    } else {
+        fd = createTemporary(temporaryPrefix(path), 0644, tempPath);
+    }
     if (fd < 0) {
         setError(error, reason("cannot create a temporary file beside", path, errno));
         return false;
     }
-    tempPath = name.data();
 
     auto fail = [&](std::string_view step, int err) {
         setError(error, reason(step, tempPath, err));
         ::unlink(tempPath.c_str());
         return false;
     };
-    if (!writeAll(fd, content)) {
+    auto failOpen = [&](std::string_view step) {
         const int err = errno;
         ::close(fd);
-        return fail("cannot write", err);
+        return fail(step, err);
+    };
+    if (keepMode) {
+        if (const int err = injectedFault("chmod")) {
+            errno = err;
+            return failOpen("cannot set the mode of");
+        }
+        if (::fchmod(fd, existing.st_mode & 0777) != 0) return failOpen("cannot set the mode of");
     }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
+    if (!writeAll(fd, content)) return failOpen("cannot write");
+    if (const int err = injectedFault("sync")) {
+        errno = err;
+        return failOpen("cannot sync");
+    }
+    if (::fsync(fd) != 0) return failOpen("cannot sync");
+    if (const int err = injectedFault("close")) {
         ::close(fd);
-        return fail("cannot sync", err);
+        return fail("cannot close", err);
     }
     if (::close(fd) != 0) return fail("cannot close", errno);
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        const int err = errno;
+    int renameErr = injectedFault("rename");
+    if (renameErr == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0) renameErr = errno;
+    if (renameErr != 0) {
         ::unlink(tempPath.c_str());
-        setError(error, reason("cannot rename a temporary file over", path, err));
+        setError(error, reason("cannot rename a temporary file over", path, renameErr));
         return false;
     }
     // Without this the rename itself may not survive a power cut.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || ::fsync(dirFd) != 0) {
-        const int err = errno;
+    int syncErr = injectedFault("sync folder");
+    if (syncErr == 0) {
+        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0 || ::fsync(dirFd) != 0) syncErr = errno;
         if (dirFd >= 0) ::close(dirFd);
-        setError(error, reason("cannot sync folder", folder.string(), err));
+    }
+    if (syncErr != 0) {
+        setError(error, reason("cannot sync folder", folder.string(), syncErr));
         return false;
     }
-    ::close(dirFd);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,21 +11,29 @@ struct FileRead {
     bool ok = false;
     bool missing = false;  // the path does not exist (ENOENT); `ok` is false too
     std::string content;
-    std::string error;  // names the path and the reason when !ok
+    std::string reason;  // why it failed, without the path ("no such file", "not a regular file")
+    std::string error;   // "cannot read <path>: <reason>" when !ok
 };
 
 // Small POSIX file helpers shared by the stores and loaders. They report failures as values,
 // never throw, and retry interrupted system calls.
 class Files {
 public:
-    // Reads the whole file as bytes.
-    static FileRead read(const std::string& path);
+    // The default read limit: far above any file the game writes or ships.
+    static constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
+
+    // Reads the whole file as bytes. Only a regular file is read (a symlink to one is fine);
+    // a folder, FIFO, socket or device is refused without blocking, and so is a file larger
+    // than `maxBytes` (also when it grows past the limit while it is read).
+    static FileRead read(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 
     // Replaces `path` with `content` so that a crash at any moment leaves either the old or the
     // new file: a temporary file `<path>.tmp-XXXXXX` in the same folder is written and fsynced,
-    // renamed over `path`, and the folder is fsynced. Creates the folder if needed. On failure
-    // the temporary file is removed and `error` (if given) names the step and reason; a folder
-    // that cannot be synced is a failure too, although the new file is then already in place.
+    // renamed over `path`, and the folder is fsynced. The new file keeps the permission bits of
+    // the file it replaces; a new file gets 0644 less the umask. Creates the folder if needed.
+    // On failure the temporary file is removed and `error` (if given) names the step and
+    // reason; a folder that cannot be synced is a failure too, although the new file is then
+    // already in place.
     static bool writeAtomically(const std::string& path, std::string_view content,
                                 std::string* error = nullptr);
 
@@ -33,6 +43,15 @@ public:
 
     // Prefix of the temporary files writeAtomically leaves behind when killed mid-save.
     static std::string temporaryPrefix(const std::string& path) { return path + ".tmp-"; }
+
+    // Fault injection for tests of crashes and full disks. When set, writeAtomically calls
+    // `hook(step)` before each of its system calls: "open", "chmod", "write" (once per chunk of
+    // at most kWriteChunkBytes), "sync", "close", "rename", "sync folder". A non-zero result
+    // makes that step fail with that errno. An empty function restores normal operation. Set it
+    // only while no other thread writes.
+    using FaultHook = std::function<int(std::string_view step)>;
+    static void setFaultHook(FaultHook hook);
+    static constexpr std::size_t kWriteChunkBytes = std::size_t{64} << 10;
 };
 
 }  // namespace orbiclast

@@ -1,6 +1,12 @@
 #include "platform/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -13,7 +19,9 @@ constexpr size_t kMaxLines = 4096;
 struct LogState {
     std::mutex mutex;  // audio callbacks may log from their own thread
     std::deque<std::string> lines;
-    std::FILE* file = nullptr;
+    int fd = -1;
+    std::string path;
+    std::uint64_t size = 0;  // of the open file, counted from its size when opened
     LogLevel stderrLevel = LogLevel::Info;
 };
 
@@ -22,14 +30,74 @@ LogState& state() {
     return s;
 }
 
+// Appends only to a regular file at `path` itself: a symlink or a FIFO planted there is refused
+// rather than followed or waited on.
+int openForAppend(const std::string& path, std::uint64_t& size) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                    0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
+}
+
+void closeLocked(LogState& s) {
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = -1;
+    s.path.clear();
+    s.size = 0;
+}
+
+// The current file becomes `<path>.1` (replacing the one before) and a new one is started.
+// When it cannot be renamed it is emptied instead: the size bound holds either way.
+void rotateLocked(LogState& s) {
+    const std::string previous = s.path + ".1";
+    if (::rename(s.path.c_str(), previous.c_str()) != 0) {
+        std::fprintf(stderr, "[warning] cannot rotate the log file %s (%s); starting it afresh\n",
+                     s.path.c_str(), std::strerror(errno));
+        if (::ftruncate(s.fd, 0) == 0) {
+            s.size = 0;
+            return;
+        }
+    }
+    ::close(s.fd);
+    s.fd = openForAppend(s.path, s.size);
+    if (s.fd < 0) {
+        std::fprintf(stderr, "[warning] cannot reopen the log file %s; logging to stderr only\n",
+                     s.path.c_str());
+        closeLocked(s);
+    }
+}
+
+bool writeLine(int fd, const std::string& line) {
+    ssize_t n;
+    do {
+        n = ::write(fd, line.data(), line.size());
+    } while (n < 0 && errno == EINTR);
+    return n == static_cast<ssize_t>(line.size());
+}
+
 }  // namespace
 
 const char* Log::levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -41,14 +109,20 @@ void Log::write(LogLevel level, std::string_view message) {
         std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()),
                      message.data());
     }
-    if (s.file) {
-        if (std::fprintf(s.file, "[%s] %.*s\n", levelName(level),
-                         static_cast<int>(message.size()), message.data()) < 0) {
-            std::fclose(s.file);
-            s.file = nullptr;
-            std::fprintf(stderr, "[warning] log file write failed; logging to stderr only\n");
-        } else {
-            std::fflush(s.file);
+    if (s.fd >= 0) {
+        std::string line = "[";
+        line += levelName(level);
+        line += "] ";
+        line += message;
+        line += '\n';
+        if (s.size > 0 && s.size + line.size() > Log::kRotateBytes) rotateLocked(s);
+        if (s.fd >= 0) {
+            if (writeLine(s.fd, line)) {
+                s.size += line.size();
+            } else {
+                closeLocked(s);
+                std::fprintf(stderr, "[warning] log file write failed; logging to stderr only\n");
+            }
         }
     }
     s.lines.emplace_back(message);
@@ -58,20 +132,29 @@ void Log::write(LogLevel level, std::string_view message) {
 bool Log::openFile(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    std::uint64_t size = 0;
+    const int fd = openForAppend(path, size);
+    const int err = errno;
     LogState& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = f;
-    if (!f) std::fprintf(stderr, "[warning] cannot open log file %s\n", path.c_str());
-    return f != nullptr;
+    closeLocked(s);
+    if (fd < 0) {
+        std::fprintf(stderr, "[warning] cannot open log file %s: %s\n", path.c_str(),
+                     err == EINVAL  ? "not a regular file"
+                     : err == ELOOP ? "a symbolic link, which is not followed"
+                                    : std::strerror(err));
+        return false;
+    }
+    s.fd = fd;
+    s.path = path;
+    s.size = size;
+    return true;
 }
 
 void Log::closeFile() {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
+    closeLocked(s);
 }
 
 void Log::setStderrLevel(LogLevel level) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,13 @@ public:
     static void warning(std::string_view message) { write(LogLevel::Warning, message); }
     static void error(std::string_view message) { write(LogLevel::Error, message); }
 
-    // Appends to `path` from now on (creating its folder); false when it cannot be opened.
+    // Appends to `path` from now on (creating its folder); false when it cannot be opened or
+    // is not a regular file (a symlink there is not followed). When a line would take the file
+    // past kRotateBytes, the file is renamed to `<path>.1` (replacing the previous one) and a
+    // new file is started (or, when the rename fails, the file is emptied), so the log never
+    // takes more than about twice that.
     static bool openFile(const std::string& path);
+    static constexpr std::uint64_t kRotateBytes = std::uint64_t{1} << 20;
     static void closeFile();
 
     // Lines below this level are not printed to stderr (they still reach file and ring).

@@ -1,7 +1,11 @@
 #include "platform/Paths.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace orbiclast {
 namespace {
@@ -11,17 +15,40 @@ std::string& rootOverride() {
     return root;
 }
 
+bool isAbsolute(const char* path) {
+    return path && path[0] == '/';
+}
+
+// $HOME, else the password database: a service or a cron job may run without HOME.
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); isAbsolute(home)) return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        isAbsolute(found->pw_dir) && std::string(found->pw_dir) != "/") {
+        return found->pw_dir;
+    }
+    return {};
+}
+
 std::string xdg(const char* variable, const char* fallbackUnderHome) {
-    if (const char* v = std::getenv(variable); v && *v) return std::string(v) + "/orbiclast";
-    const char* home = std::getenv("HOME");
-    std::string base = (home && *home) ? home : "/tmp";
-    return base + "/" + fallbackUnderHome + "/orbiclast";
+    // The XDG rules ignore relative paths in these variables.
+    if (const char* v = std::getenv(variable); isAbsolute(v)) return std::string(v) + "/orbiclast";
+    const std::string home = homeFolder();
+    if (home.empty()) return {};
+    return home + "/" + fallbackUnderHome + "/orbiclast";
 }
 
 }  // namespace
 
-void Paths::setRoot(const std::string& root) { rootOverride() = root; }
-void Paths::reset() { rootOverride().clear(); }
+void Paths::setRoot(const std::string& root) {
+    rootOverride() = root;
+}
+void Paths::reset() {
+    rootOverride().clear();
+}
 
 std::string Paths::dataDir() {
     if (!rootOverride().empty()) return rootOverride() + "/data";
@@ -40,7 +67,14 @@ std::string Paths::cacheDir() {
     return xdg("XDG_CACHE_HOME", ".cache");
 }
 
+std::string Paths::unavailable() {
+    if (!dataDir().empty() && !stateDir().empty() && !cacheDir().empty()) return {};
+    return "no home folder for the game's files: HOME is not set and the account has none; "
+           "set HOME (or XDG_DATA_HOME, XDG_STATE_HOME and XDG_CACHE_HOME) or pass --data-dir DIR";
+}
+
 std::string Paths::ensure(const std::string& dir) {
+    if (dir.empty()) return dir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir;

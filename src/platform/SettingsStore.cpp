@@ -24,7 +24,8 @@ std::string utcStamp() {
 }  // namespace
 
 std::string SettingsStore::defaultPath() {
-    return Paths::dataDir() + "/settings.json";
+    const std::string dir = Paths::dataDir();
+    return dir.empty() ? std::string() : dir + "/settings.json";
 }
 
 SettingsStore::SettingsStore() : SettingsStore(defaultPath()) {}
@@ -36,7 +37,7 @@ SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
 }
 
 void SettingsStore::load() {
-    FileRead read = Files::read(path_);
+    FileRead read = Files::read(path_, kMaxFileBytes);
     if (read.missing) return;
     if (!read.ok) {
         setAside(read.error);
@@ -138,6 +139,12 @@ bool SettingsStore::save() {
         text = Json::dump(document) + "\n";
     } catch (const std::exception& e) {
         Log::error("settings: cannot encode " + path_ + ": " + e.what());
+        return false;
+    }
+    if (text.size() > kMaxFileBytes) {
+        // It would be set aside as damaged when read again.
+        Log::error("settings: not saved, the values take " + std::to_string(text.size()) +
+                   " bytes, more than the " + std::to_string(kMaxFileBytes) + " a file may hold");
         return false;
     }
     std::string error;

@@ -12,17 +12,23 @@ namespace orbiclast {
 // `Paths::dataDir()/settings.json`). The file is read once, when the store is constructed;
 // changes stay in memory until `save()`.
 //
-// Reading never fails: a missing file is an empty store. A file that cannot be read or is not a
-// JSON object of strings (bad syntax, another type, a non-string value, nesting too deep) is
+// Reading never fails: a missing file is an empty store. A file that cannot be read, is not a
+// regular file (a folder, FIFO or device), is larger than kMaxFileBytes or is not a JSON object
+// of strings (bad syntax, another type, a non-string value, nesting too deep) is
 // moved aside to `<path>.damaged-<UTC timestamp>[-N]` (never replacing an existing file), the
 // move is reported in the engine log with the new path, and the store starts empty. Temporary
 // files left by a save that was killed midway are removed.
 //
 // Saving replaces the file atomically (see Files::writeAtomically): after a crash at any
-// moment the file holds either the previous or the new content. Keys and values are any text;
-// bytes that are not valid UTF-8 are saved as U+FFFD. Main thread only.
+// moment the file holds either the previous or the new content, and the file keeps its
+// permission bits. Keys and values are any text; bytes that are not valid UTF-8 are saved as
+// U+FFFD; values that would make the file larger than kMaxFileBytes are not saved. Main thread
+// only.
 class SettingsStore {
 public:
+    static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
+    // Empty when no folder for the game's data can be found (see Paths).
     static std::string defaultPath();
 
     SettingsStore();

@@ -5,9 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "platform/Files.h"
 
 namespace orbiclast {
 namespace {
@@ -140,12 +139,9 @@ std::shared_ptr<Texture2D> Texture2D::decodeImage(const std::vector<uint8_t>& by
 }
 
 std::shared_ptr<Texture2D> Texture2D::loadFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    FileRead read = Files::read(path);
+    if (!read.ok) return nullptr;
+    const std::vector<uint8_t> bytes(read.content.begin(), read.content.end());
     auto tex = decodeImage(bytes);
     if (tex) tex->setName(path);
     return tex;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Files.h"
+
 namespace orbiclast {
 namespace {
 
@@ -139,10 +141,9 @@ bool Wav::write(const std::string& path, const AudioClip& clip, std::string* err
 }
 
 std::optional<AudioClip> Wav::read(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return reject(error, "cannot open file");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    FileRead read = Files::read(path);
+    if (!read.ok) return reject(error, read.reason.c_str());
+    const std::vector<uint8_t> bytes(read.content.begin(), read.content.end());
     return decode(bytes, std::filesystem::path(path).stem().string(), error);
 }
 

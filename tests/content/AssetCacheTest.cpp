@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "content/AssetCache.h"
 #include "content/AssetLoader.h"
 #include "platform/Log.h"
+#include "support/ChildProcess.h"
 
 namespace orbiclast {
 namespace {
@@ -93,6 +95,38 @@ TEST(AssetCacheTest, DamagedEntriesAreLoggedRemovedAndRegenerated) {
         EXPECT_EQ(made, 1);
         EXPECT_EQ(image.pixels, sample().pixels);
         EXPECT_TRUE(cache.load("entry", 9).has_value());
+    }
+}
+
+// Entries that are not files the cache wrote: each is a miss at once, removed and made again.
+TEST(AssetCacheTest, AnEntryThatIsNotARegularFileIsRemovedWithoutBeingRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> plant;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"link to /dev/zero",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"empty folder", [](const std::string& p) { std::filesystem::create_directories(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const AssetCache cache(folder.str());
+        const std::string path = cache.pathFor("entry");
+        c.plant(path);
+        const test::ChildResult child = test::runInChild(
+            [&] {
+                Log::clearLines();
+                if (cache.load("entry", 9).has_value()) return 1;
+                if (!Log::contains("not a regular file")) return 2;
+                if (std::filesystem::exists(std::filesystem::symlink_status(path))) return 3;
+                return cache.store("entry", 9, sample()) && cache.load("entry", 9) ? 0 : 4;
+            },
+            5.0);
+        ASSERT_TRUE(child.finished) << "blocked or died (signal " << child.signal << ")";
+        EXPECT_EQ(child.exitCode, 0);
     }
 }
 

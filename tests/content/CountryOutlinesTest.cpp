@@ -9,6 +9,7 @@
 
 #include "content/CountryOutlines.h"
 #include "content/LandMask.h"
+#include "platform/Log.h"
 
 namespace orbiclast {
 namespace {
@@ -45,6 +46,71 @@ TEST(CountryOutlinesTest, MalformedDocumentsAreRefusedWithAReason) {
         std::string error;
         EXPECT_FALSE(CountryOutlines::parse(text, &error).has_value()) << text;
         EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST(CountryOutlinesTest, PositionsOffTheGlobeAreRefusedNamingTheFeature) {
+    struct Case {
+        const char* position;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"[1, 2e31]", false},    {"[2e31, 1]", false},  {"[-1e308, 0]", false},
+        {"[180.001, 0]", false}, {"[0, -90.5]", false}, {"[-181, 45]", false},
+        {"[180, 90]", true},     {"[-180, -90]", true}, {"[12.5, -33.25]", true},
+        {"[1e-40, 0]", true},
+    };
+    for (const Case& c : cases) {
+        // The bad position sits in the second feature, after a good one.
+        const std::string text =
+            std::string(
+                R"({"features":[{"properties":{"ADMIN":"Fine"},"geometry":{"coordinates":[[[[0,0],[1,1],[0,1]]]]}},)") +
+            R"({"properties":{"ADMIN":""},"geometry":{"coordinates":[[[[0,0],)" + c.position +
+            R"(,[0,1]]]]}}]})";
+        std::string error;
+        const auto outlines = CountryOutlines::parse(text, &error);
+        EXPECT_EQ(outlines.has_value(), c.accepted) << c.position << ": " << error;
+        if (!c.accepted) {
+            EXPECT_EQ(error.rfind("feature 1 (\"\"): ", 0), 0u) << error;
+            EXPECT_NE(error.find("off the globe"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(CountryOutlinesTest, ABadFileIsLoggedAsAnErrorNamingTheFeature) {
+    const std::string path = testing::TempDir() + "/outlines_off_the_globe.json";
+    std::ofstream(path)
+        << R"({"features":[{"properties":{"ADMIN":"Atlantis"},"geometry":{"coordinates":[[[[1,2e31]]]]}}]})";
+    Log::clearLines();
+    EXPECT_FALSE(CountryOutlines::load(path).has_value());
+    EXPECT_TRUE(Log::contains("feature 0 (\"Atlantis\")")) << testing::PrintToString(Log::lines());
+}
+
+// Outlines put together in code skip the parser's checks; the rasteriser still must not cast
+// numbers beyond int's range (or NaN) to cells.
+TEST(LandMaskTest, APolygonWithAPointOffTheGlobeIsSkipped) {
+    const float nan = std::nanf("");
+    const CountryOutlines::Ring square = {{-40, -40}, {40, -40}, {40, 40}, {-40, 40}, {-40, -40}};
+    const CountryOutlines::Ring offGlobe[] = {
+        {{170, 0}, {200, 0}, {200, 10}, {170, 10}, {170, 0}},  // laps past the date line
+        {{100, 0}, {120, 0}, {120, 2e31f}, {100, 0}},
+        {{-1e30f, -60}, {1e30f, -60}, {1e30f, -50}, {-1e30f, -60}},
+        {{100, 0}, {120, 0}, {nan, 10}, {100, 0}},
+    };
+    for (const auto& ring : offGlobe) {
+        CountryOutlines outlines;
+        outlines.countries.push_back({"Odd", {{ring}, {square}}});
+        const LandMask mask = LandMask::rasterize(outlines, 36, 18);
+        auto at = [&](float lon, float lat) {
+            return mask.isLand(int((lon + 180) / 10), int((lat + 90) / 10));
+        };
+        EXPECT_TRUE(at(0, 0)) << "the good polygon is drawn";
+        EXPECT_FALSE(at(175, 5));
+        EXPECT_FALSE(at(115, 5));
+        EXPECT_FALSE(at(-150, -55));
+        int land = 0;
+        for (uint8_t cell : mask.land) land += cell;
+        EXPECT_EQ(land, 8 * 8) << "only the square";
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "content/SoundLibrary.h"
@@ -85,6 +86,13 @@ TEST_F(SoundCache, ColdLoadStoresEveryClipAndWarmLoadReadsThemBack) {
     const SoundSet warm = SoundLibrary::load(dir);
     EXPECT_TRUE(Log::contains("20 clips from")) << "nothing should be made again";
     expectSameSounds(warm, *reference);
+
+    // A warm folder from before folders were marked gets its marker, so that it can be cleaned
+    // up once a later version replaces it.
+    const std::string versionDir = dir + "/v" + std::to_string(SoundSynth::kVersion);
+    ASSERT_TRUE(fs::remove(versionDir + "/.orbiclast-sounds"));
+    SoundLibrary::load(dir);
+    EXPECT_TRUE(fs::exists(versionDir + "/.orbiclast-sounds"));
 }
 
 TEST_F(SoundCache, DamagedFilesAreMadeAgainAndRepaired) {
@@ -102,9 +110,10 @@ TEST_F(SoundCache, DamagedFilesAreMadeAgainAndRepaired) {
     store("12_explosion", flipped);
     store("05_planet_added_chime", "not a sound at all");
     fs::remove(clipFile(dir, "01_water_splash"));
+    // A folder an older version of the game made looks like the current one, marker included.
     const fs::path stale = fs::path(dir) / "v0";
-    fs::create_directories(stale);
-    std::ofstream(stale / "old.wav") << "old";
+    fs::copy(fs::path(dir) / ("v" + std::to_string(SoundSynth::kVersion)), stale,
+             fs::copy_options::recursive);
 
     const SoundSet repaired = SoundLibrary::load(dir);
     expectSameSounds(repaired, *reference);
@@ -115,6 +124,39 @@ TEST_F(SoundCache, DamagedFilesAreMadeAgainAndRepaired) {
     Log::clearLines();
     expectSameSounds(SoundLibrary::load(dir), *reference);
     EXPECT_TRUE(Log::contains("20 clips from")) << "the repair was stored";
+}
+
+// $ORBICLAST_CACHE_DIR set to a folder of the player's own: its v* folders are not ours.
+TEST_F(SoundCache, CleaningUpRemovesOnlyVersionFoldersTheGameMade) {
+    const std::string dir = copyOfCache("foreign");
+    const fs::path base(dir);
+    fs::remove(clipFile(dir, "01_water_splash"));  // so that the cache is rewritten
+    const fs::path outside = *root / "outside";
+    fs::create_directories(outside / "inside");
+    std::ofstream(outside / "inside" / "precious.txt") << "keep";
+    struct Planted {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Planted planted[] = {
+        {"videos", [](const fs::path& p) { fs::create_directories(p / "holiday"); }},
+        {"v1.2-backup", [](const fs::path& p) { std::ofstream(p) << "a file"; }},
+        {"v7",
+         [](const fs::path& p) {
+             fs::create_directories(p);
+             std::ofstream(p / "x.wav") << "x";
+         }},
+        {"vlink", [&](const fs::path& p) { fs::create_directory_symlink(outside, p); }},
+    };
+    for (const Planted& p : planted) p.make(base / p.name);
+
+    expectSameSounds(SoundLibrary::load(dir), *reference);
+    ASSERT_TRUE(Log::contains("made 1 of 20 clips"));
+    for (const Planted& p : planted)
+        EXPECT_TRUE(fs::exists(fs::symlink_status(base / p.name))) << p.name;
+    EXPECT_TRUE(fs::exists(base / "videos" / "holiday"));
+    EXPECT_TRUE(fs::exists(base / "v7" / "x.wav"));
+    EXPECT_TRUE(fs::exists(outside / "inside" / "precious.txt"));
 }
 
 TEST_F(SoundCache, UnwritableCacheStillGivesEverySound) {

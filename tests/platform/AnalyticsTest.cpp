@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -7,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "platform/Json.h"
 #include "platform/JsonlAnalytics.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/RecordingAnalytics.h"
 #include "platform/Services.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 namespace orbiclast {
 namespace {
@@ -100,6 +102,89 @@ TEST(JsonlAnalytics, UnwritablePathWarnsOnceAndNeverThrows) {
         EXPECT_TRUE(sink.failed()) << path;
         EXPECT_EQ(warningsMentioning("analytics: "), 1) << path;
         EXPECT_TRUE(Log::contains(path));
+    }
+}
+
+TEST(JsonlAnalytics, RotatesAtTheLimitKeepingOnePreviousFile) {
+    test::TempDir dir;
+    const std::string path = dir.file("analytics.jsonl");
+    constexpr int kEvents = 6000;  // about 2.7 MB
+    {
+        JsonlAnalytics sink([] { return 2.5; }, path);
+        for (int i = 0; i < kEvents; ++i)
+            sink.customEvent("Planet Loaded",
+                             {{"i", std::to_string(i)}, {"pad", std::string(400, 'p')}});
+        EXPECT_FALSE(sink.failed());
+    }
+    EXPECT_LE(std::filesystem::file_size(path), JsonlAnalytics::kRotateBytes);
+    EXPECT_LE(std::filesystem::file_size(path + ".1"), JsonlAnalytics::kRotateBytes);
+    EXPECT_GT(std::filesystem::file_size(path + ".1"), JsonlAnalytics::kRotateBytes - 1000);
+    EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+    std::vector<std::string> lines = linesOf(path + ".1");
+    const std::vector<std::string> current = linesOf(path);
+    lines.insert(lines.end(), current.begin(), current.end());
+    const int first = kEvents - static_cast<int>(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        JsonParseResult parsed = Json::parse(lines[i], "analytics.jsonl");
+        ASSERT_TRUE(parsed.ok()) << "line " << i << ": " << parsed.error();
+        EXPECT_EQ(parsed.document()["params"]["i"], std::to_string(first + static_cast<int>(i)));
+    }
+
+    // A later run appends to the current file and rotates it in its turn.
+    {
+        JsonlAnalytics later([] { return 0.0; }, path);
+        for (int i = 0; i < kEvents; ++i)
+            later.customEvent("Planet Loaded", {{"pad", std::string(400, 'q')}});
+    }
+    EXPECT_LE(std::filesystem::file_size(path), JsonlAnalytics::kRotateBytes);
+    EXPECT_EQ(linesOf(path + ".1").back().find("pppp"), std::string::npos);
+}
+
+TEST(JsonlAnalytics, StaysBoundedWhenThePreviousFileCannotBeReplaced) {
+    test::TempDir dir;
+    const std::string path = dir.file("analytics.jsonl");
+    std::filesystem::create_directories(path + ".1/in-the-way");
+    {
+        JsonlAnalytics sink([] { return 0.0; }, path);
+        for (int i = 0; i < 6000; ++i)
+            sink.customEvent("Planet Loaded", {{"pad", std::string(400, 'p')}});
+        sink.customEvent("Game Start");
+        EXPECT_TRUE(sink.failed());  // the rotation was reported
+    }
+    EXPECT_LE(std::filesystem::file_size(path), JsonlAnalytics::kRotateBytes);
+    const std::vector<std::string> lines = linesOf(path);
+    JsonParseResult first = Json::parse(lines.front(), "analytics.jsonl");
+    EXPECT_TRUE(first.ok()) << first.error();
+    EXPECT_NE(lines.back().find("Game Start"), std::string::npos);
+}
+
+TEST(JsonlAnalytics, APlantedLinkOrFifoIsNotFollowedNorWaitedOn) {
+    test::TempDir dir;
+    const std::string path = dir.file("analytics.jsonl");
+    const std::string elsewhere = dir.file("elsewhere");
+    test::writeBytes(elsewhere, "precious\n");
+    for (const std::string kind : {"symlink", "dangling", "fifo"}) {
+        std::filesystem::remove(path);
+        if (kind == "symlink") {
+            std::filesystem::create_symlink(elsewhere, path);
+        } else if (kind == "dangling") {
+            std::filesystem::create_symlink(elsewhere + ".new", path);
+        } else {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        }
+        const test::ChildResult child = test::runInChild(
+            [&] {
+                Log::clearLines();
+                JsonlAnalytics sink([] { return 0.0; }, path);
+                sink.customEvent("Game Start");
+                sink.customEvent("Game Start");
+                return sink.failed() && warningsMentioning("analytics: ") == 1 ? 0 : 1;
+            },
+            5.0);
+        ASSERT_TRUE(child.finished) << kind << ": blocked or died";
+        EXPECT_EQ(child.exitCode, 0) << kind;
+        EXPECT_EQ(test::readBytes(elsewhere), "precious\n") << kind;
+        EXPECT_FALSE(std::filesystem::exists(elsewhere + ".new")) << kind;
     }
 }
 

@@ -2,20 +2,25 @@
 // cut short by a kill.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
-#include "support/TempDir.h"
+#include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 namespace orbiclast {
 namespace {
@@ -90,6 +95,161 @@ TEST(SettingsDamaged, ASecondDamagedFileNeverReplacesTheFirst) {
     EXPECT_NE(firstAside, secondAside);
     EXPECT_EQ(test::readBytes(firstAside), "first {");
     EXPECT_EQ(test::readBytes(secondAside), "second {");
+}
+
+struct HostileCase {
+    const char* label;
+    std::function<void(const std::string& path)> make;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class SettingsHostileFile : public testing::TestWithParam<HostileCase> {
+protected:
+    test::TempDir dir;
+};
+
+// Run in a child: before these were refused, the store blocked on the FIFO and read the
+// device or the sparse file until memory ran out.
+TEST_P(SettingsHostileFile, IsMovedAsideAtOnceAndTheStoreStartsEmpty) {
+    const std::string path = dir.file("settings.json");
+    GetParam().make(path);
+    const test::ChildResult child = test::runInChild(
+        [&] {
+            SettingsStore store(path);
+            if (store.size() != 0) return 1;
+            const std::string aside = store.damagedCopyPath();
+            if (aside.empty() || fs::exists(fs::symlink_status(path))) return 2;
+            if (!fs::exists(fs::symlink_status(aside))) return 3;
+            store.set("k", "v");
+            if (!store.save()) return 4;
+            return SettingsStore(path).getString("k") == "v" ? 0 : 5;
+        },
+        10.0);
+    ASSERT_TRUE(child.finished) << "blocked or died (signal " << child.signal << ")";
+    EXPECT_EQ(child.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsHostileFile,
+    testing::Values(
+        HostileCase{"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        HostileCase{"linkToDevZero",
+                    [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        HostileCase{"sparseHuge",
+                    [](const std::string& p) {
+                        test::writeBytes(p, "{\"a\": \"");
+                        fs::resize_file(p, std::uintmax_t{1} << 36);
+                    }},
+        // Valid, but larger than any settings file the game writes.
+        HostileCase{"oversizedDocument",
+                    [](const std::string& p) {
+                        test::writeBytes(
+                            p,
+                            "{\"a\": \"" + std::string(SettingsStore::kMaxFileBytes, 'x') + "\"}");
+                    }}),
+    [](const testing::TestParamInfo<HostileCase>& param) { return param.param.label; });
+
+TEST(SettingsSave, AFileTooLargeToReadBackIsNotWritten) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.json");
+    SettingsStore store(path);
+    store.set("k", "old");
+    ASSERT_TRUE(store.save());
+    store.set("k", std::string(SettingsStore::kMaxFileBytes, 'x'));
+    Log::clearLines();
+    EXPECT_FALSE(store.save());
+    EXPECT_TRUE(Log::contains("settings: not saved"));
+    EXPECT_EQ(SettingsStore(path).getString("k"), "old");
+}
+
+TEST(SettingsSave, KeepsThePermissionsThePlayerGaveTheFile) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.json");
+    for (const fs::perms mode : {fs::perms(0644), fs::perms(0640), fs::perms(0600)}) {
+        SettingsStore store(path);
+        store.set("k", std::to_string(static_cast<int>(mode)));
+        ASSERT_TRUE(store.save());
+        fs::permissions(path, mode);
+        store.set("k", "changed");
+        ASSERT_TRUE(store.save());
+        EXPECT_EQ(fs::status(path).permissions(), mode) << std::oct << static_cast<int>(mode);
+    }
+}
+
+// The child is killed at one of the system calls a save makes, picked at random, each round.
+// Unlike the timed kills below, this reaches every step, the last chunk of the write and the
+// folder sync included, and checks that the file keeps its mode through all of them.
+TEST(SettingsCrash, KilledAtAnyStepOfASaveLeavesOldOrNewContent) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.json");
+    const std::string first = std::string(150000, 'a') + " first";
+    const std::string second = std::string(140000, 'b') + " second";
+    {
+        SettingsStore store(path);
+        store.set("value", first);
+        ASSERT_TRUE(store.save());
+    }
+    fs::permissions(path, fs::perms(0640));
+
+    // The steps of one save, in order, as the fault hook sees them.
+    std::vector<std::string> steps;
+    {
+        SettingsStore store(path);
+        Files::setFaultHook([&](std::string_view step) {
+            steps.emplace_back(step);
+            return 0;
+        });
+        store.set("value", first);
+        const bool saved = store.save();
+        Files::setFaultHook({});
+        ASSERT_TRUE(saved);
+    }
+    ASSERT_GE(steps.size(), 7u);
+
+    std::mt19937 random(20251224);
+    std::uniform_int_distribution<size_t> pick(0, steps.size() - 1);
+    std::set<std::string> reached;
+    constexpr int kRounds = 200;
+    for (int round = 0; round < kRounds; ++round) {
+        const size_t killAt = pick(random);
+        reached.insert(steps[killAt] + "#" + std::to_string(killAt));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SettingsStore store(path);
+            const bool wasFirst = store.getString("value") == first;
+            size_t calls = 0;
+            Files::setFaultHook([&](std::string_view) {
+                if (calls++ == killAt) ::kill(::getpid(), SIGKILL);
+                return 0;
+            });
+            store.set("value", wasFirst ? second : first);
+            store.save();
+            ::_exit(3);  // never reached: every step is a kill point
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": status " << status;
+
+        JsonParseResult parsed = Json::parseFile(path);
+        ASSERT_TRUE(parsed.ok()) << "round " << round << ": " << parsed.error();
+        const nlohmann::json& document = parsed.document();
+        ASSERT_TRUE(document.is_object() && document.size() == 1u && document["value"].is_string())
+            << "round " << round;
+        const std::string value = document["value"].get<std::string>();
+        ASSERT_TRUE(value == first || value == second)
+            << "round " << round << " killed at " << steps[killAt] << ": torn value of "
+            << value.size() << " bytes";
+        ASSERT_EQ(fs::status(path).permissions(), fs::perms(0640)) << "round " << round;
+    }
+    EXPECT_EQ(reached.size(), steps.size()) << "some step was never interrupted";
+
+    SettingsStore afterwards(path);
+    EXPECT_TRUE(afterwards.damagedCopyPath().empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 // A child process saves in a loop, alternating two large values, and is killed at random

@@ -1,23 +1,16 @@
 #include "platform/gl/GlResources.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace orbiclast::gl {
 namespace {
 
 std::string readFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    FileRead read = Files::read(path);
+    return read.ok ? std::move(read.content) : std::string();
 }
 
 GLuint compile(GLenum stage, const std::string& source, const std::string& what) {

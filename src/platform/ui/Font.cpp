@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace orbiclast {
@@ -42,15 +40,13 @@ Font::~Font() = default;
 
 std::shared_ptr<Font> Font::load(const std::string& path) {
     auto impl = std::make_unique<Impl>();
-    std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    if (!in.is_open()) {
+    FileRead read = Files::read(path);
+    if (!read.ok) {
         logOnce("Font " + path +
                 " cannot be read; install fonts-dejavu-core or set ORBICLAST_FONT");
         return nullptr;
     }
-    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    impl->data.assign(read.content.begin(), read.content.end());
     // stb_truetype trusts its input: reject what cannot be a font before it looks inside.
     const bool plausible = impl->data.size() >= 12;
     const int offset = plausible ? stbtt_GetFontOffsetForIndex(impl->data.data(), 0) : -1;
