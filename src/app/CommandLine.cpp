@@ -97,15 +97,13 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
         ->type_name("H")
         ->check(wholeNumber(AppOptions::kMinSize, AppOptions::kMaxSize));
     app.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
-    app.add_option("--quality", options.quality,
-                   "Rendering quality at start: low or high (default)")
+    app.add_option("--quality", options.quality, "Rendering quality at start: low or high (default)")
         ->type_name("low|high")
         ->check(CLI::IsMember({"low", "high"}));
     app.add_option("--planet", options.planet, "Planet shown at start, 0 to 12 (default: 2, Earth)")
         ->type_name("ID")
         ->check(wholeNumber(0, 12));
-    app.add_option("--scene", options.scene,
-                   "Scene to run: game, marching-cubes, cube-sphere, sphere-uv or hit-triangles "
+    app.add_option("--scene", options.scene, "Scene to run: game, marching-cubes, cube-sphere, sphere-uv or hit-triangles "
                    "(default: game)")
         ->type_name("NAME")
         ->check(checkNotEmpty);

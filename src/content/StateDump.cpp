@@ -1,6 +1,7 @@
 #include "content/StateDump.h"
 
 #include <algorithm>
+
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
@@ -17,9 +18,7 @@
 namespace orbiclast {
 namespace {
 
-nlohmann::json vec(const glm::vec3& v) {
-    return nlohmann::json::array({v.x, v.y, v.z});
-}
+nlohmann::json vec(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
 }  // namespace
 
@@ -27,11 +26,10 @@ std::string dumpGameState(const Scene& scene) {
     const GameInstance& game = GameInstance::getInstance();
     nlohmann::ordered_json out;
     const int index = game.selectedPlanet ? game.selectedPlanet->index : -1;
-    out["planet"] = {
-        {"index", index},
-        {"name", index >= 0 && index < 13
-                     ? std::string(GameInstance::planetNames[static_cast<size_t>(index)])
-                     : std::string()}};
+    out["planet"] = {{"index", index},
+                     {"name", index >= 0 && index < 13
+                                  ? std::string(GameInstance::planetNames[static_cast<size_t>(index)])
+                                  : std::string()}};
     out["quality"] = game.quality;
     out["isSkull"] = game.isSkull;
     const SInitializer* initializer = scene.findObjectOfType<SInitializer>(true);
@@ -43,8 +41,7 @@ std::string dumpGameState(const Scene& scene) {
     if (const GameObject* parent = scene.findWithTag("DamagePrefabParent")) {
         for (const Transform* child : parent->transform().children()) {
             if (child->gameObject().isDestroyed()) continue;
-            markers.push_back(
-                {{"name", child->gameObject().name()}, {"position", vec(child->position())}});
+            markers.push_back({{"name", child->gameObject().name()}, {"position", vec(child->position())}});
         }
     }
     out["markers"] = markers;
@@ -61,8 +58,7 @@ std::string dumpGameState(const Scene& scene) {
         const auto green = std::count_if(colors.begin(), colors.end(), [](const glm::vec4& c) {
             return c.y > 0.5f && c.x < 0.5f;
         });
-        mesh = {
-            {"vertices", vertices.size()}, {"maxDisplacement", largest}, {"greenVertices", green}};
+        mesh = {{"vertices", vertices.size()}, {"maxDisplacement", largest}, {"greenVertices", green}};
     }
     out["mesh"] = mesh;
 
@@ -71,8 +67,7 @@ std::string dumpGameState(const Scene& scene) {
         const Transform& t = main->transform();
         camera["position"] = vec(t.position());
         camera["eulerAngles"] = vec(t.eulerAngles());
-        if (const Transform* pivot = t.parent())
-            camera["pivotEulerAngles"] = vec(pivot->eulerAngles());
+        if (const Transform* pivot = t.parent()) camera["pivotEulerAngles"] = vec(pivot->eulerAngles());
     }
     out["camera"] = camera;
     addProcgenState(scene, out);
