@@ -110,7 +110,7 @@ Stage stage(Scene& scene, const std::string& title, const std::string& hint) {
     control->maxSize = -1.8f;
     GameObject* cameraObject = scene.createObject("Main Camera", &pivot->transform());
     cameraObject->setTag(Camera::kMainCameraTag);
-    cameraObject->transform().setLocalPosition({0.0f, 0.0f, -3.4f});
+    cameraObject->transform().setLocalPosition({0.0f, 0.0f, -4.6f});
     CameraDef def;
     def.fieldOfView = 60.0f;
     def.nearClipPlane = 0.05f;
@@ -175,7 +175,7 @@ void buildSphereUv(Scene& scene) {
     material->setMainTexture(checkerTexture(256, 16));
     GameObject* sphere = meshObject(scene, "UvSphere", s.world, nullptr, {material});
     // The seam (u = 0 / 1, the half-plane x < 0, z = 0) turned to face the camera.
-    sphere->transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+    sphere->transform().setLocalEulerAngles({0.0f, -90.0f, 0.0f});
     auto* adder = sphere->addComponent<SphereUvMapAdder>();
     adder->baseMesh = icosphere(4);
     auto* lab = scene.createObject("SphereUvLab", s.world)->addComponent<SphereUvLab>();
