@@ -9,6 +9,7 @@
 #include "platform/Component.h"
 #include "platform/Mesh.h"
 #include "platform/Ref.h"
+#include "platform/ui/Text.h"
 
 namespace orbiclast {
 
@@ -18,7 +19,6 @@ class SPlanetMeshModifier;
 class SPlanetMeshed;
 class SphereUvMapAdder;
 class Scene;
-class Text;
 
 // The lab: one scene per procedural component, loaded by name (--scene NAME or the game's
 // "Lab" menu). Each has the game's orbit and zoom, a title, a one-line hint and a "Back"

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <glm/geometric.hpp>
 #include <unordered_map>
 
@@ -197,15 +196,19 @@ void BasicMeshGenerator::marchOnCubes() {
     shareAndApply(std::move(out), true);
 }
 
-void BasicMeshGenerator::shareAndApply(std::vector<glm::vec3>&& out, bool rebuild) {
+std::vector<int32_t> BasicMeshGenerator::shareVertices(const std::vector<glm::vec3>& vertices) {
     std::vector<int32_t> indices;
-    indices.reserve(out.size());
+    indices.reserve(vertices.size());
     std::unordered_map<glm::vec3, int32_t, PositionHash> first;
-    first.reserve(out.size() / 4);
-    for (size_t v = 0; v < out.size(); ++v) {
-        const auto [it, fresh] = first.try_emplace(out[v], static_cast<int32_t>(v));
-        indices.push_back(it->second);
+    first.reserve(vertices.size() / 4);
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        indices.push_back(first.try_emplace(vertices[v], static_cast<int32_t>(v)).first->second);
     }
+    return indices;
+}
+
+void BasicMeshGenerator::shareAndApply(std::vector<glm::vec3>&& out, bool rebuild) {
+    std::vector<int32_t> indices = shareVertices(out);
     mesh_->clear();
     if (rebuild) mesh_->markDynamic();
     mesh_->setVertices(std::move(out));

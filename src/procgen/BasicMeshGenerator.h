@@ -103,6 +103,8 @@ public:
     // Back to the untouched planet: a fresh lattice, a full build, no carves counted.
     void reset();
 
+    // Index list of emitted vertices: each refers to the first vertex at exactly its position.
+    static std::vector<int32_t> shareVertices(const std::vector<glm::vec3>& vertices);
     static glm::vec3 interpolateVerts(float surface, const Point& p1, const Point& p2);
     // Position / length beyond the radial threshold, the mesh's own normal otherwise (zero when
     // the mesh has none).
