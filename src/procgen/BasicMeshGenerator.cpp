@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 #include <glm/geometric.hpp>
-#include <unordered_map>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -123,11 +122,15 @@ glm::vec3 BasicMeshGenerator::interpolateVerts(float surface, const Point& p1, c
     return p1.pos + t * (p2.pos - p1.pos) - glm::vec3(0.5f);
 }
 
-void BasicMeshGenerator::meshCell(Cube& cube, std::vector<glm::vec3>& out) {
+int BasicMeshGenerator::configurationOf(const Cube& cube) {
     int configuration = 0;
     for (int c = 0; c < 8; ++c) {
         if (cube.points[static_cast<size_t>(c)]->level <= kIsoLevel) configuration |= 1 << c;
     }
+    return configuration;
+}
+
+void BasicMeshGenerator::meshCell(Cube& cube, int configuration, std::vector<glm::vec3>& out) {
     if (MarchTables::edges[static_cast<size_t>(configuration)] == 0) {
         cube.rendered = false;
         return;
@@ -173,7 +176,7 @@ void BasicMeshGenerator::march(bool firstTime) {
                             .get();
                 }
                 grid.set(i, j, k, cube.get());
-                meshCell(*cube, out);
+                meshCell(*cube, configurationOf(*cube), out);
                 cubes.push_back(std::move(cube));
             }
         }
@@ -186,23 +189,30 @@ void BasicMeshGenerator::marchOnCubes() {
     out.reserve(mesh_->vertexCount());
     for (const auto& cube : cubes) {
         if (!cube->rendered && !cube->changed) continue;
-        int configuration = 0;
-        for (int c = 0; c < 8; ++c) {
-            if (cube->points[static_cast<size_t>(c)]->level <= kIsoLevel) configuration |= 1 << c;
-        }
+        const int configuration = configurationOf(*cube);
         if (MarchTables::edges[static_cast<size_t>(configuration)] != 0) cube->vertices.clear();
-        meshCell(*cube, out);
+        meshCell(*cube, configuration, out);
     }
     shareAndApply(std::move(out), true);
 }
 
 std::vector<int32_t> BasicMeshGenerator::shareVertices(const std::vector<glm::vec3>& vertices) {
+    // Open addressing over a power-of-two table at most half full: one probe sequence per
+    // vertex, no allocation per entry.
+    size_t capacity = 16;
+    while (capacity < vertices.size() * 2) capacity *= 2;
+    std::vector<int32_t> table(capacity, -1);
+    const PositionHash hash;
     std::vector<int32_t> indices;
     indices.reserve(vertices.size());
-    std::unordered_map<glm::vec3, int32_t, PositionHash> first;
-    first.reserve(vertices.size() / 4);
     for (size_t v = 0; v < vertices.size(); ++v) {
-        indices.push_back(first.try_emplace(vertices[v], static_cast<int32_t>(v)).first->second);
+        const glm::vec3& p = vertices[v];
+        size_t slot = hash(p) & (capacity - 1);
+        while (table[slot] >= 0 && vertices[static_cast<size_t>(table[slot])] != p) {
+            slot = (slot + 1) & (capacity - 1);
+        }
+        if (table[slot] < 0) table[slot] = static_cast<int32_t>(v);
+        indices.push_back(table[slot]);
     }
     return indices;
 }

@@ -117,7 +117,8 @@ public:
     int carvedCells() const { return carvedCells_; }
 
 private:
-    void meshCell(Cube& cube, std::vector<glm::vec3>& out);
+    static int configurationOf(const Cube& cube);
+    void meshCell(Cube& cube, int configuration, std::vector<glm::vec3>& out);
     void shareAndApply(std::vector<glm::vec3>&& out, bool rebuild);
 
     MeshRef mesh_;
