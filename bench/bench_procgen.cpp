@@ -1,6 +1,8 @@
 // The procedural components' hot paths, each beside the plain design measured in the same run:
-// - a carve of the marching-cubes planet with its full rebuild (vertex sharing by hash map),
-//   beside the same rebuild sharing vertices through an ordered tree;
+// - a carve of the marching-cubes planet with its full rebuild and the frame after it, as the
+//   lab scene has it (rays cast through the cell grid, a sphere collider for presses), beside
+//   the plain design whose mesh collider rebuilds its tree after every carve;
+// - the vertex sharing by open-addressing table beside an ordered tree;
 // - a cube-sphere generation at resolution 10, 100 and 250, with the time per vertex;
 // - a hit-triangle rebuild after 64 hits on a 20k-triangle sphere (per-vertex use lists),
 //   beside the plain full scan of the index array for every hit vertex.
@@ -21,6 +23,7 @@
 #include "platform/MeshCollider.h"
 #include "platform/MeshFilter.h"
 #include "platform/Random.h"
+#include "platform/SphereCollider.h"
 #include "procgen/BasicMeshGenerator.h"
 #include "procgen/SPlanetMeshModifier.h"
 #include "procgen/SPlanetMeshed.h"
@@ -33,30 +36,36 @@ struct MarchingWorld {
     BasicMeshGenerator* generator = nullptr;
     int triangle = 0;  // a triangle on the untouched surface, carved from the fresh planet
 
-    MarchingWorld() {
+    explicit MarchingWorld(bool meshCollider) {
         GameObject* o = engine.scene().createObject("SPlanet MarchingCubes");
         o->addComponent<MeshFilter>();
-        o->addComponent<MeshCollider>();
+        if (meshCollider) {
+            o->addComponent<MeshCollider>();
+        } else {
+            o->addComponent<SphereCollider>(1.0f);
+        }
         generator = o->addComponent<BasicMeshGenerator>();
         engine.frame(1.0f / 60.0f);
         triangle = static_cast<int>(generator->mesh()->triangleCount() / 2);
     }
 };
 
-MarchingWorld& marching() {
-    static MarchingWorld w;
-    return w;
+MarchingWorld& marching(bool meshCollider) {
+    static MarchingWorld ours(false);
+    static MarchingWorld plain(true);
+    return meshCollider ? plain : ours;
 }
 
-void carve(benchmark::State& state, bool withFrame) {
-    MarchingWorld& w = marching();
+void carve(benchmark::State& state, bool meshCollider) {
+    MarchingWorld& w = marching(meshCollider);
     for (auto _ : state) {
         state.PauseTiming();
         w.generator->reset();
+        w.engine.frame(1.0f / 60.0f);
         state.ResumeTiming();
         w.generator->carveTriangle(w.triangle);
-        // The frame after the carve is when the collider takes the new mesh.
-        if (withFrame) w.engine.frame(1.0f / 60.0f);
+        // The frame after the carve is when a mesh collider takes the new mesh.
+        w.engine.frame(1.0f / 60.0f);
     }
     state.counters["vertices"] = static_cast<double>(w.generator->mesh()->vertexCount());
     state.counters["ns_per_vertex"] = benchmark::Counter(
@@ -67,13 +76,13 @@ void carve(benchmark::State& state, bool withFrame) {
 void BM_Carve(benchmark::State& state) {
     carve(state, false);
 }
-void BM_CarveAndColliderFrame(benchmark::State& state) {
+void BM_Carve_PlainMeshCollider(benchmark::State& state) {
     carve(state, true);
 }
 
 // The emitted vertex list of the untouched planet, for the sharing comparison.
 const std::vector<glm::vec3>& emitted() {
-    static const std::vector<glm::vec3> v = marching().generator->mesh()->vertices();
+    static const std::vector<glm::vec3> v = marching(false).generator->mesh()->vertices();
     return v;
 }
 
@@ -188,7 +197,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RegisterBenchmark("BM_Carve", BM_Carve)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_CarveAndColliderFrame", BM_CarveAndColliderFrame)
+    benchmark::RegisterBenchmark("BM_Carve_PlainMeshCollider", BM_Carve_PlainMeshCollider)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_ShareVertices_Hash", BM_ShareVertices_Hash)
         ->Unit(benchmark::kMicrosecond);
@@ -210,8 +219,8 @@ int main(int argc, char** argv) {
         if (a > 0.0 && b > 0.0)
             std::printf("%s %.1f us, plain %.1f us, ratio %.1f\n", ours, a, b, b / a);
     };
-    std::printf("carve + rebuild %.0f us (%.0f us with the collider's frame), target 2000 us\n",
-                r.times["BM_Carve"], r.times["BM_CarveAndColliderFrame"]);
+    ratio("BM_Carve", "BM_Carve_PlainMeshCollider");
+    std::printf("carve target 2000 us\n");
     ratio("BM_ShareVertices_Hash", "BM_ShareVertices_PlainTree");
     ratio("BM_HitRebuild_UseLists", "BM_HitRebuild_PlainScan");
     const double small = r.perVertex["BM_CubeSphere/10"];

@@ -22,6 +22,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/SphereCollider.h"
 #include "platform/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -146,7 +147,9 @@ void buildMarchingCubes(Scene& scene) {
     // "SPlanet" in the name: a press on it carves instead of turning the view.
     GameObject* planet = meshObject(scene, "SPlanet MarchingCubes", s.world, nullptr,
                                     {colored({0.78f, 0.52f, 0.32f, 1})});
-    planet->addComponent<MeshCollider>();
+    // The generator casts against its own mesh; the sphere around it catches the presses that
+    // the camera must leave to the carving.
+    planet->addComponent<SphereCollider>(1.0f);
     auto* generator = planet->addComponent<BasicMeshGenerator>();
     auto* lab = scene.createObject("MarchingCubesLab", s.world)->addComponent<MarchingCubesLab>();
     lab->generator = generator;

@@ -1,8 +1,10 @@
 #include "procgen/BasicMeshGenerator.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <limits>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -131,6 +133,8 @@ int BasicMeshGenerator::configurationOf(const Cube& cube) {
 }
 
 void BasicMeshGenerator::meshCell(Cube& cube, int configuration, std::vector<glm::vec3>& out) {
+    cube.firstTriangle = static_cast<int>(out.size() / 3);
+    cube.triangleCount = 0;
     if (MarchTables::edges[static_cast<size_t>(configuration)] == 0) {
         cube.rendered = false;
         return;
@@ -147,6 +151,7 @@ void BasicMeshGenerator::meshCell(Cube& cube, int configuration, std::vector<glm
         cube.rendered = true;
         cube.changed = false;
     }
+    cube.triangleCount = static_cast<int>(out.size() / 3) - cube.firstTriangle;
 }
 
 void BasicMeshGenerator::march(bool firstTime) {
@@ -283,14 +288,100 @@ void BasicMeshGenerator::start() {
     march(true);
 }
 
+std::optional<BasicMeshGenerator::MeshHit> BasicMeshGenerator::castRay(const Ray& worldRay) const {
+    // Mesh space: the ray's parameter stays the world distance because the direction is mapped
+    // without renormalising.
+    const glm::mat4 toLocal = transform().worldToLocalMatrix();
+    const glm::vec3 o = glm::vec3(toLocal * glm::vec4(worldRay.origin, 1.0f));
+    const glm::vec3 d = glm::vec3(toLocal * glm::vec4(worldRay.direction, 0.0f));
+    const auto& vertices = mesh_->vertices();
+    constexpr float kCell = step * kScale;
+    constexpr float kOrigin = -0.5f * kScale;
+    const int cells = amountPerAxis - 1;
+
+    // The span of the ray inside the grid's box.
+    float enter = 0.0f;
+    float exit = std::numeric_limits<float>::max();
+    for (int a = 0; a < 3; ++a) {
+        const float lo = kOrigin, hi = kOrigin + kCell * static_cast<float>(cells);
+        if (d[a] == 0.0f) {
+            if (o[a] < lo || o[a] > hi) return std::nullopt;
+            continue;
+        }
+        float t0 = (lo - o[a]) / d[a], t1 = (hi - o[a]) / d[a];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+    }
+    if (enter > exit) return std::nullopt;
+
+    // Cell by cell along the ray; triangles never leave their cell's box, so the first cell
+    // with a hit inside its own span holds the nearest one.
+    const glm::vec3 start = o + d * enter;
+    glm::ivec3 cell;
+    glm::vec3 next, delta;
+    glm::ivec3 stepDir;
+    for (int a = 0; a < 3; ++a) {
+        cell[a] =
+            std::clamp(static_cast<int>(std::floor((start[a] - kOrigin) / kCell)), 0, cells - 1);
+        stepDir[a] = d[a] > 0.0f ? 1 : -1;
+        if (d[a] == 0.0f) {
+            next[a] = delta[a] = std::numeric_limits<float>::max();
+            continue;
+        }
+        const float boundary =
+            kOrigin + kCell * static_cast<float>(cell[a] + (d[a] > 0.0f ? 1 : 0));
+        next[a] = (boundary - o[a]) / d[a];
+        delta[a] = kCell / std::fabs(d[a]);
+    }
+    constexpr float kSlack = 1e-4f;
+    float cellEnter = enter;
+    while (cell.x >= 0 && cell.y >= 0 && cell.z >= 0 && cell.x < cells && cell.y < cells &&
+           cell.z < cells) {
+        const float cellExit = std::min({next.x, next.y, next.z});
+        if (const Cube* cube = grid.at(cell.x, cell.y, cell.z); cube && cube->triangleCount > 0) {
+            std::optional<MeshHit> best;
+            for (int t = cube->firstTriangle; t < cube->firstTriangle + cube->triangleCount; ++t) {
+                const glm::vec3& a = vertices[static_cast<size_t>(t) * 3];
+                const glm::vec3 e1 = vertices[static_cast<size_t>(t) * 3 + 1] - a;
+                const glm::vec3 e2 = vertices[static_cast<size_t>(t) * 3 + 2] - a;
+                const glm::vec3 p = glm::cross(d, e2);
+                const float det = glm::dot(e1, p);
+                if (std::fabs(det) < 1e-12f) continue;  // collapsed, or edge-on
+                const glm::vec3 s = o - a;
+                const float u = glm::dot(s, p) / det;
+                if (u < 0.0f || u > 1.0f) continue;
+                const glm::vec3 q = glm::cross(s, e1);
+                const float v = glm::dot(d, q) / det;
+                if (v < 0.0f || u + v > 1.0f) continue;
+                const float dist = glm::dot(e2, q) / det;
+                if (dist < 0.0f || dist < cellEnter - kSlack || dist > cellExit + kSlack) continue;
+                if (!best || dist < best->distance) best = MeshHit{t, dist};
+            }
+            if (best) return best;
+        }
+        if (cellExit > exit) break;
+        const int axis = next.x <= next.y && next.x <= next.z ? 0 : (next.y <= next.z ? 1 : 2);
+        cell[axis] += stepDir[axis];
+        next[axis] += delta[axis];
+        cellEnter = cellExit;
+    }
+    return std::nullopt;
+}
+
 void BasicMeshGenerator::update() {
     if (!Input::getButtonUp("Fire1")) return;
     Camera* camera = Camera::main();
     if (!camera) return;
-    const auto hit = Physics::raycast(camera->screenPointToRay(Input::mousePosition()));
-    // A hit on another collider may carry a triangle number that happens to be in the map.
-    if (!hit || hit->gameObject() != &gameObject()) return;
-    carveTriangle(hit->triangleIndex);
+    const Ray ray = camera->screenPointToRay(Input::mousePosition());
+    const auto own = castRay(ray);
+    if (!own) return;
+    // Something else in front of the planet takes the press.
+    if (const auto hit = Physics::raycast(ray);
+        hit && hit->gameObject() != &gameObject() && hit->distance < own->distance) {
+        return;
+    }
+    carveTriangle(own->triangle);
 }
 
 }  // namespace orbiclast

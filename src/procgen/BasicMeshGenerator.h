@@ -3,10 +3,12 @@
 #include <array>
 #include <glm/vec3.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Mesh.h"
+#include "platform/Ray.h"
 
 namespace orbiclast {
 
@@ -29,6 +31,9 @@ struct Cube {
     std::vector<glm::vec3> vertices;
     bool rendered = true;  // the last meshing produced triangles (true before the first)
     glm::ivec3 index{0};
+    // The cell's triangles in the current mesh: a run of `triangleCount` from `firstTriangle`.
+    int firstTriangle = -1;
+    int triangleCount = 0;
 };
 
 // The cells by lattice index; entries start empty (null).
@@ -55,9 +60,13 @@ private:
 // When it starts the component fills the lattice and builds the mesh once (`march(true)`); the
 // mesh is shown by the object's MeshFilter and is the mesh of its MeshCollider, when the object
 // has them. Each frame in which "Fire1" is released, the main camera's ray through the pointer
-// is cast; a hit on this object's collider carves the cell that produced the hit triangle: its
-// eight corners go to level 1 (outside), its 27-cell neighbourhood is marked changed and the
-// mesh is rebuilt. A second carve at the same spot reaches the surface behind the first hole.
+// is cast against the mesh (`castRay`, through the cell grid) and, unless another collider is
+// nearer, carves the cell that produced the hit triangle: its eight corners go to level 1
+// (outside), its 27-cell neighbourhood is marked changed and the mesh is rebuilt. A second carve
+// at the same spot reaches the surface behind the first hole. Casting through the grid finds
+// the same triangle a mesh collider would, without rebuilding a collider tree after each carve
+// (the triangle list changes with every carve), so the object may carry a plain sphere
+// collider instead, for presses and other rays.
 //
 // Mesh layout: every emitted vertex is kept (three per triangle, in emission order); each
 // triangle corner indexes the first vertex at exactly the same position. Vertices farther than
@@ -105,6 +114,14 @@ public:
 
     // Index list of emitted vertices: each refers to the first vertex at exactly its position.
     static std::vector<int32_t> shareVertices(const std::vector<glm::vec3>& vertices);
+    struct MeshHit {
+        int triangle = -1;
+        float distance = 0.0f;  // world units along the ray
+    };
+    // The nearest triangle of the current mesh the world ray meets (either side), walking the
+    // cells the ray crosses.
+    std::optional<MeshHit> castRay(const Ray& worldRay) const;
+
     static glm::vec3 interpolateVerts(float surface, const Point& p1, const Point& p2);
     // Position / length beyond the radial threshold, the mesh's own normal otherwise (zero when
     // the mesh has none).

@@ -10,6 +10,7 @@
 #include "platform/MeshCollider.h"
 #include "platform/MeshFilter.h"
 #include "platform/Physics.h"
+#include "platform/Ray.h"
 #include "procgen/BasicMeshGenerator.h"
 #include "support/ScriptedInput.h"
 #include "support/TestScene.h"
@@ -219,6 +220,39 @@ TEST_F(MarchingCubesPlanet, ReleasingOverThePlanetCarvesAndTheNextTapReachesTheC
         if (generator->mesh()->triangles()[i] != static_cast<int32_t>(i)) continue;
         ASSERT_NEAR(glm::length(generator->mesh()->normals()[i]), 1.0f, 1e-3f) << "vertex " << i;
     }
+}
+
+// The grid walk must find what a mesh collider over the same mesh finds, on the untouched
+// sphere and around holes, from rays at many angles.
+TEST_F(MarchingCubesPlanet, CastingThroughTheGridAgreesWithTheMeshCollider) {
+    auto compare = [&](const char* what) {
+        int hits = 0;
+        for (float x = -1.3f; x <= 1.3f; x += 0.1f) {
+            for (float y = -1.3f; y <= 1.3f; y += 0.13f) {
+                for (const glm::vec3 from :
+                     {glm::vec3(0, 0, -4), glm::vec3(3, 1, -2), glm::vec3(-2, -3, 1)}) {
+                    const Ray ray(from, glm::vec3(x, y, 0.2f) - from);
+                    const auto physics = Physics::raycast(ray);
+                    const auto own = generator->castRay(ray);
+                    ASSERT_EQ(physics.has_value(), own.has_value())
+                        << what << " at " << x << "," << y;
+                    if (!own) continue;
+                    ++hits;
+                    EXPECT_NEAR(own->distance, physics->distance, 1e-4f) << what;
+                    if (own->triangle != physics->triangleIndex) {
+                        // Only a tie on a shared edge may pick the other triangle of the two.
+                        EXPECT_NEAR(own->distance, physics->distance, 1e-5f) << what;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(hits, 300) << what;
+    };
+    compare("untouched");
+    tapCentre();
+    tapCentre();
+    ts.step();  // the collider takes the new mesh
+    compare("two holes deep");
 }
 
 TEST_F(MarchingCubesPlanet, UnknownTriangleNumbersCarveNothing) {
