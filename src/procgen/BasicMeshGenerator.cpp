@@ -334,39 +334,44 @@ std::optional<BasicMeshGenerator::MeshHit> BasicMeshGenerator::castRay(const Ray
         next[a] = (boundary - o[a]) / d[a];
         delta[a] = kCell / std::fabs(d[a]);
     }
+    // A ray along a cell face or edge touches the triangles of the cells beside it, and a
+    // triangle of a neighbour may be met inside this cell's span: each step tests the 27 cells
+    // around it and accepts the nearest hit up to where it leaves the cell.
     constexpr float kSlack = 1e-4f;
-    float cellEnter = enter;
+    constexpr float kEdge = 1e-5f;
+    std::optional<MeshHit> best;
+    auto test = [&](const Cube& cube) {
+        for (int t = cube.firstTriangle; t < cube.firstTriangle + cube.triangleCount; ++t) {
+            const glm::vec3& a = vertices[static_cast<size_t>(t) * 3];
+            const glm::vec3 e1 = vertices[static_cast<size_t>(t) * 3 + 1] - a;
+            const glm::vec3 e2 = vertices[static_cast<size_t>(t) * 3 + 2] - a;
+            const glm::vec3 p = glm::cross(d, e2);
+            const float det = glm::dot(e1, p);
+            if (det == 0.0f) continue;  // collapsed, or edge-on
+            const glm::vec3 s = o - a;
+            const float u = glm::dot(s, p) / det;
+            if (u < -kEdge || u > 1.0f + kEdge) continue;
+            const glm::vec3 q = glm::cross(s, e1);
+            const float v = glm::dot(d, q) / det;
+            if (v < -kEdge || u + v > 1.0f + kEdge) continue;
+            const float dist = glm::dot(e2, q) / det;
+            if (dist < 0.0f) continue;
+            if (!best || dist < best->distance) best = MeshHit{t, dist};
+        }
+    };
     while (cell.x >= 0 && cell.y >= 0 && cell.z >= 0 && cell.x < cells && cell.y < cells &&
            cell.z < cells) {
         const float cellExit = std::min({next.x, next.y, next.z});
-        if (const Cube* cube = grid.at(cell.x, cell.y, cell.z); cube && cube->triangleCount > 0) {
-            std::optional<MeshHit> best;
-            for (int t = cube->firstTriangle; t < cube->firstTriangle + cube->triangleCount; ++t) {
-                const glm::vec3& a = vertices[static_cast<size_t>(t) * 3];
-                const glm::vec3 e1 = vertices[static_cast<size_t>(t) * 3 + 1] - a;
-                const glm::vec3 e2 = vertices[static_cast<size_t>(t) * 3 + 2] - a;
-                const glm::vec3 p = glm::cross(d, e2);
-                const float det = glm::dot(e1, p);
-                if (std::fabs(det) < 1e-12f) continue;  // collapsed, or edge-on
-                const glm::vec3 s = o - a;
-                const float u = glm::dot(s, p) / det;
-                if (u < 0.0f || u > 1.0f) continue;
-                const glm::vec3 q = glm::cross(s, e1);
-                const float v = glm::dot(d, q) / det;
-                if (v < 0.0f || u + v > 1.0f) continue;
-                const float dist = glm::dot(e2, q) / det;
-                if (dist < 0.0f || dist < cellEnter - kSlack || dist > cellExit + kSlack) continue;
-                if (!best || dist < best->distance) best = MeshHit{t, dist};
-            }
-            if (best) return best;
+        for (const Cube* cube : findNeighbours(cell.x, cell.y, cell.z)) {
+            if (cube->triangleCount > 0) test(*cube);
         }
+        if (best && best->distance <= cellExit + kSlack) return best;
         if (cellExit > exit) break;
         const int axis = next.x <= next.y && next.x <= next.z ? 0 : (next.y <= next.z ? 1 : 2);
         cell[axis] += stepDir[axis];
         next[axis] += delta[axis];
-        cellEnter = cellExit;
     }
-    return std::nullopt;
+    return best;
 }
 
 void BasicMeshGenerator::update() {

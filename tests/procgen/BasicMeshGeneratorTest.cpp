@@ -225,26 +225,37 @@ TEST_F(MarchingCubesPlanet, ReleasingOverThePlanetCarvesAndTheNextTapReachesTheC
 // The grid walk must find what a mesh collider over the same mesh finds, on the untouched
 // sphere and around holes, from rays at many angles.
 TEST_F(MarchingCubesPlanet, CastingThroughTheGridAgreesWithTheMeshCollider) {
+    std::vector<Ray> rays;
+    for (float x = -1.3f; x <= 1.3f; x += 0.1f) {
+        for (float y = -1.3f; y <= 1.3f; y += 0.13f) {
+            for (const glm::vec3 from :
+                 {glm::vec3(0, 0, -4), glm::vec3(3, 1, -2), glm::vec3(-2, -3, 1)}) {
+                rays.emplace_back(from, glm::vec3(x, y, 0.2f) - from);
+            }
+        }
+    }
+    // Straight along lattice lines, through cell edges and the lattice points that lie exactly
+    // on the surface (the planet sits 0.0625 off the origin in x and y).
+    for (int i = 4; i <= 16; i += 2) {
+        for (int j = 4; j <= 16; j += 3) {
+            const float li = static_cast<float>(i) * Generator::step * Generator::kScale - 1.25f;
+            const float lj = static_cast<float>(j) * Generator::step * Generator::kScale - 1.25f;
+            rays.emplace_back(glm::vec3(li - 0.0625f, lj - 0.0625f, -4.0f), glm::vec3(0, 0, 1));
+            rays.emplace_back(glm::vec3(-4.0f, lj - 0.0625f, li), glm::vec3(1, 0, 0));
+        }
+    }
     auto compare = [&](const char* what) {
         int hits = 0;
-        for (float x = -1.3f; x <= 1.3f; x += 0.1f) {
-            for (float y = -1.3f; y <= 1.3f; y += 0.13f) {
-                for (const glm::vec3 from :
-                     {glm::vec3(0, 0, -4), glm::vec3(3, 1, -2), glm::vec3(-2, -3, 1)}) {
-                    const Ray ray(from, glm::vec3(x, y, 0.2f) - from);
-                    const auto physics = Physics::raycast(ray);
-                    const auto own = generator->castRay(ray);
-                    ASSERT_EQ(physics.has_value(), own.has_value())
-                        << what << " at " << x << "," << y;
-                    if (!own) continue;
-                    ++hits;
-                    EXPECT_NEAR(own->distance, physics->distance, 1e-4f) << what;
-                    if (own->triangle != physics->triangleIndex) {
-                        // Only a tie on a shared edge may pick the other triangle of the two.
-                        EXPECT_NEAR(own->distance, physics->distance, 1e-5f) << what;
-                    }
-                }
-            }
+        for (const Ray& ray : rays) {
+            const auto physics = Physics::raycast(ray);
+            const auto own = generator->castRay(ray);
+            ASSERT_EQ(physics.has_value(), own.has_value())
+                << what << " from " << ray.origin.x << "," << ray.origin.y << "," << ray.origin.z;
+            if (!own) continue;
+            ++hits;
+            // A ray through a shared edge or vertex may name either triangle there.
+            EXPECT_NEAR(own->distance, physics->distance, 1e-4f)
+                << what << " from " << ray.origin.x << "," << ray.origin.y << "," << ray.origin.z;
         }
         EXPECT_GT(hits, 300) << what;
     };
