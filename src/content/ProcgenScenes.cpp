@@ -297,16 +297,18 @@ void registerProcgenScenes() {
 
 void addLabMenu(Scene& scene) {
     Transform* ui = canvas(scene, "LabCanvas", 1);
+    // Two by two, so the open list stays clear of the tool bar on short screens.
     GameObject* panel = scene.createObject("LabPanel", ui);
-    place(panel, {0.0f, 1.0f}, {200.0f, 4 * 72.0f + 8.0f}, {12.0f, -156.0f});
+    place(panel, {0.0f, 1.0f}, {2 * 192.0f + 8.0f, 2 * 72.0f + 8.0f}, {12.0f, -156.0f});
     panel->addComponent<Image>()->color = kPanel;
     panel->setActive(false);
     static constexpr std::array<const char*, 4> kCaptions = {"Marching Cubes", "Cube Sphere",
                                                              "Sphere UV", "Hit Triangles"};
     for (size_t i = 0; i < kLabScenes.size(); ++i) {
         const std::string name = kLabScenes[i];
-        button(scene, &panel->transform(), "Lab " + name, kCaptions[i], {0.5f, 1.0f},
-               {0.0f, -8.0f - 72.0f * static_cast<float>(i)},
+        const glm::vec2 at{8.0f + 192.0f * static_cast<float>(i % 2),
+                           -8.0f - 72.0f * static_cast<float>(i / 2)};
+        button(scene, &panel->transform(), "Lab " + name, kCaptions[i], {0.0f, 1.0f}, at,
                [&scene, name] { scene.requestLoad(name); }, {184.0f, 64.0f});
     }
     Ref<GameObject> panelRef(panel);
