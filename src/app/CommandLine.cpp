@@ -128,7 +128,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
     app.add_option("--planet", options.planet, "Planet shown at start, 0 to 12 (default: 2, Earth)")
         ->type_name("ID")
         ->check(wholeNumber(0, 12));
-    app.add_option("--scene", options.scene, "Scene to run (default: game)")
+    app.add_option("--scene", options.scene, "Scene to run: game, marching-cubes, cube-sphere, sphere-uv or hit-triangles "
+                   "(default: game)")
         ->type_name("NAME")
         ->check(checkText);
     app.add_option("--dump-state", options.dumpState,

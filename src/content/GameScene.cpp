@@ -8,6 +8,7 @@
 #include "content/GameAssets.h"
 #include "content/GameTools.h"
 #include "content/GameUi.h"
+#include "content/ProcgenScenes.h"
 #include "content/Shapes.h"
 #include "content/SoundObjects.h"
 #include "content/CountryPanel.h"
@@ -164,9 +165,11 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     if (GameObject* canvas = scene.find("Canvas")) {
         addCountryMapAndBoard(scene, *planet->getComponent<CountryFinder>(), canvas->transform());
     }
+    addLabMenu(scene);
 }
 
 void registerScenes() {
+    registerProcgenScenes();
     Scene::registerBuilder(kGameSceneName, [](Scene& scene) {
         const auto& assets = GameContent::assets();
         if (!assets) {

@@ -6,6 +6,7 @@
 
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
+#include "content/ProcgenScenes.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -131,6 +132,7 @@ std::string dumpGameState(const Scene& scene) {
                         {"point", vec(e.point)}});
     }
     out["lastHits"] = hits;
+    addProcgenState(scene, out);
     return Json::dump(out);
 }
 
