@@ -296,10 +296,13 @@ void registerProcgenScenes() {
 }
 
 void addLabMenu(Scene& scene) {
-    Transform* ui = canvas(scene, "LabCanvas", 1);
+    // On the game's own canvas, in the row of top buttons, so it shares their scale and never
+    // sits under the casualty board; the open panel draws over the board.
+    GameObject* main = scene.find("Canvas");
+    Transform* ui = main ? &main->transform() : canvas(scene, "LabCanvas", 1);
     // Two by two, so the open list stays clear of the tool bar on short screens.
     GameObject* panel = scene.createObject("LabPanel", ui);
-    place(panel, {0.0f, 1.0f}, {2 * 192.0f + 8.0f, 2 * 72.0f + 8.0f}, {12.0f, -156.0f});
+    place(panel, {0.0f, 1.0f}, {2 * 192.0f + 8.0f, 2 * 72.0f + 8.0f}, {12.0f, -72.0f});
     panel->addComponent<Image>()->color = kPanel;
     panel->setActive(false);
     static constexpr std::array<const char*, 4> kCaptions = {"Marching Cubes", "Cube Sphere",
@@ -312,11 +315,11 @@ void addLabMenu(Scene& scene) {
                [&scene, name] { scene.requestLoad(name); }, {184.0f, 64.0f});
     }
     Ref<GameObject> panelRef(panel);
-    button(scene, ui, "Lab", "Lab", {0.0f, 1.0f}, {12.0f, -84.0f},
+    button(scene, ui, "Lab", "Lab", {0.0f, 1.0f}, {352.0f, -12.0f},
            [panelRef] {
                if (GameObject* p = panelRef.get()) p->setActive(!p->activeSelf());
            },
-           {120.0f, 64.0f});
+           {100.0f, 48.0f});
 }
 
 void addProcgenState(const Scene& scene, nlohmann::ordered_json& out) {
