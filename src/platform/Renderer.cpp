@@ -17,11 +17,13 @@ void Renderer::setSharedMaterial(MaterialRef material) {
     if (materials_.empty()) materials_.resize(1);
     materials_[0] = std::move(material);
     instanced_ = false;
+    renderStateChanged();
 }
 
 void Renderer::setSharedMaterials(std::vector<MaterialRef> materials) {
     materials_ = std::move(materials);
     instanced_ = false;
+    renderStateChanged();
 }
 
 Material* Renderer::material() {
@@ -35,6 +37,7 @@ const std::vector<MaterialRef>& Renderer::materials() {
             m = Material::instantiate(m ? *m : *defaultMaterial());
         }
         instanced_ = true;
+        renderStateChanged();
     }
     return materials_;
 }

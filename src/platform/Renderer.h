@@ -18,6 +18,8 @@ namespace orbiclast {
 // calls return those copies. Assigning a shared material again drops the private copy.
 class Renderer : public Component {
 public:
+    Renderer() { addRole(kRendererRole); }
+
     const MaterialRef& sharedMaterial() const;
     void setSharedMaterial(MaterialRef material);
     const std::vector<MaterialRef>& sharedMaterials() const { return materials_; }
