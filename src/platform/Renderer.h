@@ -34,6 +34,10 @@ public:
     // Draw order among transparent renderers at equal queue: higher draws later.
     int sortingOrder = 0;
 
+    // True for renderers that draw a MeshFilter's mesh (MeshRenderer); the others build their
+    // geometry anew for every frame.
+    bool drawsMesh() const { return drawsMesh_; }
+
     // World-space box for sorting and culling; the object's position when nothing is known.
     virtual Bounds worldBounds() const;
     // Material for a slot, falling back to the last slot and then to the default material.
@@ -42,6 +46,7 @@ public:
 protected:
     // What a renderer draws with when it was given no material.
     virtual MaterialRef defaultMaterial() const;
+    bool drawsMesh_ = false;
 
 private:
     std::vector<MaterialRef> materials_;
