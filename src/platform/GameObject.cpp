@@ -30,6 +30,8 @@ void GameObject::setLayer(int layer) {
     if (layer == layer_) return;
     scene_.subtreeChanged(Layers::mask(layer_) | Layers::mask(layer), id_);
     layer_ = layer;
+    // A leaf's summary is its own layer; above, the summaries may keep the old one.
+    if (transform_.childCount() == 0) subtreeLayers_ = Layers::mask(layer);
     includeInSummaries(Layers::mask(layer), id_);
 }
 
