@@ -1,6 +1,7 @@
 #include "platform/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -87,7 +88,6 @@ struct GlRenderer::Impl {
     std::vector<StreamVertex> scratch;
     std::vector<glm::mat4> instances;
     GLuint instanceBuffer = 0;
-    size_t instanceCapacity = 0;
     std::unordered_map<const Camera*, KeptDrawing> kept;
 
     void renderCamera(const Scene& scene, Camera& camera, const Lighting& light);
@@ -359,9 +359,10 @@ size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t 
     setDefaultAttributes(g->present);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const size_t bytes = instances.size() * sizeof(glm::mat4);
-    // Fresh storage each time, so the driver need not wait for draws still reading it.
-    instanceCapacity = std::max(bytes, instanceCapacity);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+    // Fresh storage each time, so the driver need not wait for draws still reading it; sized
+    // to this draw, so that a few new markers do not ask for the room of all of them.
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(std::max<size_t>(4096, std::bit_ceil(bytes))), nullptr,
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
     for (GLuint c = 0; c < 4; ++c) {
