@@ -12,8 +12,11 @@
 //
 // Windowed (an SDL window, under Xvfb here; one child process per count, so that resident
 // memory is that count's alone), 300 frames with the damage camera keeping its texture, one
-// new marker per frame as a held beam lays them:
-//   window 100k: F frames per second, resident R MB
+// new marker per frame as a held beam lays them, then 60 frames in which every other frame
+// removes the marker laid the frame before (the texture is then drawn anew, all markers in one
+// draw):
+//   window 100k: F frames per second, resident R MB; erasing every other frame E frames per
+//   second
 // Pass --no-window to skip the windowed part.
 
 #include <malloc.h>
@@ -52,6 +55,7 @@ namespace {
 constexpr float kFrameDt = 1.0f / 60.0f;
 constexpr int kHeadlessFrames = 600;
 constexpr int kWindowFrames = 300;
+constexpr int kErasingFrames = 60;
 
 double threadCpuMicros() {
     timespec ts{};
@@ -252,8 +256,23 @@ int runWindow(int markers) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("window %s: %.1f frames per second, resident %.0f MB\n", label(markers).c_str(),
-                kWindowFrames / seconds, residentMb());
+    const double resident = residentMb();
+    // A beam that also erases: one marker removed each frame, so the texture is drawn anew.
+    const auto t1 = std::chrono::steady_clock::now();
+    GameObject* previous = nullptr;
+    for (int f = 0; f < kErasingFrames; ++f) {
+        window->pollEvents(nullptr);
+        if (previous && f % 2 == 1) scene.destroy(previous);
+        previous = s.addMarker();
+        engine.frame(kFrameDt);
+        window->swapBuffers();
+    }
+    const double erasing =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+    std::printf(
+        "window %s: %.1f frames per second, resident %.0f MB; erasing every other frame %.1f "
+        "frames per second\n",
+        label(markers).c_str(), kWindowFrames / seconds, resident, kErasingFrames / erasing);
     return 0;
 }
 

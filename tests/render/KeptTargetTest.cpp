@@ -140,8 +140,11 @@ TEST_F(KeptTarget, KeptPictureEqualsAFullDrawingAfterEveryKindOfChange) {
 TEST_F(KeptTarget, MarksSharingMeshAndMaterialAreOneDraw) {
     for (int i = 0; i < 40; ++i) mark(dark);
     frames(1);
-    // Both mark cameras draw the 40 marks, each in one instanced draw.
+    // Both mark cameras draw the 40 marks, each in one instanced draw, from one GPU copy of
+    // the shared quad.
     EXPECT_EQ(renderer->stats().instancedItems, 80);
+    EXPECT_EQ(renderer->stats().drawCalls, 3);  // with the main camera's sky
+    EXPECT_EQ(renderer->stats().meshFullUploads, 1);
     for (int i = 0; i < 3; ++i) mark(dark);
     frames(1);
     EXPECT_EQ(renderer->stats().instancedItems, 40 + 3 + 3);
