@@ -7,6 +7,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Renderer.h"
 #include "platform/Scene.h"
 
 namespace orbiclast {
@@ -24,8 +25,14 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
+    if ((roles_ & kRendererRole) && owner_) {
+        if (enabled) {
+            owner_->scene().rendererChanged(*this);
+        } else {
+            owner_->scene().rendererRemoved(static_cast<const Renderer&>(*this));
+        }
+    }
     enabled_ = enabled;
-    if (roles_ & kRendererRole) renderStateChanged();
 }
 
 void Component::renderStateChanged() {

@@ -49,6 +49,13 @@ Material& Renderer::materialForSlot(int slot) const {
     return *defaultMaterial();
 }
 
+MaterialRef Renderer::materialRefForSlot(int slot) const {
+    for (int i = std::min<int>(slot, static_cast<int>(materials_.size()) - 1); i >= 0; --i) {
+        if (materials_[static_cast<size_t>(i)]) return materials_[static_cast<size_t>(i)];
+    }
+    return defaultMaterial();
+}
+
 MaterialRef Renderer::defaultMaterial() const {
     static const MaterialRef kDefault = [] {
         auto m = std::make_shared<Material>("Standard");

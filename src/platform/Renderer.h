@@ -42,6 +42,7 @@ public:
     virtual Bounds worldBounds() const;
     // Material for a slot, falling back to the last slot and then to the default material.
     Material& materialForSlot(int slot) const;
+    MaterialRef materialRefForSlot(int slot) const;
 
 protected:
     // What a renderer draws with when it was given no material.

@@ -85,12 +85,18 @@ void Scene::buildInstance(const Template& tmpl, GameObject& root) {
 void Scene::markDestroyed(GameObject& object) {
     std::vector<GameObject*> subtree;
     collectSubtree(object, subtree);
+    // Renderers report what they covered while their objects are still whole.
+    for (GameObject* o : subtree) {
+        if (o->destroyed_) continue;
+        for (auto& c : o->components_) {
+            if (c->roles_ & Component::kRendererRole && !c->destroyed_ && c->enabled_) {
+                rendererRemoved(static_cast<const Renderer&>(*c));
+            }
+        }
+    }
     for (GameObject* o : subtree) {
         o->destroyed_ = true;
-        for (auto& c : o->components_) {
-            if (c->roles_ & Component::kRendererRole && !c->destroyed_) rendererChanged(*c);
-            c->destroyed_ = true;
-        }
+        for (auto& c : o->components_) c->destroyed_ = true;
     }
 }
 
@@ -102,7 +108,11 @@ void Scene::destroy(GameObject* object) {
 
 void Scene::destroy(Component* component) {
     if (!component || component->destroyed_) return;
-    if (component->roles_ & Component::kRendererRole) rendererChanged(*component);
+    if (!(component->roles_ & Component::kRendererRole)) {
+        rendererChanged(*component);
+    } else if (component->enabled_) {
+        rendererRemoved(static_cast<const Renderer&>(*component));
+    }
     component->destroyed_ = true;
     componentDestroyQueue_.push_back(component->shared_from_this());
 }
@@ -185,11 +195,46 @@ uint64_t Scene::layerVersion(int layer) const {
 
 void Scene::touchLayers(uint32_t layers) {
     for (size_t i = 0; layers != 0 && i < layerVersions_.size(); ++i, layers >>= 1) {
-        if (layers & 1u) ++layerVersions_[i];
+        if (layers & 1u) {
+            ++layerVersions_[i];
+            layerChanges_[i].unboxed = true;
+        }
     }
 }
 
+void Scene::rendererRemoved(const Renderer& r) {
+    const GameObject& o = r.gameObject();
+    if (o.id_ >= renderedObjects_) return;
+    const int layer = o.layer();
+    if (!r.drawsMesh()) {
+        touchLayers(Layers::mask(layer));
+        return;
+    }
+    // A mesh draws within its bounds, so the pixels it covered lie in the box's image.
+    const Bounds b = r.worldBounds();
+    ++layerVersions_[static_cast<size_t>(layer)];
+    LayerChanges& c = layerChanges_[static_cast<size_t>(layer)];
+    if (!c.boxed) {
+        c.box = b;
+    } else {
+        c.box.min = glm::min(c.box.min, b.min);
+        c.box.max = glm::max(c.box.max, b.max);
+    }
+    c.boxed = true;
+}
+
+Scene::LayerChange Scene::layerChanges(int layer, Bounds* box) const {
+    if (layer < 0 || layer >= static_cast<int>(layerChanges_.size())) return LayerChange::None;
+    const LayerChanges& c = layerChanges_[static_cast<size_t>(layer)];
+    if (c.unboxed) return LayerChange::Unboxed;
+    if (!c.boxed) return LayerChange::None;
+    if (box) *box = c.box;
+    return LayerChange::Boxed;
+}
+
 void Scene::markRendered() const {
+    ++renderedFrames_;
+    layerChanges_.fill(LayerChanges{});
     renderedObjects_ = nextId_;
 }
 

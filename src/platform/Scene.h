@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/GameObject.h"
+#include "platform/Mesh.h"
 #include "platform/Ref.h"
 #include "platform/Template.h"
 
@@ -87,8 +88,16 @@ public:
     uint64_t layerVersion(int layer) const;
     // Called by a renderer when it draws a frame: what exists now counts as seen.
     void markRendered() const;
+    // Drawn frames so far (markRendered calls).
+    uint64_t renderedFrames() const { return renderedFrames_; }
+    // The changes of a layer since the last drawn frame: none; only mesh renderers taken away
+    // (removed or switched off), all within `*box` (world space); or others.
+    enum class LayerChange { None, Boxed, Unboxed };
+    LayerChange layerChanges(int layer, Bounds* box) const;
     // What `c` shows (or its object's make-up) changed.
     void rendererChanged(const Component& c);
+    // A renderer stops drawing (removed or switched off).
+    void rendererRemoved(const Renderer& r);
     void subtreeChanged(uint32_t layers, uint64_t oldestId) {
         if (oldestId < renderedObjects_) touchLayers(layers);
     }
@@ -170,7 +179,14 @@ private:
     std::unordered_map<std::type_index, Kind> kinds_;
     std::array<std::vector<Component*>, 3> phaseWalks_;  // by Phase
     std::vector<Renderer*> renderers_;
+    struct LayerChanges {
+        Bounds box;
+        bool boxed = false;    // `box` holds every change so far
+        bool unboxed = false;  // some change has no box
+    };
     std::array<uint64_t, 32> layerVersions_{};
+    mutable std::array<LayerChanges, 32> layerChanges_{};  // since the last drawn frame
+    mutable uint64_t renderedFrames_ = 0;
     mutable uint64_t renderedObjects_ = 0;  // object ids below this were there at a draw
 
     std::vector<Component*> pendingLifecycle_;

@@ -60,7 +60,7 @@ protected:
     std::vector<GameObject*> marks;
 };
 
-enum class Expect { Added, Unchanged, Redrawn };
+enum class Expect { Added, Unchanged, Patched, Redrawn };
 
 struct Step {
     const char* what;
@@ -88,7 +88,15 @@ TEST_F(KeptTarget, KeptPictureEqualsAFullDrawingAfterEveryKindOfChange) {
          Expect::Added},
         {"one mark on a layer the cameras do not see", [this] { mark(dark, 0); },
          Expect::Unchanged},
-        {"a mark removed", [this] { ts.scene().destroy(marks[3]); }, Expect::Redrawn},
+        {"a mark removed", [this] { ts.scene().destroy(marks[3]); }, Expect::Patched},
+        {"two marks far apart removed while two are added",
+         [this] {
+             ts.scene().destroy(marks[0]);
+             ts.scene().destroy(marks[20]);
+             mark(dark);
+             mark(frost);
+         },
+         Expect::Patched},
         {"marks added after a removal",
          [this] {
              mark(dark);
@@ -103,7 +111,7 @@ TEST_F(KeptTarget, KeptPictureEqualsAFullDrawingAfterEveryKindOfChange) {
         {"a mark hidden", [this] { marks[6]->setActive(false); }, Expect::Redrawn},
         {"a mark shown again", [this] { marks[6]->setActive(true); }, Expect::Redrawn},
         {"its renderer switched off",
-         [this] { marks[7]->getComponent<MeshRenderer>()->setEnabled(false); }, Expect::Redrawn},
+         [this] { marks[7]->getComponent<MeshRenderer>()->setEnabled(false); }, Expect::Patched},
         {"the shared material edited",
          [this] {
              dark->setColor({0.1f, 0.4f, 0, 0.6f});
@@ -127,6 +135,7 @@ TEST_F(KeptTarget, KeptPictureEqualsAFullDrawingAfterEveryKindOfChange) {
         const RenderStats& s = renderer->stats();
         EXPECT_EQ(s.keptAdded, step.expect == Expect::Added ? 1 : 0);
         EXPECT_EQ(s.keptUnchanged, step.expect == Expect::Unchanged ? 1 : 0);
+        EXPECT_EQ(s.keptPatched, step.expect == Expect::Patched ? 1 : 0);
         EXPECT_EQ(s.keptRedrawn, step.expect == Expect::Redrawn ? 1 : 0);
         const auto a = renderer->readRenderTexture(kept->targetTexture);
         const auto b = renderer->readRenderTexture(fresh->targetTexture);

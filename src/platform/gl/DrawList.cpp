@@ -1,6 +1,7 @@
 #include "platform/gl/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 
 #include "platform/GameObject.h"
@@ -41,11 +42,10 @@ void sortStable(std::vector<DrawItem>& items, Less less) {
     }
 }
 
-void addSource(std::vector<KeptDrawing::Source>& list, const void* key, uint64_t version) {
-    for (const auto& s : list) {
-        if (s.key == key) return;
-    }
-    list.push_back({key, version});
+bool known(const std::vector<KeptDrawing::Source>& list, const void* key) {
+    // An entry whose source is gone does not count: a new source may have its address.
+    return std::any_of(list.begin(), list.end(),
+                       [key](const auto& s) { return s.key == key && !s.alive.expired(); });
 }
 
 }  // namespace
@@ -59,13 +59,13 @@ DrawPlace placeOf(const DrawItem& item) {
 }
 
 void gatherItems(const Scene& scene, const Camera& camera, const View& v, uint64_t afterSerial,
-                 DrawLists& out) {
+                 DrawLists& out, uint64_t throughSerial) {
     const auto& all = scene.renderers();
     auto it = std::partition_point(all.begin(), all.end(), [afterSerial](const Renderer* r) {
         return r->serial() <= afterSerial;
     });
     const bool byDepth = camera.effectiveSortMode() == TransparencySortMode::Orthographic;
-    for (; it != all.end(); ++it) {
+    for (; it != all.end() && (*it)->serial() <= throughSerial; ++it) {
         Renderer* r = *it;
         if (!camera.seesLayer(r->gameObject().layer()) || !r->isActiveAndEnabled()) continue;
         DrawItem item;
@@ -99,6 +99,29 @@ void sortItems(DrawLists& lists) {
     sortStable(lists.transparent, transparentBefore);
 }
 
+std::optional<Bounds> boxedChanges(const Scene& scene, uint32_t mask) {
+    std::optional<Bounds> total;
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!((mask >> layer) & 1u)) continue;
+        Bounds b;
+        switch (scene.layerChanges(layer, &b)) {
+            case Scene::LayerChange::None:
+                break;
+            case Scene::LayerChange::Unboxed:
+                return std::nullopt;
+            case Scene::LayerChange::Boxed:
+                if (total) {
+                    total->min = glm::min(total->min, b.min);
+                    total->max = glm::max(total->max, b.max);
+                } else {
+                    total = b;
+                }
+                break;
+        }
+    }
+    return total;
+}
+
 uint64_t layersVersion(const Scene& scene, uint32_t mask) {
     uint64_t sum = 0;
     for (int layer = 0; layer < 32; ++layer) {
@@ -127,8 +150,16 @@ uint64_t meshSignature(const Mesh& m) {
 void remember(KeptDrawing& kept, const DrawLists& lists) {
     for (const auto* list : {&lists.opaque, &lists.transparent}) {
         for (const DrawItem& item : *list) {
-            addSource(kept.materials, item.material, materialSignature(*item.material));
-            if (item.mesh) addSource(kept.meshes, item.mesh, meshSignature(*item.mesh));
+            if (!known(kept.materials, item.material)) {
+                kept.materials.push_back({item.material,
+                                          item.renderer->materialRefForSlot(item.subMesh),
+                                          materialSignature(*item.material)});
+            }
+            if (item.mesh && !known(kept.meshes, item.mesh)) {
+                kept.meshes.push_back({item.mesh,
+                                       static_cast<MeshRenderer*>(item.renderer)->drawnMeshRef(),
+                                       meshSignature(*item.mesh)});
+            }
         }
     }
     const std::vector<DrawItem>& tail =
@@ -141,15 +172,42 @@ void remember(KeptDrawing& kept, const DrawLists& lists) {
 }
 
 bool sourcesUnchanged(const KeptDrawing& kept) {
-    // Every source belongs to a renderer that is still drawn unchanged (the layer versions
-    // say so), so the pointers are alive.
     for (const auto& s : kept.materials) {
-        if (materialSignature(*static_cast<const Material*>(s.key)) != s.version) return false;
+        const auto alive = s.alive.lock();
+        if (alive && materialSignature(*static_cast<const Material*>(alive.get())) != s.version) {
+            return false;
+        }
     }
     for (const auto& s : kept.meshes) {
-        if (meshSignature(*static_cast<const Mesh*>(s.key)) != s.version) return false;
+        const auto alive = s.alive.lock();
+        if (alive && meshSignature(*static_cast<const Mesh*>(alive.get())) != s.version) {
+            return false;
+        }
     }
     return true;
+}
+
+std::optional<glm::ivec4> pixelRect(const glm::mat4& viewProj, const glm::ivec4& viewport,
+                                    const Bounds& box) {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 corner((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                               (i & 4) ? box.max.z : box.min.z, 1.0f);
+        const glm::vec4 clip = viewProj * corner;
+        if (!(clip.w > 1e-6f)) return std::nullopt;
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        const glm::vec2 px = glm::vec2(viewport.x, viewport.y) +
+                             (ndc + 1.0f) * 0.5f * glm::vec2(viewport.z, viewport.w);
+        lo = glm::min(lo, px);
+        hi = glm::max(hi, px);
+    }
+    // Two pixels more on each side than the box's image: rasterisation never reaches further.
+    const int x0 = std::max(viewport.x, static_cast<int>(std::floor(lo.x)) - 2);
+    const int y0 = std::max(viewport.y, static_cast<int>(std::floor(lo.y)) - 2);
+    const int x1 = std::min(viewport.x + viewport.z, static_cast<int>(std::ceil(hi.x)) + 2);
+    const int y1 = std::min(viewport.y + viewport.w, static_cast<int>(std::ceil(hi.y)) + 2);
+    if (x1 <= x0 || y1 <= y0) return glm::ivec4(viewport.x, viewport.y, 0, 0);
+    return glm::ivec4(x0, y0, x1 - x0, y1 - y0);
 }
 
 }  // namespace orbiclast::gl

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -63,9 +65,10 @@ struct DrawLists {
     bool empty() const { return opaque.empty() && transparent.empty(); }
 };
 
-// Adds the items of the scene's renderers made after `afterSerial` that the camera sees.
+// Adds the items of the scene's renderers with serials in (afterSerial, throughSerial] that
+// the camera sees.
 void gatherItems(const Scene& scene, const Camera& camera, const View& v, uint64_t afterSerial,
-                 DrawLists& out);
+                 DrawLists& out, uint64_t throughSerial = ~0ull);
 // Opaque by queue then shader; transparent by queue, sorting order, then far first.
 void sortItems(DrawLists& lists);
 
@@ -82,17 +85,22 @@ struct KeptDrawing {
     uint64_t targetVersion = 0;
     glm::vec3 toLight{0.0f}, lightColor{0.0f}, ambient{0.0f};
     uint64_t layersVersion = 0;
-    uint64_t drawnThrough = 0;  // serial of the newest renderer looked at
+    uint64_t renderedFrames = 0;  // Scene::renderedFrames when drawn
+    uint64_t drawnThrough = 0;    // serial of the newest renderer looked at
     bool any = false;
     DrawPlace last{};  // the latest place drawn
     struct Source {
         const void* key = nullptr;
+        std::weak_ptr<const void> alive;  // a source gone went with its renderer
         uint64_t version = 0;
     };
     std::vector<Source> materials;  // distinct, with their signature when drawn
     std::vector<Source> meshes;
 };
 
+// The world box of the changes of the layers in `mask` since the last drawn frame, when all
+// of them could be boxed and there was at least one.
+std::optional<Bounds> boxedChanges(const Scene& scene, uint32_t mask);
 // Sum of the versions of the layers in `mask`.
 uint64_t layersVersion(const Scene& scene, uint32_t mask);
 // Material version plus the versions of its textures.
@@ -100,8 +108,12 @@ uint64_t materialSignature(const Material& m);
 uint64_t meshSignature(const Mesh& m);
 // Records the materials and meshes of `items` (deduplicated) and the latest place.
 void remember(KeptDrawing& kept, const DrawLists& lists);
-// True when the materials and meshes drawn are as they were.
+// True when the materials and meshes drawn that are still there are as they were.
 bool sourcesUnchanged(const KeptDrawing& kept);
+// The pixels of the target that can show the world box, with a margin; empty when the box is
+// not wholly in front of the camera.
+std::optional<glm::ivec4> pixelRect(const glm::mat4& viewProj, const glm::ivec4& viewport,
+                                    const Bounds& box);
 
 }  // namespace gl
 }  // namespace orbiclast

@@ -265,31 +265,48 @@ bool GlRenderer::Impl::drawKept(const Scene& scene, Camera& camera, const View& 
     const glm::mat4 viewProj = v.proj * v.view;
     const uint64_t layers = layersVersion(scene, camera.cullingMask);
     const uint64_t newest = scene.renderers().empty() ? 0 : scene.renderers().back()->serial();
-    // The layer versions come first: only while they hold are the recorded sources alive.
-    const bool same = k.valid && k.camera.lock().get() == &camera && k.layersVersion == layers &&
-                      k.viewProj == viewProj && k.viewport == viewport &&
-                      k.background == camera.backgroundColor && k.clearFlags == camera.clearFlags &&
-                      k.cullingMask == camera.cullingMask && k.target == target.id &&
-                      k.targetVersion == camera.targetTexture->version() &&
-                      k.toLight == light.toLight && k.lightColor == light.color &&
-                      k.ambient == light.ambient && sourcesUnchanged(k);
-    if (same) {
+    const bool sameView = k.valid && k.camera.lock().get() == &camera && k.viewProj == viewProj &&
+                          k.viewport == viewport && k.background == camera.backgroundColor &&
+                          k.clearFlags == camera.clearFlags &&
+                          k.cullingMask == camera.cullingMask && k.target == target.id &&
+                          k.targetVersion == camera.targetTexture->version() &&
+                          k.toLight == light.toLight && k.lightColor == light.color &&
+                          k.ambient == light.ambient && sourcesUnchanged(k);
+    // Renderers only taken away since the previous frame, within a box: that part of the
+    // picture is cleared and drawn anew from the renderers that were there and still are.
+    std::optional<glm::ivec4> patch;
+    if (sameView && k.layersVersion != layers && k.renderedFrames + 1 == scene.renderedFrames()) {
+        if (const auto box = boxedChanges(scene, camera.cullingMask)) {
+            patch = pixelRect(viewProj, viewport, *box);
+        }
+    }
+    if (sameView && (k.layersVersion == layers || patch)) {
         DrawLists added;
         gatherItems(scene, camera, v, k.drawnThrough, added);
-        k.drawnThrough = newest;
-        if (added.empty()) {
-            ++stats.keptUnchanged;
-            return true;
-        }
         sortItems(added);
-        const DrawItem& first =
-            added.opaque.empty() ? added.transparent.front() : added.opaque.front();
         // Drawn over the old picture, the new items must come where a full drawing would put
         // them: after everything drawn before.
-        if (!added.streamed && !(placeOf(first) < k.last)) {
+        const bool addable =
+            added.empty() ||
+            (!added.streamed && !(placeOf(added.opaque.empty() ? added.transparent.front()
+                                                               : added.opaque.front()) < k.last));
+        if (addable) {
+            if (patch) {
+                DrawLists old;
+                gatherItems(scene, camera, v, 0, old, k.drawnThrough);
+                sortItems(old);
+                glScissor((*patch)[0], (*patch)[1], (*patch)[2], (*patch)[3]);
+                clearTarget(camera, v);
+                drawLists(old, v, light);
+                glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+                ++stats.keptPatched;
+            }
             drawLists(added, v, light);
             remember(k, added);
-            ++stats.keptAdded;
+            k.layersVersion = layers;
+            k.drawnThrough = newest;
+            k.renderedFrames = scene.renderedFrames();
+            if (!patch) ++(added.empty() ? stats.keptUnchanged : stats.keptAdded);
             return true;
         }
     }
@@ -314,6 +331,7 @@ bool GlRenderer::Impl::drawKept(const Scene& scene, Camera& camera, const View& 
     k.ambient = light.ambient;
     k.layersVersion = layers;
     k.drawnThrough = newest;
+    k.renderedFrames = scene.renderedFrames();
     remember(k, all);
     return false;
 }

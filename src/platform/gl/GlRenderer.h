@@ -20,9 +20,11 @@ struct RenderStats {
     int textureUploads = 0;
     int instancedItems = 0;  // renderers drawn within instanced draws
     // Cameras with Camera::retainTarget: picture kept as it was, new renderers drawn over it,
-    // drawn anew.
+    // the part where renderers were taken away drawn anew (new ones then drawn over it), or
+    // all drawn anew.
     int keptUnchanged = 0;
     int keptAdded = 0;
+    int keptPatched = 0;
     int keptRedrawn = 0;
 };
 
