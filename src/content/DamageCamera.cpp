@@ -27,6 +27,7 @@ Camera* DamageCamera::create(Scene& scene, const Def& def, Transform* parent) {
     cam.backgroundColor = glm::vec4(0.0f);
     cam.depth = -100.0f;
     cam.targetTexture = target;
+    cam.retainTarget = true;
     Camera* camera = object->addComponent<Camera>(cam);
 
     Shader::setGlobalTexture("_DamageTex", target);

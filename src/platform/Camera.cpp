@@ -26,7 +26,8 @@ Camera::Camera(const CameraDef& def)
       depth(def.depth),
       clearFlags(def.clearFlags),
       backgroundColor(def.backgroundColor),
-      targetTexture(def.targetTexture) {}
+      targetTexture(def.targetTexture),
+      retainTarget(def.retainTarget) {}
 
 TransparencySortMode Camera::effectiveSortMode() const {
     if (transparencySortMode != TransparencySortMode::Default) return transparencySortMode;

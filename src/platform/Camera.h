@@ -33,6 +33,7 @@ struct CameraDef {
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     glm::vec4 backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
+    bool retainTarget = false;                     // see Camera::retainTarget
 };
 
 // A view of the scene. The camera looks along its object's +z with +y up (left-handed); screen
@@ -62,6 +63,18 @@ public:
     TransparencySortMode transparencySortMode = TransparencySortMode::Default;
     // Drawn for CameraClearFlags::Skybox; null means RenderSettings::skybox().
     std::shared_ptr<Material> skybox;
+    // For a camera with a target texture whose picture changes seldom (a layer of marks):
+    // the picture is kept between frames. When renderers were only added on the camera's
+    // layers since the last frame, only they are drawn over it. When mesh renderers were
+    // taken away (removed or switched off) since the previous frame, the part of the picture
+    // they covered is cleared and drawn anew from the renderers still there, and the new ones
+    // are drawn over it. After anything else changed there (a renderer moved, shown, given
+    // another mesh or material, an edit of a material, mesh or texture it draws, or the camera
+    // itself changed) the picture is cleared and drawn anew. The result is the picture a full
+    // drawing would give. Lines and particles on those layers, and shader globals or time read
+    // by their shaders, are not followed: with lines or particles in view the camera draws
+    // anew every frame.
+    bool retainTarget = false;
 
     bool seesLayer(int layer) const {
         return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u;

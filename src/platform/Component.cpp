@@ -1,29 +1,52 @@
 #include "platform/Component.h"
 
-#include <cstdlib>
 #include <cxxabi.h>
+
+#include <cstdlib>
 #include <typeinfo>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Renderer.h"
 #include "platform/Scene.h"
 
 namespace orbiclast {
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Scene& Component::scene() const {
+    return owner_->scene();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
 }
 
+void Component::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    if ((roles_ & kRendererRole) && owner_) {
+        if (enabled) {
+            owner_->scene().rendererChanged(*this);
+        } else {
+            owner_->scene().rendererRemoved(static_cast<const Renderer&>(*this));
+        }
+    }
+    enabled_ = enabled;
+}
+
+void Component::renderStateChanged() {
+    if (owner_) owner_->scene().rendererChanged(*this);
+}
+
 bool Component::hasMethod(std::string_view method) const {
-    return methods_.find(std::string(method)) != methods_.end();
+    return methods_ && methods_->find(std::string(method)) != methods_->end();
 }
 
 bool Component::callMethod(std::string_view method) {
-    auto it = methods_.find(std::string(method));
-    if (it == methods_.end()) return false;
+    if (!methods_) return false;
+    auto it = methods_->find(std::string(method));
+    if (it == methods_->end()) return false;
     it->second();
     return true;
 }
@@ -36,9 +59,15 @@ void Component::invokeRepeating(std::string_view method, float delaySeconds, flo
     scene().scheduleCall(*this, method, delaySeconds, rateSeconds);
 }
 
-void Component::cancelInvoke() { scene().cancelCalls(*this, {}); }
-void Component::cancelInvoke(std::string_view method) { scene().cancelCalls(*this, method); }
-bool Component::isInvoking(std::string_view method) const { return scene().hasCall(*this, method); }
+void Component::cancelInvoke() {
+    scene().cancelCalls(*this, {});
+}
+void Component::cancelInvoke(std::string_view method) {
+    scene().cancelCalls(*this, method);
+}
+bool Component::isInvoking(std::string_view method) const {
+    return scene().hasCall(*this, method);
+}
 
 void Component::atEndOfFrame(std::function<void()> routine) {
     scene().addEndOfFrameRoutine(*this, std::move(routine));

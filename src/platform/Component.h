@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ struct Collision;
 // component's first update, fixedUpdate or lateUpdate (a component created during a frame gets
 // it before the next phase). Inactive objects, disabled components and destroyed components get
 // no callbacks. A callback that throws ends there; the engine logs it and the game goes on.
+//
+// The scene walks a phase only over the components that implement it: the base `update`,
+// `lateUpdate` and `fixedUpdate` take their component out of that phase's walk when first
+// called, so an override must not call them.
 class Component : public std::enable_shared_from_this<Component> {
 public:
     Component() = default;
@@ -37,16 +42,18 @@ public:
     Scene& scene() const;
 
     bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     // True from the moment destruction is requested (of the component or its object).
     bool isDestroyed() const { return destroyed_; }
+    // Creation order within the scene: a later component has a larger serial.
+    std::uint64_t serial() const { return serial_; }
 
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
+    virtual void update() { skippedPhases_ |= kUpdatePhase; }
+    virtual void lateUpdate() { skippedPhases_ |= kLateUpdatePhase; }
+    virtual void fixedUpdate() { skippedPhases_ |= kFixedUpdatePhase; }
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onCollisionEnter(const Collision& /*collision*/) {}
     virtual void onValidate() {}
@@ -73,19 +80,32 @@ public:
 protected:
     template <class T>
     void invokable(std::string name, void (T::*method)()) {
-        methods_[std::move(name)] = [this, method] { (static_cast<T*>(this)->*method)(); };
+        if (!methods_) methods_ = std::make_unique<Methods>();
+        (*methods_)[std::move(name)] = [this, method] { (static_cast<T*>(this)->*method)(); };
     }
+
+    // What the scene keeps extra lists of; set by the constructors of those kinds.
+    enum Role : std::uint8_t { kRendererRole = 1 };
+    void addRole(Role role) { roles_ |= role; }
+    // The picture of this component's object changed (its mesh, materials or drawing flags):
+    // cameras that keep their target redraw it.
+    void renderStateChanged();
 
 private:
     friend class GameObject;
     friend class Scene;
+    using Methods = std::unordered_map<std::string, std::function<void()>>;
+    enum PhaseBit : std::uint8_t { kFixedUpdatePhase = 1, kUpdatePhase = 2, kLateUpdatePhase = 4 };
 
     GameObject* owner_ = nullptr;
+    std::uint64_t serial_ = 0;  // creation order in the scene
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
-    std::unordered_map<std::string, std::function<void()>> methods_;
+    std::uint8_t roles_ = 0;
+    std::uint8_t skippedPhases_ = 0;
+    std::unique_ptr<Methods> methods_;  // most components register none
 };
 
 }  // namespace orbiclast

@@ -31,13 +31,14 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer);
     // Sets the layer of this object and all its descendants.
     void setLayerRecursively(int layer);
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
-    void setActive(bool active) { active_ = active; }
+    // Kept up to date by setActive and re-parenting, so reading it costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -110,7 +111,13 @@ private:
     friend class Transform;
 
     void attach(std::shared_ptr<Component> component);
-    void parentChanged() {}
+    // Called by Transform after its parent link changed, and after it moved.
+    void parentChanged();
+    void transformChanged();
+    void refreshActiveInHierarchy();
+    // Adds layers and the oldest id of a subtree that joined below this object to its own
+    // and its ancestors' summaries (which only ever grow: they may overstate, never miss).
+    void includeInSummaries(uint32_t layers, uint64_t oldestId);
     // Calls `fn` on this object and its descendants until it returns false.
     template <class Fn>
     bool visit(bool includeInactive, Fn&& fn) const {
@@ -129,9 +136,14 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = Layers::kDefault;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool persistent_ = false;
     uint64_t id_ = 0;
+    // Layers used in this object's subtree and the smallest id in it: a move of the subtree
+    // tells the cameras of those layers, unless every object in it is newer than their draw.
+    uint32_t subtreeLayers_ = Layers::mask(Layers::kDefault);
+    uint64_t oldestInSubtree_ = ~0ull;
     std::vector<std::shared_ptr<Component>> components_;
 };
 

@@ -311,6 +311,54 @@ bool InputState::getKeyUp(Key key) const {
     return key < Key::Count && keys_[static_cast<size_t>(key)].up;
 }
 
+void PressLedger::mouseButton(int button, bool down, const glm::vec2& position) {
+    pointer_ = position;
+    if (button < 0 || button >= 32) return;
+    const std::uint32_t bit = 1u << button;
+    mouse_ = down ? mouse_ | bit : mouse_ & ~bit;
+}
+
+void PressLedger::mouseMove(const glm::vec2& position) {
+    pointer_ = position;
+}
+
+void PressLedger::touch(std::int64_t fingerId, bool down, const glm::vec2& position) {
+    auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                           [fingerId](const auto& f) { return f.first == fingerId; });
+    if (!down) {
+        if (it != fingers_.end()) fingers_.erase(it);
+    } else if (it != fingers_.end()) {
+        it->second = position;
+    } else {
+        fingers_.emplace_back(fingerId, position);
+    }
+}
+
+void PressLedger::clear() {
+    mouse_ = 0;
+    fingers_.clear();
+}
+
+std::vector<PressLedger::Ended> PressLedger::settle(std::uint32_t heldMouseButtons,
+                                                    const std::vector<std::int64_t>& heldFingers) {
+    std::vector<Ended> ended;
+    for (int b = 0; b < 32; ++b) {
+        const std::uint32_t bit = 1u << b;
+        if ((mouse_ & bit) && !(heldMouseButtons & bit)) {
+            ended.push_back(Ended{true, b, -1, pointer_});
+            mouse_ &= ~bit;
+        }
+    }
+    std::erase_if(fingers_, [&](const auto& f) {
+        if (std::find(heldFingers.begin(), heldFingers.end(), f.first) != heldFingers.end()) {
+            return false;
+        }
+        ended.push_back(Ended{false, -1, f.first, f.second});
+        return true;
+    });
+    return ended;
+}
+
 void Input::setCurrent(InputState* state) {
     currentState = state;
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orbiclast {
@@ -186,6 +187,39 @@ private:
     std::array<Button, static_cast<size_t>(Key::Count)> keys_{};
     std::vector<Finger> fingers_;
     mutable std::set<std::string, std::less<>> warnedNames_;
+};
+
+// The presses a backend has reported down and not yet up, so that it can still end those whose
+// release never arrives: a button let go outside a window that did not hold the mouse, a
+// finger whose touch device went away, a system that took the touch. After each batch of
+// events the backend hands in what its devices hold now (`settle`); every open press they no
+// longer hold is returned once, with the last position reported for it, for the backend to
+// report as a release (a button) or a cancel (a finger) as if the event had come. After focus
+// loss the receiver releases everything itself (InputState::releaseAll): `clear` forgets all.
+class PressLedger {
+public:
+    struct Ended {
+        bool isMouse = false;
+        int button = -1;             // mouse button 0..
+        std::int64_t fingerId = -1;  // finger
+        glm::vec2 position{0.0f};
+    };
+
+    void mouseButton(int button, bool down, const glm::vec2& position);
+    void mouseMove(const glm::vec2& position);
+    // `down` for a begin or a move, false for an end or a cancel.
+    void touch(std::int64_t fingerId, bool down, const glm::vec2& position);
+    void clear();
+
+    // `heldMouseButtons`: bit b set while mouse button b is down on the device.
+    std::vector<Ended> settle(std::uint32_t heldMouseButtons,
+                              const std::vector<std::int64_t>& heldFingers);
+    bool empty() const { return mouse_ == 0 && fingers_.empty(); }
+
+private:
+    std::uint32_t mouse_ = 0;
+    glm::vec2 pointer_{0.0f};
+    std::vector<std::pair<std::int64_t, glm::vec2>> fingers_;
 };
 
 // Game-facing access to the current input state. Until a backend installs its own, a default

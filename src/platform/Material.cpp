@@ -11,6 +11,7 @@ Material::Material(const std::string& shaderName) : Material(Shader::find(shader
 void Material::setShader(std::shared_ptr<Shader> shader) {
     shader_ = shader ? std::move(shader) : Shader::find("Standard");
     state_ = shader_->renderState();
+    ++version_;
 }
 
 float Material::getFloat(const std::string& name) const {

@@ -26,16 +26,16 @@ public:
     // Takes the new shader's render state; properties are kept.
     void setShader(std::shared_ptr<Shader> shader);
 
-    void setFloat(const std::string& name, float value) { props_.setFloat(name, value); }
-    void setInt(const std::string& name, int value) { props_.setInt(name, value); }
+    void setFloat(const std::string& name, float value) { properties().setFloat(name, value); }
+    void setInt(const std::string& name, int value) { properties().setInt(name, value); }
     void setVector(const std::string& name, const glm::vec4& value) {
-        props_.setVector(name, value);
+        properties().setVector(name, value);
     }
     void setColor(const std::string& name, const glm::vec4& value) {
-        props_.setVector(name, value);
+        properties().setVector(name, value);
     }
     void setTexture(const std::string& name, std::shared_ptr<Texture> texture) {
-        props_.setTexture(name, std::move(texture));
+        properties().setTexture(name, std::move(texture));
     }
     float getFloat(const std::string& name) const;
     int getInt(const std::string& name) const;
@@ -53,14 +53,24 @@ public:
         setTexture("_MainTex", std::move(texture));
     }
 
-    RenderState& renderState() { return state_; }
+    RenderState& renderState() {
+        ++version_;
+        return state_;
+    }
     const RenderState& renderState() const { return state_; }
     int renderQueue() const { return state_.queue; }
-    void setRenderQueue(int queue) { state_.queue = queue; }
+    void setRenderQueue(int queue) { renderState().queue = queue; }
 
     // The material's own values only (no shader defaults).
     const MaterialProperties& properties() const { return props_; }
-    MaterialProperties& properties() { return props_; }
+    MaterialProperties& properties() {
+        ++version_;
+        return props_;
+    }
+
+    // Changes with every edit (any non-const access counts as one), so a drawing kept from
+    // an earlier frame can tell that it is out of date.
+    uint64_t version() const { return version_; }
 
     // A copy named "<name> (Instance)", as `Renderer::material()` makes.
     static std::shared_ptr<Material> instantiate(const Material& source);
@@ -70,6 +80,7 @@ private:
     std::shared_ptr<Shader> shader_;
     RenderState state_;
     MaterialProperties props_;
+    uint64_t version_ = 0;
 };
 
 using MaterialRef = std::shared_ptr<Material>;

@@ -11,6 +11,7 @@ class MeshFilter;
 // their dirty vertex ranges are uploaded each frame.
 class MeshRenderer : public Renderer {
 public:
+    MeshRenderer() { drawsMesh_ = true; }
     // The mesh that would be drawn now (null without a filter or mesh).
     Mesh* drawnMesh() const;
     MeshRef drawnMeshRef() const;

@@ -17,11 +17,13 @@ void Renderer::setSharedMaterial(MaterialRef material) {
     if (materials_.empty()) materials_.resize(1);
     materials_[0] = std::move(material);
     instanced_ = false;
+    renderStateChanged();
 }
 
 void Renderer::setSharedMaterials(std::vector<MaterialRef> materials) {
     materials_ = std::move(materials);
     instanced_ = false;
+    renderStateChanged();
 }
 
 Material* Renderer::material() {
@@ -35,6 +37,7 @@ const std::vector<MaterialRef>& Renderer::materials() {
             m = Material::instantiate(m ? *m : *defaultMaterial());
         }
         instanced_ = true;
+        renderStateChanged();
     }
     return materials_;
 }
@@ -44,6 +47,13 @@ Material& Renderer::materialForSlot(int slot) const {
         if (materials_[static_cast<size_t>(i)]) return *materials_[static_cast<size_t>(i)];
     }
     return *defaultMaterial();
+}
+
+MaterialRef Renderer::materialRefForSlot(int slot) const {
+    for (int i = std::min<int>(slot, static_cast<int>(materials_.size()) - 1); i >= 0; --i) {
+        if (materials_[static_cast<size_t>(i)]) return materials_[static_cast<size_t>(i)];
+    }
+    return defaultMaterial();
 }
 
 MaterialRef Renderer::defaultMaterial() const {

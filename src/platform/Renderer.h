@@ -18,6 +18,8 @@ namespace orbiclast {
 // calls return those copies. Assigning a shared material again drops the private copy.
 class Renderer : public Component {
 public:
+    Renderer() { addRole(kRendererRole); }
+
     const MaterialRef& sharedMaterial() const;
     void setSharedMaterial(MaterialRef material);
     const std::vector<MaterialRef>& sharedMaterials() const { return materials_; }
@@ -32,14 +34,20 @@ public:
     // Draw order among transparent renderers at equal queue: higher draws later.
     int sortingOrder = 0;
 
+    // True for renderers that draw a MeshFilter's mesh (MeshRenderer); the others build their
+    // geometry anew for every frame.
+    bool drawsMesh() const { return drawsMesh_; }
+
     // World-space box for sorting and culling; the object's position when nothing is known.
     virtual Bounds worldBounds() const;
     // Material for a slot, falling back to the last slot and then to the default material.
     Material& materialForSlot(int slot) const;
+    MaterialRef materialRefForSlot(int slot) const;
 
 protected:
     // What a renderer draws with when it was given no material.
     virtual MaterialRef defaultMaterial() const;
+    bool drawsMesh_ = false;
 
 private:
     std::vector<MaterialRef> materials_;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/Log.h"
+#include "platform/Renderer.h"
 #include "platform/Time.h"
 
 namespace orbiclast {
@@ -33,6 +34,9 @@ Scene::~Scene() {
     calls_.clear();
     routines_.clear();
     pendingLifecycle_.clear();
+    for (auto& walk : phaseWalks_) walk.clear();
+    kinds_.clear();
+    renderers_.clear();
     components_.clear();
     for (auto& o : objects_) o->components_.clear();
     objects_.clear();
@@ -41,6 +45,7 @@ Scene::~Scene() {
 GameObject* Scene::createObject(std::string name, Transform* parent) {
     auto object = std::make_shared<GameObject>(*this, std::move(name));
     object->id_ = nextId_++;
+    object->oldestInSubtree_ = object->id_;
     GameObject* raw = object.get();
     objects_.push_back(std::move(object));
     if (parent) {
@@ -80,6 +85,15 @@ void Scene::buildInstance(const Template& tmpl, GameObject& root) {
 void Scene::markDestroyed(GameObject& object) {
     std::vector<GameObject*> subtree;
     collectSubtree(object, subtree);
+    // Renderers report what they covered while their objects are still whole.
+    for (GameObject* o : subtree) {
+        if (o->destroyed_) continue;
+        for (auto& c : o->components_) {
+            if (c->roles_ & Component::kRendererRole && !c->destroyed_ && c->enabled_) {
+                rendererRemoved(static_cast<const Renderer&>(*c));
+            }
+        }
+    }
     for (GameObject* o : subtree) {
         o->destroyed_ = true;
         for (auto& c : o->components_) c->destroyed_ = true;
@@ -94,6 +108,11 @@ void Scene::destroy(GameObject* object) {
 
 void Scene::destroy(Component* component) {
     if (!component || component->destroyed_) return;
+    if (!(component->roles_ & Component::kRendererRole)) {
+        rendererChanged(*component);
+    } else if (component->enabled_) {
+        rendererRemoved(static_cast<const Renderer&>(*component));
+    }
     component->destroyed_ = true;
     componentDestroyQueue_.push_back(component->shared_from_this());
 }
@@ -134,20 +153,94 @@ std::vector<GameObject*> Scene::roots() const {
     return out;
 }
 
-std::vector<Component*> Scene::liveComponents(bool includeInactive) const {
+std::vector<Component*> Scene::componentsOfKind(bool (*sampleIsKind)(const Component&),
+                                                bool includeInactive) const {
     std::vector<Component*> out;
-    out.reserve(components_.size());
-    for (const auto& c : components_) {
-        if (c->destroyed_) continue;
-        if (!includeInactive && !c->owner_->activeInHierarchy()) continue;
-        out.push_back(c.get());
+    int kindsFound = 0;
+    for (const auto& [type, kind] : kinds_) {
+        // One sample answers for all: components of one concrete type share their bases.
+        if (kind.items.empty() || !sampleIsKind(*kind.items.front())) continue;
+        ++kindsFound;
+        for (Component* c : kind.items) {
+            if (c->destroyed_ || (!includeInactive && !c->owner_->activeInHierarchy())) continue;
+            out.push_back(c);
+        }
+    }
+    if (kindsFound > 1) {
+        std::sort(out.begin(), out.end(),
+                  [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
     }
     return out;
 }
 
 void Scene::registerComponent(std::shared_ptr<Component> component) {
-    pendingLifecycle_.push_back(component.get());
+    Component* c = component.get();
+    c->serial_ = nextSerial_++;
+    Kind& kind = kinds_[std::type_index(typeid(*c))];
+    kind.items.push_back(c);
+    for (size_t phase = 0; phase < phaseWalks_.size(); ++phase) {
+        if (!(kind.skippedPhases & (1u << phase))) phaseWalks_[phase].push_back(c);
+    }
+    if (c->roles_ & Component::kRendererRole) renderers_.push_back(static_cast<Renderer*>(c));
+    rendererChanged(*c);  // a part joining an object that was drawn may change its picture
+    pendingLifecycle_.push_back(c);
     components_.push_back(std::move(component));
+}
+
+uint64_t Scene::layerVersion(int layer) const {
+    return layer >= 0 && layer < static_cast<int>(layerVersions_.size())
+               ? layerVersions_[static_cast<size_t>(layer)]
+               : 0;
+}
+
+void Scene::touchLayers(uint32_t layers) {
+    for (size_t i = 0; layers != 0 && i < layerVersions_.size(); ++i, layers >>= 1) {
+        if (layers & 1u) {
+            ++layerVersions_[i];
+            layerChanges_[i].unboxed = true;
+        }
+    }
+}
+
+void Scene::rendererRemoved(const Renderer& r) {
+    const GameObject& o = r.gameObject();
+    if (o.id_ >= renderedObjects_) return;
+    const int layer = o.layer();
+    if (!r.drawsMesh()) {
+        touchLayers(Layers::mask(layer));
+        return;
+    }
+    // A mesh draws within its bounds, so the pixels it covered lie in the box's image.
+    const Bounds b = r.worldBounds();
+    ++layerVersions_[static_cast<size_t>(layer)];
+    LayerChanges& c = layerChanges_[static_cast<size_t>(layer)];
+    if (!c.boxed) {
+        c.box = b;
+    } else {
+        c.box.min = glm::min(c.box.min, b.min);
+        c.box.max = glm::max(c.box.max, b.max);
+    }
+    c.boxed = true;
+}
+
+Scene::LayerChange Scene::layerChanges(int layer, Bounds* box) const {
+    if (layer < 0 || layer >= static_cast<int>(layerChanges_.size())) return LayerChange::None;
+    const LayerChanges& c = layerChanges_[static_cast<size_t>(layer)];
+    if (c.unboxed) return LayerChange::Unboxed;
+    if (!c.boxed) return LayerChange::None;
+    if (box) *box = c.box;
+    return LayerChange::Boxed;
+}
+
+void Scene::markRendered() const {
+    ++renderedFrames_;
+    layerChanges_.fill(LayerChanges{});
+    renderedObjects_ = nextId_;
+}
+
+void Scene::rendererChanged(const Component& c) {
+    // An object made after the last drawn frame is new to every camera whatever it does.
+    if (c.owner_) subtreeChanged(Layers::mask(c.owner_->layer()), c.owner_->id_);
 }
 
 void Scene::safeCall(Component& c, const char* callback, const std::function<void()>& fn) {
@@ -163,7 +256,9 @@ void Scene::safeCall(Component& c, const char* callback, const std::function<voi
     }
 }
 
-void Scene::flushLifecycle() { flushLifecycle(true); }
+void Scene::flushLifecycle() {
+    flushLifecycle(true);
+}
 
 void Scene::flushLifecycle(bool runStart) {
     // Awakes and starts can create further components; those join the next pass.
@@ -195,26 +290,49 @@ void Scene::flushLifecycle(bool runStart) {
 
 void Scene::runPhase(Phase phase) {
     flushLifecycle(true);
-    std::vector<Component*> walk;
-    walk.reserve(components_.size());
-    for (const auto& c : components_) walk.push_back(c.get());
-    for (Component* c : walk) {
-        // Components created during this walk are in `components_`, not in `walk`; ones that
-        // died or were switched off during it are skipped here.
-        if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy()) {
+    const auto index = static_cast<size_t>(phase);
+    const auto bit = static_cast<uint8_t>(1u << index);
+    std::vector<Component*>& walk = phaseWalks_[index];
+    // Components created during this walk are appended beyond `count` and wait for the next
+    // one; ones that died or were switched off during it are skipped here.
+    const size_t count = walk.size();
+    bool skipped = false;
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = walk[i];
+        if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) {
             continue;
         }
         switch (phase) {
-            case Phase::FixedUpdate: safeCall(*c, "fixedUpdate", [c] { c->fixedUpdate(); }); break;
-            case Phase::Update: safeCall(*c, "update", [c] { c->update(); }); break;
-            case Phase::LateUpdate: safeCall(*c, "lateUpdate", [c] { c->lateUpdate(); }); break;
+            case Phase::FixedUpdate:
+                safeCall(*c, "fixedUpdate", [c] { c->fixedUpdate(); });
+                break;
+            case Phase::Update:
+                safeCall(*c, "update", [c] { c->update(); });
+                break;
+            case Phase::LateUpdate:
+                safeCall(*c, "lateUpdate", [c] { c->lateUpdate(); });
+                break;
         }
+        skipped = skipped || (c->skippedPhases_ & bit);
     }
+    if (!skipped) return;
+    // The base callback ran: that type does not implement the phase. Its instances, present
+    // and future, leave the walk.
+    for (Component* c : walk) {
+        if (c->skippedPhases_ & bit) kinds_[std::type_index(typeid(*c))].skippedPhases |= bit;
+    }
+    std::erase_if(walk, [bit](const Component* c) { return (c->skippedPhases_ & bit) != 0; });
 }
 
-void Scene::runFixedUpdate() { runPhase(Phase::FixedUpdate); }
-void Scene::runUpdate() { runPhase(Phase::Update); }
-void Scene::runLateUpdate() { runPhase(Phase::LateUpdate); }
+void Scene::runFixedUpdate() {
+    runPhase(Phase::FixedUpdate);
+}
+void Scene::runUpdate() {
+    runPhase(Phase::Update);
+}
+void Scene::runLateUpdate() {
+    runPhase(Phase::LateUpdate);
+}
 
 void Scene::scheduleCall(Component& c, std::string_view method, float delay, float rate) {
     if (!c.hasMethod(method)) {
@@ -332,10 +450,12 @@ void Scene::endOfFrameDestroy() {
         }
     }
     auto dead = [](const auto& p) { return p->destroyed_; };
-    pendingLifecycle_.erase(
-        std::remove_if(pendingLifecycle_.begin(), pendingLifecycle_.end(),
-                       [](const Component* c) { return c->destroyed_; }),
-        pendingLifecycle_.end());
+    for (auto& walk : phaseWalks_) std::erase_if(walk, dead);
+    for (auto& [type, kind] : kinds_) std::erase_if(kind.items, dead);
+    std::erase_if(renderers_, [](const Renderer* r) { return r->isDestroyed(); });
+    pendingLifecycle_.erase(std::remove_if(pendingLifecycle_.begin(), pendingLifecycle_.end(),
+                                           [](const Component* c) { return c->destroyed_; }),
+                            pendingLifecycle_.end());
     components_.erase(std::remove_if(components_.begin(), components_.end(), dead),
                       components_.end());
     // Release objects children-first order does not matter: nothing dereferences on release.
@@ -355,7 +475,9 @@ void Scene::registerBuilder(const std::string& name, Builder builder) {
     builders()[name] = std::move(builder);
 }
 
-bool Scene::hasBuilder(const std::string& name) { return builders().count(name) > 0; }
+bool Scene::hasBuilder(const std::string& name) {
+    return builders().count(name) > 0;
+}
 
 std::vector<std::string> Scene::builderNames() {
     std::vector<std::string> names;

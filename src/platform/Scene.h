@@ -1,21 +1,26 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
-
 #include "platform/GameObject.h"
+#include "platform/Mesh.h"
 #include "platform/Ref.h"
 #include "platform/Template.h"
 
 namespace orbiclast {
+
+class Renderer;
 
 // The world: owns every GameObject and component, runs the lifecycle phases in order, the
 // delayed calls and end-of-frame routines, and applies destruction at the end-of-frame step.
@@ -25,6 +30,9 @@ namespace orbiclast {
 // Objects created during a walk are in the tree at once; their components start before the
 // next phase. Destruction requested during a frame stops callbacks at once and takes the
 // objects out of finds and child lists at `endOfFrameDestroy`.
+//
+// Each phase walks only the components that implement its callback (see Component), so a
+// frame costs in proportion to the components that take part, not to every object.
 //
 // A scene load keeps the objects marked with `dontDestroyOnLoad` (single instances) and
 // replaces everything else with what the registered builder makes.
@@ -52,20 +60,46 @@ public:
     std::vector<GameObject*> roots() const;
     size_t objectCount() const { return objects_.size(); }
 
+    // Live components of type T in creation order. The cost follows the number of component
+    // types and of matches, not of all components.
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        for (Component* c : liveComponents(includeInactive)) {
-            if (auto* t = dynamic_cast<T*>(c)) return t;
-        }
-        return nullptr;
+        const auto found = componentsOfKind(isKind<T>, includeInactive);
+        return found.empty() ? nullptr : dynamic_cast<T*>(found.front());
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : liveComponents(includeInactive)) {
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (Component* c : componentsOfKind(isKind<T>, includeInactive)) {
+            out.push_back(dynamic_cast<T*>(c));
         }
         return out;
+    }
+
+    // Every renderer not yet removed, in creation order (`Component::serial` increases along
+    // it); destroyed ones leave at the end-of-frame step, so check isActiveAndEnabled.
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
+
+    // What cameras that keep their target (Camera::retainTarget) rely on. A layer's version
+    // changes when something that was there at the last drawn frame changes what the layer
+    // shows: a renderer on it removed, switched off or given other materials or meshes, an
+    // object on it moved, deactivated or moved to another layer. Renderers added since need
+    // no change: they come later in `renderers()`.
+    uint64_t layerVersion(int layer) const;
+    // Called by a renderer when it draws a frame: what exists now counts as seen.
+    void markRendered() const;
+    // Drawn frames so far (markRendered calls).
+    uint64_t renderedFrames() const { return renderedFrames_; }
+    // The changes of a layer since the last drawn frame: none; only mesh renderers taken away
+    // (removed or switched off), all within `*box` (world space); or others.
+    enum class LayerChange { None, Boxed, Unboxed };
+    LayerChange layerChanges(int layer, Bounds* box) const;
+    // What `c` shows (or its object's make-up) changed.
+    void rendererChanged(const Component& c);
+    // A renderer stops drawing (removed or switched off).
+    void rendererRemoved(const Renderer& r);
+    void subtreeChanged(uint32_t layers, uint64_t oldestId) {
+        if (oldestId < renderedObjects_) touchLayers(layers);
     }
 
     // Frame phases, called by the Engine in this order.
@@ -120,18 +154,41 @@ private:
         std::function<void()> fn;
     };
 
+    struct Kind {
+        std::vector<Component*> items;  // creation order
+        uint8_t skippedPhases = 0;      // phases this type is known not to implement
+    };
+    template <class T>
+    static bool isKind(const Component& sample) {
+        return dynamic_cast<const T*>(&sample) != nullptr;
+    }
+    std::vector<Component*> componentsOfKind(bool (*sampleIsKind)(const Component&),
+                                             bool includeInactive) const;
+    void touchLayers(uint32_t layers);
     void registerComponent(std::shared_ptr<Component> component);
     void flushLifecycle(bool runStart);
     void buildInstance(const Template& tmpl, GameObject& root);
     void runPhase(Phase phase);
     void markDestroyed(GameObject& object);
-    std::vector<Component*> liveComponents(bool includeInactive) const;
     void clearNonPersistent();
 
     std::map<std::string, std::shared_ptr<void>> systems_;  // first member: destroyed last
     std::string name_;
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<std::shared_ptr<Component>> components_;
+    std::unordered_map<std::type_index, Kind> kinds_;
+    std::array<std::vector<Component*>, 3> phaseWalks_;  // by Phase
+    std::vector<Renderer*> renderers_;
+    struct LayerChanges {
+        Bounds box;
+        bool boxed = false;    // `box` holds every change so far
+        bool unboxed = false;  // some change has no box
+    };
+    std::array<uint64_t, 32> layerVersions_{};
+    mutable std::array<LayerChanges, 32> layerChanges_{};  // since the last drawn frame
+    mutable uint64_t renderedFrames_ = 0;
+    mutable uint64_t renderedObjects_ = 0;  // object ids below this were there at a draw
+
     std::vector<Component*> pendingLifecycle_;
     std::vector<std::shared_ptr<GameObject>> destroyQueue_;
     std::vector<std::shared_ptr<Component>> componentDestroyQueue_;
@@ -139,6 +196,7 @@ private:
     std::vector<Routine> routines_;
     std::string pendingLoad_;
     uint64_t nextId_ = 1;
+    uint64_t nextSerial_ = 1;
     uint64_t nextCallOrder_ = 1;
 };
 

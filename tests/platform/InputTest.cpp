@@ -417,5 +417,126 @@ TEST(InputFacade, ReadsTheInstalledStateAndFallsBackToTheDefault) {
     EXPECT_FALSE(Input::getButtonDown("Fire1"));
 }
 
+// A backend feeds each event both to the game's input and to its ledger of open presses, then
+// reports what the ledger ends as the missing events. Whatever release went missing, the held
+// press must end for the game, once, and a press the devices still hold must go on.
+TEST(PressLedger, PressesWhoseReleaseNeverCameStillEndForTheGame) {
+    enum class Ev { Down, Up, Move, TouchDown, TouchMove, TouchUp, FocusLost };
+    struct Event {
+        Ev kind;
+        int id;  // button or finger
+        glm::vec2 at;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        uint32_t heldButtons;
+        std::vector<int64_t> heldFingers;
+        std::vector<PressLedger::Ended> ends;
+        bool fire1HeldAfter;
+    };
+    const glm::vec2 a(100, 200), b(-40, 260), c(300, 50);
+    const std::vector<Case> cases = {
+        {"button let go outside the window",
+         {{Ev::Down, 0, a}, {Ev::Move, 0, b}},
+         0,
+         {},
+         {{true, 0, -1, b}},
+         false},
+        {"button still held outside the window",
+         {{Ev::Down, 0, a}, {Ev::Move, 0, b}},
+         1u,
+         {},
+         {},
+         true},
+        {"button released normally", {{Ev::Down, 0, a}, {Ev::Up, 0, b}}, 0, {}, {}, false},
+        {"of two buttons only the lost one ends",
+         {{Ev::Down, 0, a}, {Ev::Down, 1, a}},
+         1u << 1,
+         {},
+         {{true, 0, -1, a}},
+         false},
+        {"finger gone from its device",
+         {{Ev::TouchDown, 7, a}, {Ev::TouchMove, 7, c}},
+         0,
+         {},
+         {{false, -1, 7, c}},
+         false},
+        {"finger still on the screen", {{Ev::TouchDown, 7, a}}, 0, {7}, {}, true},
+        {"finger lifted normally", {{Ev::TouchDown, 7, a}, {Ev::TouchUp, 7, c}}, 0, {}, {}, false},
+        {"second finger lost while the first stays",
+         {{Ev::TouchDown, 1, a}, {Ev::TouchDown, 2, c}},
+         0,
+         {1},
+         {{false, -1, 2, c}},
+         true},
+        {"focus lost: everything was released already",
+         {{Ev::Down, 0, a}, {Ev::TouchDown, 3, c}, {Ev::FocusLost, 0, a}},
+         0,
+         {},
+         {},
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        InputState input;
+        input.setScreenSize(800, 600);
+        PressLedger ledger;
+        for (const Event& e : k.events) {
+            switch (e.kind) {
+                case Ev::Down:
+                case Ev::Up:
+                    input.beginFrame();
+                    if (e.kind == Ev::Down) {
+                        input.mouseButtonDown(e.id, e.at.x, e.at.y);
+                    } else {
+                        input.mouseButtonUp(e.id, e.at.x, e.at.y);
+                    }
+                    ledger.mouseButton(e.id, e.kind == Ev::Down, e.at);
+                    break;
+                case Ev::Move:
+                    input.mouseMove(e.at.x, e.at.y);
+                    ledger.mouseMove(e.at);
+                    break;
+                case Ev::TouchDown:
+                    input.beginFrame();
+                    input.touchBegin(e.id, e.at.x, e.at.y);
+                    ledger.touch(e.id, true, e.at);
+                    break;
+                case Ev::TouchMove:
+                    input.touchMove(e.id, e.at.x, e.at.y);
+                    ledger.touch(e.id, true, e.at);
+                    break;
+                case Ev::TouchUp:
+                    input.touchEnd(e.id, e.at.x, e.at.y);
+                    ledger.touch(e.id, false, e.at);
+                    break;
+                case Ev::FocusLost:
+                    input.releaseAll();
+                    ledger.clear();
+                    break;
+            }
+        }
+        input.beginFrame();
+        const auto ends = ledger.settle(k.heldButtons, k.heldFingers);
+        ASSERT_EQ(ends.size(), k.ends.size());
+        for (size_t i = 0; i < ends.size(); ++i) {
+            EXPECT_EQ(ends[i].isMouse, k.ends[i].isMouse);
+            EXPECT_EQ(ends[i].button, k.ends[i].button);
+            EXPECT_EQ(ends[i].fingerId, k.ends[i].fingerId);
+            EXPECT_EQ(ends[i].position, k.ends[i].position);
+            if (ends[i].isMouse) {
+                input.mouseButtonUp(ends[i].button, ends[i].position.x, ends[i].position.y);
+            } else {
+                input.touchCancel(ends[i].fingerId);
+            }
+        }
+        EXPECT_EQ(input.getButton("Fire1"), k.fire1HeldAfter);
+        EXPECT_TRUE(ledger.settle(k.heldButtons, k.heldFingers).empty()) << "ended only once";
+        input.beginFrame();
+        EXPECT_EQ(input.getButton("Fire1"), k.fire1HeldAfter);
+    }
+}
+
 }  // namespace
 }  // namespace orbiclast

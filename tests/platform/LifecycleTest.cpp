@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Time.h"
 #include "support/TestScene.h"
 
@@ -39,8 +40,8 @@ TEST(Lifecycle, DelayedCallsRunBetweenUpdateAndLateUpdate) {
     auto* c = t.scene().createObject("a")->addComponent<RecordingComponent>(&j, "a");
     c->invoke("tick", 0.0f);
     t.step();
-    EXPECT_EQ(j, (Journal{"a.awake", "a.start", "a.fixedUpdate", "a.update", "a.tick",
-                          "a.lateUpdate"}));
+    EXPECT_EQ(
+        j, (Journal{"a.awake", "a.start", "a.fixedUpdate", "a.update", "a.tick", "a.lateUpdate"}));
 }
 
 TEST(Lifecycle, ComponentCreatedMidFrameStartsBeforeItsFirstUpdate) {
@@ -200,6 +201,104 @@ TEST(Lifecycle, FixedStepsUseTheFixedDeltaWhateverTheFrameRate) {
     EXPECT_EQ(p->fixedDts.size(), 10u);
     for (float dt : p->fixedDts) EXPECT_FLOAT_EQ(dt, 0.02f);
     for (float dt : p->frameDts) EXPECT_FLOAT_EQ(dt, 0.05f);
+}
+
+// Components that implement only some phases, of types whose bases differ from them: each
+// phase visits exactly the implementers, in creation order, frame after frame.
+struct Quiet : Component {
+    explicit Quiet(Journal* j, std::string l) : journal(j), label(std::move(l)) {}
+    Journal* journal;
+    std::string label;
+};
+struct UpdatesOnly : Quiet {
+    using Quiet::Quiet;
+    void update() override { journal->push_back(label + ".update"); }
+};
+struct LateOnly : Component {
+    explicit LateOnly(Journal* j) : journal(j) {}
+    void lateUpdate() override { journal->push_back("late.lateUpdate"); }
+    Journal* journal;
+};
+struct FixedOnly : UpdatesOnly {
+    using UpdatesOnly::UpdatesOnly;
+    void fixedUpdate() override { journal->push_back(label + ".fixedUpdate"); }
+};
+
+TEST(Lifecycle, EachPhaseVisitsItsImplementersInCreationOrder) {
+    TestScene t(0.02f);
+    Journal j;
+    Scene& s = t.scene();
+    s.createObject("q1")->addComponent<Quiet>(&j, "q1");
+    s.createObject("u1")->addComponent<UpdatesOnly>(&j, "u1");
+    s.createObject("l")->addComponent<LateOnly>(&j);
+    s.createObject("q2")->addComponent<Quiet>(&j, "q2");
+    s.createObject("f")->addComponent<FixedOnly>(&j, "f");
+    s.createObject("u2")->addComponent<UpdatesOnly>(&j, "u2");
+    const Journal frame = {"f.fixedUpdate", "u1.update", "f.update", "u2.update",
+                           "late.lateUpdate"};
+    for (int i = 0; i < 3; ++i) {
+        j.clear();
+        t.step();
+        EXPECT_EQ(j, frame) << "frame " << i;
+    }
+    // Types already known to skip a phase still join the walks of the ones they implement,
+    // behind the older components.
+    s.createObject("q3")->addComponent<Quiet>(&j, "q3");
+    s.createObject("u3")->addComponent<UpdatesOnly>(&j, "u3");
+    j.clear();
+    t.step();
+    EXPECT_EQ(j, (Journal{"f.fixedUpdate", "u1.update", "f.update", "u2.update", "u3.update",
+                          "late.lateUpdate"}));
+}
+
+// activeInHierarchy is kept, not computed: after any mix of activations and re-parenting it
+// must equal the walk up the tree.
+TEST(Lifecycle, CachedActiveStateFollowsEveryActivationAndReparenting) {
+    TestScene t(0.02f);
+    Scene& s = t.scene();
+    Rng rng(77);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 24; ++i) {
+        Transform* parent =
+            objects.empty() || rng.range(0, 3) == 0
+                ? nullptr
+                : &objects[static_cast<size_t>(rng.range(0, static_cast<int>(objects.size())))]
+                       ->transform();
+        objects.push_back(s.createObject("o" + std::to_string(i), parent));
+        if (rng.range(0, 4) == 0) objects.back()->setActive(false);
+    }
+    auto walked = [](const GameObject& o) {
+        for (const Transform* p = &o.transform(); p; p = p->parent()) {
+            if (!p->gameObject().activeSelf()) return false;
+        }
+        return true;
+    };
+    for (int op = 0; op < 600; ++op) {
+        GameObject* o = objects[static_cast<size_t>(rng.range(0, 24))];
+        switch (rng.range(0, 4)) {
+            case 0:
+                o->setActive(!o->activeSelf());
+                break;
+            case 1:
+                o->transform().setParent(nullptr, rng.range(0, 2) == 0);
+                break;
+            case 2:
+                s.dontDestroyOnLoad(o);
+                break;
+            default:
+                // Refused when it would make a loop; the state must survive that too.
+                o->transform().setParent(
+                    &objects[static_cast<size_t>(rng.range(0, 24))]->transform(),
+                    rng.range(0, 2) == 0);
+                break;
+        }
+        for (const GameObject* x : objects) {
+            ASSERT_EQ(x->activeInHierarchy(), walked(*x)) << x->name() << " after op " << op;
+        }
+    }
+    // Objects made under an inactive parent start inactive in the hierarchy.
+    objects[0]->setActive(false);
+    EXPECT_FALSE(s.createObject("late", &objects[0]->transform())->activeInHierarchy());
 }
 
 }  // namespace

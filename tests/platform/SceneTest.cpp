@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
+#include "platform/Layers.h"
+#include "platform/LineRenderer.h"
+#include "platform/MeshFilter.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Random.h"
 #include "support/TestScene.h"
 
@@ -93,6 +100,114 @@ TEST(RandomNumbers, RangesHonourTheirBoundsAndSeedsReplay) {
     }
     EXPECT_TRUE(sawLow && sawHigh);
     EXPECT_EQ(a.range(5, 5), 5);
+}
+
+// Finds by type gather every concrete type that is a T, in creation order, live and active
+// only (unless asked), and the scene's renderer list follows the same rules.
+TEST(Finds, ObjectsOfATypeComeInCreationOrderAcrossTheirKinds) {
+    TestScene t;
+    Scene& s = t.scene();
+    GameObject* a = s.createObject("a");
+    auto* m1 = a->addComponent<MeshRenderer>();
+    auto* l1 = s.createObject("b")->addComponent<LineRenderer>();
+    a->addComponent<Other>();
+    GameObject* hidden = s.createObject("hidden");
+    auto* m2 = hidden->addComponent<MeshRenderer>();
+    hidden->setActive(false);
+    auto* l2 = s.createObject("c")->addComponent<LineRenderer>();
+    auto* gone = s.createObject("gone")->addComponent<MeshRenderer>();
+    s.destroy(&gone->gameObject());
+
+    EXPECT_EQ(s.findObjectsOfType<Renderer>(), (std::vector<Renderer*>{m1, l1, l2}));
+    EXPECT_EQ(s.findObjectsOfType<Renderer>(true), (std::vector<Renderer*>{m1, l1, m2, l2}));
+    EXPECT_EQ(s.findObjectOfType<Renderer>(), m1);
+    EXPECT_EQ(s.findObjectsOfType<LineRenderer>(), (std::vector<LineRenderer*>{l1, l2}));
+    EXPECT_EQ(s.findObjectOfType<Marker>(), nullptr);
+    t.step();
+    EXPECT_EQ(s.renderers(), (std::vector<Renderer*>{m1, l1, m2, l2}));
+}
+
+// Which edits tell the cameras that keep their pictures that a layer changed. Objects drawn
+// before count; objects made since the last drawn frame are new to every camera anyway.
+TEST(LayerVersions, EditsOfDrawnObjectsChangeTheirLayersAndNewObjectsDoNot) {
+    constexpr int kMarks = Layers::kDeformation;
+    struct Case {
+        const char* what;
+        std::function<void(Scene&, GameObject& parent, GameObject& old)> edit;
+        bool marksChange;
+        std::optional<bool> defaultChanges;  // empty: may change (summaries may overstate)
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Scene&, GameObject&, GameObject&) {}, false, false},
+        {"a drawn mark moved",
+         [](Scene&, GameObject&, GameObject& old) {
+             old.transform().setPosition({1, 0, 0});
+         },
+         true, false},
+        {"a drawn mark removed", [](Scene& s, GameObject&, GameObject& old) { s.destroy(&old); },
+         true, false},
+        {"a drawn mark's renderer removed",
+         [](Scene& s, GameObject&, GameObject& old) {
+             s.destroy(old.getComponent<MeshRenderer>());
+         },
+         true, false},
+        {"a drawn mark deactivated",
+         [](Scene&, GameObject&, GameObject& old) { old.setActive(false); }, true, false},
+        {"a drawn mark's renderer switched off",
+         [](Scene&, GameObject&, GameObject& old) {
+             old.getComponent<MeshRenderer>()->setEnabled(false);
+         },
+         true, false},
+        {"a drawn mark given another mesh",
+         [](Scene&, GameObject&, GameObject& old) {
+             old.getComponent<MeshFilter>()->setSharedMesh(std::make_shared<Mesh>());
+         },
+         true, false},
+        {"a drawn mark moved to the default layer",
+         [](Scene&, GameObject&, GameObject& old) { old.setLayer(Layers::kDefault); }, true, true},
+        {"the marks' parent moved",
+         [](Scene&, GameObject& parent, GameObject&) {
+             parent.transform().translate({0, 1, 0});
+         },
+         true, std::nullopt},
+        {"a new mark made, placed, switched and removed",
+         [](Scene& s, GameObject& parent, GameObject&) {
+             GameObject* m = s.createObject("new", &parent.transform());
+             m->addComponent<MeshFilter>();
+             m->addComponent<MeshRenderer>()->setSharedMaterial(std::make_shared<Material>());
+             m->setLayer(kMarks);
+             m->transform().setPosition({0, 2, 0});
+             m->setActive(false);
+             s.destroy(m);
+         },
+         false, false},
+        {"an object of another layer moved",
+         [](Scene& s, GameObject&, GameObject&) {
+             s.find("planet")->transform().setPosition({0, 0, 3});
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestScene t;
+        Scene& s = t.scene();
+        s.createObject("planet")->addComponent<MeshRenderer>();
+        GameObject* parent = s.createObject("DamagePrefabParent");
+        parent->setLayer(kMarks);
+        GameObject* old = s.createObject("old", &parent->transform());
+        old->addComponent<MeshFilter>();
+        old->addComponent<MeshRenderer>();
+        old->setLayer(kMarks);
+        t.step();
+        s.markRendered();
+        const uint64_t marks = s.layerVersion(kMarks), others = s.layerVersion(Layers::kDefault);
+        c.edit(s, *parent, *old);
+        t.step();
+        EXPECT_EQ(s.layerVersion(kMarks) != marks, c.marksChange);
+        if (c.defaultChanges) {
+            EXPECT_EQ(s.layerVersion(Layers::kDefault) != others, *c.defaultChanges);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -19,6 +20,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/gl/DrawList.h"
 #include "platform/gl/GlResources.h"
 #include "platform/ui/Ui.h"
 
@@ -29,31 +31,6 @@ using namespace gl;
 namespace {
 
 constexpr uint64_t kIdleFrames = 300;
-
-// What one draw needs to know about the camera it draws for.
-struct View {
-    glm::mat4 view{1.0f};
-    glm::mat4 proj{1.0f};
-    glm::vec3 position{0.0f};
-    glm::vec3 forward{0.0f, 0.0f, 1.0f};
-    glm::vec3 right{1.0f, 0.0f, 0.0f};
-    glm::vec3 up{0.0f, 1.0f, 0.0f};
-    bool orthographic = false;
-    glm::vec2 size{1.0f};
-};
-
-struct Lighting {
-    glm::vec3 toLight{0.0f, 1.0f, 0.0f};
-    glm::vec3 color{1.0f};
-    glm::vec3 ambient{0.1f};
-};
-
-struct DrawItem {
-    Renderer* renderer = nullptr;
-    Material* material = nullptr;
-    int subMesh = 0;
-    float sortKey = 0.0f;
-};
 
 void applyState(const RenderState& s) {
     if (s.blend == BlendMode::Opaque) {
@@ -107,12 +84,23 @@ struct GlRenderer::Impl {
     uint64_t frame = 0;
     bool ready = false;
     std::vector<StreamVertex> scratch;
+    std::vector<glm::mat4> instances;
+    GLuint instanceBuffer = 0;
+    std::unordered_map<const Camera*, KeptDrawing> kept;
 
     void renderCamera(const Scene& scene, Camera& camera, const Lighting& light);
+    bool drawKept(const Scene& scene, Camera& camera, const View& v, const Lighting& light,
+                  const glm::ivec4& viewport, const GpuTexture& target);
+    void clearTarget(const Camera& camera, const View& v);
     void drawSky(const Material& sky, const View& v);
+    void drawLists(const DrawLists& lists, const View& v, const Lighting& light);
+    // Draws items[first] and the neighbours it can share an instanced draw with; returns how
+    // many items it took.
+    size_t drawMeshRun(const std::vector<DrawItem>& items, size_t first, const View& v,
+                       const Lighting& light);
     void draw(const DrawItem& item, const View& v, const Lighting& light);
     bool bindMaterial(const Material& m, const View& v, const Lighting& light,
-                      const glm::mat4& model, Program** used);
+                      const glm::mat4& model, Program** used, bool instanced = false);
     void drawUi(const Scene& scene);
 };
 
@@ -124,6 +112,7 @@ GlRenderer::GlRenderer(Settings settings) : impl_(std::make_unique<Impl>()) {
 
 GlRenderer::~GlRenderer() {
     if (impl_->ready) ScreenCapture::setReader(nullptr);
+    if (impl_->instanceBuffer) glDeleteBuffers(1, &impl_->instanceBuffer);
 }
 
 std::string GlRenderer::defaultShaderDir() {
@@ -194,17 +183,20 @@ void GlRenderer::render(const Scene& scene) {
     for (Camera* c : Camera::allCameras(scene)) d.renderCamera(scene, *c, light);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.drawUi(scene);
+    scene.markRendered();
 
     if (d.frame % 60 == 0) {
         d.meshes->collect(d.frame, kIdleFrames);
         d.textures->collect(d.frame, kIdleFrames);
+        std::erase_if(d.kept, [](const auto& entry) { return entry.second.camera.expired(); });
     }
 }
 
 void GlRenderer::Impl::renderCamera(const Scene& scene, Camera& camera, const Lighting& light) {
     int targetW = Screen::width(), targetH = Screen::height();
+    GpuTexture* rt = nullptr;
     if (camera.targetTexture) {
-        GpuTexture* rt = textures->renderTarget(camera.targetTexture, frame);
+        rt = textures->renderTarget(camera.targetTexture, frame);
         if (!rt) return;
         glBindFramebuffer(GL_FRAMEBUFFER, rt->fbo);
         targetW = rt->width;
@@ -220,6 +212,30 @@ void GlRenderer::Impl::renderCamera(const Scene& scene, Camera& camera, const Li
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
+
+    View v;
+    v.view = camera.worldToCameraMatrix();
+    v.proj = camera.projectionMatrix();
+    v.position = camera.transform().position();
+    v.forward = camera.transform().forward();
+    v.right = camera.transform().right();
+    v.up = camera.transform().up();
+    v.orthographic = camera.orthographic;
+    v.size = glm::vec2(static_cast<float>(w), static_cast<float>(h));
+
+    if (camera.retainTarget && rt) {
+        drawKept(scene, camera, v, light, {x, y, w, h}, *rt);
+    } else {
+        clearTarget(camera, v);
+        DrawLists lists;
+        gatherItems(scene, camera, v, 0, lists);
+        sortItems(lists);
+        drawLists(lists, v, light);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::Impl::clearTarget(const Camera& camera, const View& v) {
     glDepthMask(GL_TRUE);
     const glm::vec4 bg = camera.backgroundColor;
     switch (camera.clearFlags) {
@@ -234,67 +250,155 @@ void GlRenderer::Impl::renderCamera(const Scene& scene, Camera& camera, const Li
         case CameraClearFlags::Nothing:
             break;
     }
-
-    View v;
-    v.view = camera.worldToCameraMatrix();
-    v.proj = camera.projectionMatrix();
-    v.position = camera.transform().position();
-    v.forward = camera.transform().forward();
-    v.right = camera.transform().right();
-    v.up = camera.transform().up();
-    v.orthographic = camera.orthographic;
-    v.size = glm::vec2(static_cast<float>(w), static_cast<float>(h));
-
     if (camera.clearFlags == CameraClearFlags::Skybox) {
         const auto sky = camera.skybox ? camera.skybox : RenderSettings::skybox();
         if (sky) drawSky(*sky, v);
     }
-
-    std::vector<DrawItem> opaque, transparent;
-    const bool byDepth = camera.effectiveSortMode() == TransparencySortMode::Orthographic;
-    for (Renderer* r : scene.findObjectsOfType<Renderer>()) {
-        if (!r->isActiveAndEnabled() || !camera.seesLayer(r->gameObject().layer())) continue;
-        int slots = 1;
-        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-            const Mesh* mesh = mr->drawnMesh();
-            if (!mesh || mesh->vertexCount() == 0) continue;
-            slots = mesh->subMeshCount();
-        }
-        const glm::vec3 center = r->worldBounds().center();
-        const float key = byDepth ? glm::dot(center - v.position, v.forward)
-                                  : glm::dot(center - v.position, center - v.position);
-        for (int s = 0; s < slots; ++s) {
-            Material& m = r->materialForSlot(s);
-            DrawItem item{r, &m, s, key};
-            (m.renderQueue() >= RenderQueue::kTransparentQueueStart ? transparent : opaque)
-                .push_back(item);
-        }
-    }
-    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material->renderQueue() != b.material->renderQueue()) {
-            return a.material->renderQueue() < b.material->renderQueue();
-        }
-        return a.material->shader().get() < b.material->shader().get();
-    });
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const DrawItem& a, const DrawItem& b) {
-                         if (a.material->renderQueue() != b.material->renderQueue()) {
-                             return a.material->renderQueue() < b.material->renderQueue();
-                         }
-                         if (a.renderer->sortingOrder != b.renderer->sortingOrder) {
-                             return a.renderer->sortingOrder < b.renderer->sortingOrder;
-                         }
-                         return a.sortKey > b.sortKey;  // far first
-                     });
-    for (const auto& item : opaque) draw(item, v, light);
-    for (const auto& item : transparent) draw(item, v, light);
-    glDisable(GL_SCISSOR_TEST);
 }
 
+bool GlRenderer::Impl::drawKept(const Scene& scene, Camera& camera, const View& v,
+                                const Lighting& light, const glm::ivec4& viewport,
+                                const GpuTexture& target) {
+    KeptDrawing& k = kept[&camera];
+    const glm::mat4 viewProj = v.proj * v.view;
+    const uint64_t layers = layersVersion(scene, camera.cullingMask);
+    const uint64_t newest = scene.renderers().empty() ? 0 : scene.renderers().back()->serial();
+    const bool sameView = k.valid && k.camera.lock().get() == &camera && k.viewProj == viewProj &&
+                          k.viewport == viewport && k.background == camera.backgroundColor &&
+                          k.clearFlags == camera.clearFlags &&
+                          k.cullingMask == camera.cullingMask && k.target == target.id &&
+                          k.targetVersion == camera.targetTexture->version() &&
+                          k.toLight == light.toLight && k.lightColor == light.color &&
+                          k.ambient == light.ambient && sourcesUnchanged(k);
+    // Renderers only taken away since the previous frame, within a box: that part of the
+    // picture is cleared and drawn anew from the renderers that were there and still are.
+    std::optional<glm::ivec4> patch;
+    if (sameView && k.layersVersion != layers && k.renderedFrames + 1 == scene.renderedFrames()) {
+        if (const auto box = boxedChanges(scene, camera.cullingMask)) {
+            patch = pixelRect(viewProj, viewport, *box);
+        }
+    }
+    if (sameView && (k.layersVersion == layers || patch)) {
+        DrawLists added;
+        gatherItems(scene, camera, v, k.drawnThrough, added);
+        sortItems(added);
+        // Drawn over the old picture, the new items must come where a full drawing would put
+        // them: after everything drawn before.
+        const bool addable =
+            added.empty() ||
+            (!added.streamed && !(placeOf(added.opaque.empty() ? added.transparent.front()
+                                                               : added.opaque.front()) < k.last));
+        if (addable) {
+            if (patch) {
+                DrawLists old;
+                gatherItems(scene, camera, v, 0, old, k.drawnThrough);
+                sortItems(old);
+                glScissor((*patch)[0], (*patch)[1], (*patch)[2], (*patch)[3]);
+                clearTarget(camera, v);
+                drawLists(old, v, light);
+                glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+                ++stats.keptPatched;
+            }
+            drawLists(added, v, light);
+            remember(k, added);
+            k.layersVersion = layers;
+            k.drawnThrough = newest;
+            k.renderedFrames = scene.renderedFrames();
+            if (!patch) ++(added.empty() ? stats.keptUnchanged : stats.keptAdded);
+            return true;
+        }
+    }
+    clearTarget(camera, v);
+    DrawLists all;
+    gatherItems(scene, camera, v, 0, all);
+    sortItems(all);
+    drawLists(all, v, light);
+    ++stats.keptRedrawn;
+    k = KeptDrawing{};
+    k.camera = camera.weak_from_this();
+    k.valid = !all.streamed;  // lines and particles change without telling anyone
+    k.viewProj = viewProj;
+    k.viewport = viewport;
+    k.background = camera.backgroundColor;
+    k.clearFlags = camera.clearFlags;
+    k.cullingMask = camera.cullingMask;
+    k.target = target.id;
+    k.targetVersion = camera.targetTexture->version();
+    k.toLight = light.toLight;
+    k.lightColor = light.color;
+    k.ambient = light.ambient;
+    k.layersVersion = layers;
+    k.drawnThrough = newest;
+    k.renderedFrames = scene.renderedFrames();
+    remember(k, all);
+    return false;
+}
+
+void GlRenderer::Impl::drawLists(const DrawLists& lists, const View& v, const Lighting& light) {
+    for (const auto* list : {&lists.opaque, &lists.transparent}) {
+        for (size_t i = 0; i < list->size();) {
+            if ((*list)[i].mesh) {
+                i += drawMeshRun(*list, i, v, light);
+            } else {
+                draw((*list)[i], v, light);
+                ++i;
+            }
+        }
+    }
+}
+
+size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t first,
+                                     const View& v, const Lighting& light) {
+    const DrawItem& head = items[first];
+    Program* instanced = programs->get(head.material->shader()->program(), true);
+    if (!instanced) {
+        draw(head, v, light);
+        return 1;
+    }
+    size_t n = 1;
+    while (first + n < items.size()) {
+        const DrawItem& o = items[first + n];
+        if (o.mesh != head.mesh || o.material != head.material || o.subMesh != head.subMesh) break;
+        ++n;
+    }
+    const MeshRef mesh = static_cast<MeshRenderer*>(head.renderer)->drawnMeshRef();
+    GpuMesh* g = meshes->prepare(mesh, frame, stats);
+    if (!g || head.subMesh >= static_cast<int>(g->subMeshes.size())) return n;
+    const auto [firstIndex, count] = g->subMeshes[static_cast<size_t>(head.subMesh)];
+    if (count == 0) return n;
+    if (!bindMaterial(*head.material, v, light, glm::mat4(1.0f), nullptr, true)) return n;
+
+    instances.clear();
+    for (size_t i = 0; i < n; ++i) instances.push_back(items[first + i].model);
+    if (!instanceBuffer) glGenBuffers(1, &instanceBuffer);
+    glBindVertexArray(g->vao);
+    setDefaultAttributes(g->present);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t bytes = instances.size() * sizeof(glm::mat4);
+    // Fresh storage each time, so the driver need not wait for draws still reading it; sized
+    // to this draw, so that a few new markers do not ask for the room of all of them.
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(std::max<size_t>(4096, std::bit_ceil(bytes))), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(kInstanceModel + c);
+        glVertexAttribPointer(kInstanceModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<const void*>(c * sizeof(glm::vec4)));
+        glVertexAttribDivisor(kInstanceModel + c, 1);
+    }
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)),
+        static_cast<GLsizei>(n));
+    ++stats.drawCalls;
+    stats.instancedItems += static_cast<int>(n);
+    return n;
+}
 bool GlRenderer::Impl::bindMaterial(const Material& m, const View& v, const Lighting& light,
-                                    const glm::mat4& model, Program** used) {
-    Program* p = programs->get(m.shader()->program());
-    if (!p) p = programs->get("standard");
+                                    const glm::mat4& model, Program** used, bool instanced) {
+    Program* p = programs->get(m.shader()->program(), instanced);
+    if (!p && !instanced) p = programs->get("standard");
     if (!p) return false;
     glUseProgram(p->id);
     applyState(m.renderState());
@@ -381,14 +485,13 @@ void GlRenderer::Impl::drawSky(const Material& sky, const View& v) {
 }
 
 void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting& light) {
-    if (auto* mr = dynamic_cast<MeshRenderer*>(item.renderer)) {
-        const MeshRef mesh = mr->drawnMeshRef();
+    if (item.mesh) {
+        const MeshRef mesh = static_cast<MeshRenderer*>(item.renderer)->drawnMeshRef();
         GpuMesh* g = meshes->prepare(mesh, frame, stats);
         if (!g || item.subMesh >= static_cast<int>(g->subMeshes.size())) return;
         const auto [first, count] = g->subMeshes[static_cast<size_t>(item.subMesh)];
         if (count == 0) return;
-        if (!bindMaterial(*item.material, v, light, mr->transform().localToWorldMatrix(), nullptr))
-            return;
+        if (!bindMaterial(*item.material, v, light, item.model, nullptr)) return;
         glBindVertexArray(g->vao);
         setDefaultAttributes(g->present);
         glDrawElements(

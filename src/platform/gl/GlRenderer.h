@@ -18,6 +18,14 @@ struct RenderStats {
     int meshPartialUploads = 0;      // meshes refreshed from their dirty range
     size_t vertexBytesUploaded = 0;  // mesh vertex data sent this frame (not streamed geometry)
     int textureUploads = 0;
+    int instancedItems = 0;  // renderers drawn within instanced draws
+    // Cameras with Camera::retainTarget: picture kept as it was, new renderers drawn over it,
+    // the part where renderers were taken away drawn anew (new ones then drawn over it), or
+    // all drawn anew.
+    int keptUnchanged = 0;
+    int keptAdded = 0;
+    int keptPatched = 0;
+    int keptRedrawn = 0;
 };
 
 // Draws a scene with OpenGL 3.3 core (shaders kept to the GLES 3.0 subset). Needs a current GL
@@ -26,7 +34,10 @@ struct RenderStats {
 //
 // A frame: every enabled camera on an active object in drawing order (see Camera): target,
 // clear, sky, opaque renderers, then transparent ones sorted back to front by the camera's
-// transparency sort mode; then the UI canvases over the screen (see Ui). GPU copies of meshes
+// transparency sort mode; then the UI canvases over the screen (see Ui). Neighbours in that
+// order with one mesh, one material and one slot are drawn as one instanced draw when the
+// material's program has an instanced variant (it tests INSTANCED). A camera with
+// `retainTarget` keeps its picture between frames (see Camera). GPU copies of meshes
 // and textures are kept per object and refreshed from their change counters; copies of objects
 // that died are dropped a little later.
 class GlRenderer {

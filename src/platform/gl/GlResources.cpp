@@ -57,17 +57,21 @@ ProgramCache::~ProgramCache() {
     for (auto& [name, p] : programs_) glDeleteProgram(p->id);
 }
 
-Program* ProgramCache::get(const std::string& name) {
+Program* ProgramCache::get(const std::string& program, bool instanced) {
+    const std::string name = instanced ? program + " (instanced)" : program;
     if (auto it = programs_.find(name); it != programs_.end()) return it->second.get();
     if (failed_.count(name)) return nullptr;
-    const std::string path = dir_ + "/" + name + ".glsl";
+    const std::string path = dir_ + "/" + program + ".glsl";
     const std::string body = readFile(path);
-    if (body.empty()) {
-        Log::error("Shader program " + path + " is missing; reinstall the game's assets");
+    if (body.empty() || (instanced && body.find("INSTANCED") == std::string::npos)) {
+        if (!instanced) {
+            Log::error("Shader program " + path + " is missing; reinstall the game's assets");
+        }
         failed_.insert(name);
         return nullptr;
     }
-    const std::string header = "#version 330 core\n";
+    const std::string header =
+        instanced ? "#version 330 core\n#define INSTANCED\n" : "#version 330 core\n";
     const GLuint vs =
         compile(GL_VERTEX_SHADER, header + "#define VERTEX\n#line 1\n" + body, name + " (vertex)");
     const GLuint fs = compile(GL_FRAGMENT_SHADER, header + "#define FRAGMENT\n#line 1\n" + body,

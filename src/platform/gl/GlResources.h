@@ -21,6 +21,8 @@ namespace orbiclast::gl {
 
 // Vertex attribute locations shared by every program (layout(location = N) in the shaders).
 enum AttributeLocation : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kTangent = 3, kColor = 4 };
+// The per-instance model matrix of instanced programs: four columns at 5..8.
+constexpr GLuint kInstanceModel = 5;
 constexpr int kAttributeCount = 5;
 
 struct Program {
@@ -42,8 +44,9 @@ class ProgramCache {
 public:
     explicit ProgramCache(std::string dir) : dir_(std::move(dir)) {}
     ~ProgramCache();
-    // Null when the program cannot be built (logged once).
-    Program* get(const std::string& name);
+    // Null when the program cannot be built (logged once). The instanced variant is built
+    // with INSTANCED defined; null without a log when the program has none.
+    Program* get(const std::string& name, bool instanced = false);
     const std::string& directory() const { return dir_; }
 
 private:

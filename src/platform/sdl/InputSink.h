@@ -9,7 +9,10 @@ namespace orbiclast {
 // Receives the window's input events as they are polled, before the frame's updates. Positions
 // are drawable pixels with the origin at the bottom left (Screen's units), already scaled on
 // high-DPI screens. Mouse events that the system makes up from touches are not delivered: a
-// finger arrives only as touch events, so one finger is one pointer.
+// finger arrives only as touch events, so one finger is one pointer. Every press delivered
+// down is delivered ended: when the devices no longer hold a press whose release never came
+// (a button let go outside the window, a touch device gone), the window sends the release (a
+// finger: Canceled) itself after the events it read (see PressLedger).
 class InputSink {
 public:
     enum class TouchPhase { Began, Moved, Ended, Canceled };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
 
@@ -20,6 +21,7 @@ struct SdlWindow::Impl {
     glm::ivec2 drawable{1, 1};
     glm::ivec2 windowUnits{1, 1};
     glm::ivec2 reported{0, 0};
+    PressLedger presses;
 
     void refreshSize() {
         int w = 0, h = 0, ww = 0, wh = 0;
@@ -49,6 +51,32 @@ int mapButton(uint8_t sdlButton) {
             return 2;
         default:
             return static_cast<int>(sdlButton) - 1;
+    }
+}
+
+// Ends, through the sink, the presses the devices no longer hold although no release came.
+void endLostPresses(PressLedger& presses, InputSink& sink) {
+    // The global state also sees a button let go outside the window.
+    const Uint32 sdlHeld = SDL_GetGlobalMouseState(nullptr, nullptr);
+    uint32_t held = 0;
+    for (uint8_t b = 1; b <= 5; ++b) {
+        if (sdlHeld & SDL_BUTTON(b)) held |= 1u << mapButton(b);
+    }
+    std::vector<int64_t> fingers;
+    for (int t = 0; t < SDL_GetNumTouchDevices(); ++t) {
+        const SDL_TouchID device = SDL_GetTouchDevice(t);
+        for (int f = 0; f < SDL_GetNumTouchFingers(device); ++f) {
+            if (const SDL_Finger* finger = SDL_GetTouchFinger(device, f)) {
+                fingers.push_back(static_cast<int64_t>(finger->id));
+            }
+        }
+    }
+    for (const PressLedger::Ended& e : presses.settle(held, fingers)) {
+        if (e.isMouse) {
+            sink.mouseButton(e.button, false, e.position);
+        } else {
+            sink.touch(e.fingerId, InputSink::TouchPhase::Canceled, e.position);
+        }
     }
 }
 
@@ -215,6 +243,7 @@ void SdlWindow::pollEvents(InputSink* sink) {
                         d.quit = true;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        d.presses.clear();
                         if (sink) sink->focusLost();
                         break;
                     default:
@@ -224,12 +253,18 @@ void SdlWindow::pollEvents(InputSink* sink) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || !sink) break;
-                sink->mouseButton(
-                    mapButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
-                    d.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                {
+                    const glm::vec2 p =
+                        d.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    d.presses.mouseButton(mapButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+                                          p);
+                    sink->mouseButton(mapButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN, p);
+                }
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !sink) break;
+                d.presses.mouseMove(
+                    d.toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 sink->mouseMove(
                     d.toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
@@ -256,6 +291,8 @@ void SdlWindow::pollEvents(InputSink* sink) {
                 const auto phase = e.type == SDL_FINGERDOWN ? InputSink::TouchPhase::Began
                                    : e.type == SDL_FINGERUP ? InputSink::TouchPhase::Ended
                                                             : InputSink::TouchPhase::Moved;
+                d.presses.touch(static_cast<int64_t>(e.tfinger.fingerId),
+                                phase != InputSink::TouchPhase::Ended, p);
                 sink->touch(static_cast<int64_t>(e.tfinger.fingerId), phase, p);
                 break;
             }
@@ -263,6 +300,7 @@ void SdlWindow::pollEvents(InputSink* sink) {
                 break;
         }
     }
+    if (sink && !d.presses.empty()) endLostPresses(d.presses, *sink);
     if (sink && d.drawable != d.reported) {
         d.reported = d.drawable;
         sink->screenSize(d.drawable.x, d.drawable.y);

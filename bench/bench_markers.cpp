@@ -1,0 +1,317 @@
+// Many damage markers: what each costs in memory, what they cost the engine's frame, and what
+// a window draws with them. Markers are made the way the tools make them: an object under
+// "DamagePrefabParent" on the layer "deformation" with a MeshFilter and a MeshRenderer that
+// share one quad mesh and one material. Around them a few dozen components play a frame's
+// usual logic (fixed, frame and late updates).
+//
+// Headless, for 0, 10k and 100k markers, 600 frames each timed on the thread's CPU clock:
+//   markers 100k: bytes per marker B
+//   frame 100k: ours p99 X us (median M us), plain p99 Y us (median N us), p99 ratio R
+// where "plain" runs the same three phases as every-component walks that look up the active
+// state through the parents, the engine's former design.
+//
+// Windowed (an SDL window, under Xvfb here; one child process per count, so that resident
+// memory is that count's alone), 300 frames with the damage camera keeping its texture, one
+// new marker per frame as a held beam lays them, then 60 frames in which every other frame
+// removes the marker laid the frame before (the texture is then drawn anew, all markers in one
+// draw):
+//   window 100k: F frames per second, resident R MB; erasing every other frame E frames per
+//   second
+// Pass --no-window to skip the windowed part.
+
+#include <malloc.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/DamageCamera.h"
+#include "content/PlanetMesh.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Layers.h"
+#include "platform/Light.h"
+#include "platform/Log.h"
+#include "platform/Material.h"
+#include "platform/MeshFilter.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Random.h"
+#include "platform/Screen.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace orbiclast {
+namespace {
+
+constexpr float kFrameDt = 1.0f / 60.0f;
+constexpr int kHeadlessFrames = 600;
+constexpr int kWindowFrames = 300;
+constexpr int kErasingFrames = 60;
+
+double threadCpuMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) * 1e-3;
+}
+
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<size_t>(std::ceil(q * static_cast<double>(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+}
+
+// The frame's usual logic: a few components with each kind of callback.
+struct Spinner : Component {
+    float angle = 0.0f;
+    void fixedUpdate() override { angle += 0.1f; }
+    void update() override { transform().setLocalEulerAngles({0.0f, angle, 0.0f}); }
+    void lateUpdate() override { angle *= 0.999f; }
+};
+struct Follower : Component {
+    Transform* target = nullptr;
+    void lateUpdate() override {
+        if (target) transform().setPosition(target->position() + glm::vec3(0, 0, -4.5f));
+    }
+};
+
+struct MarkerScene {
+    explicit MarkerScene(Engine& engine) : scene(engine.scene()) {
+        GameObject* world = scene.createObject("World");
+        for (int i = 0; i < 24; ++i) {
+            GameObject* o = scene.createObject("system" + std::to_string(i), &world->transform());
+            o->addComponent<Spinner>();
+            if (i % 3 == 0) o->addComponent<Follower>()->target = &world->transform();
+        }
+        parent = scene.createObject("DamagePrefabParent", &world->transform());
+        parent->setTag("DamagePrefabParent");
+        parent->setLayer(Layers::kDeformation);
+        quad = std::make_shared<Mesh>("marker quad");
+        quad->setVertices(
+            {{-0.04f, -0.04f, 0}, {-0.04f, 0.04f, 0}, {0.04f, 0.04f, 0}, {0.04f, -0.04f, 0}});
+        quad->setUv({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        quad->setTriangles({0, 1, 2, 0, 2, 3});
+        material = std::make_shared<Material>("Sprites/Default");
+        material->setColor({0.2f, 0.08f, 0.02f, 0.8f});
+    }
+
+    GameObject* addMarker() {
+        const float x = rng.range(DamageCamera::kMinX, DamageCamera::kMaxX);
+        const float y = rng.range(DamageCamera::kMinY, DamageCamera::kMaxY);
+        GameObject* m = scene.createObject("dmg_prefab_laser(Clone)", &parent->transform());
+        m->setLayer(Layers::kDeformation);
+        m->transform().setPosition({x, y, 0.0f});
+        m->addComponent<MeshFilter>()->setSharedMesh(quad);
+        m->addComponent<MeshRenderer>()->setSharedMaterial(material);
+        return m;
+    }
+
+    Scene& scene;
+    GameObject* parent = nullptr;
+    MeshRef quad;
+    MaterialRef material;
+    Rng rng{4711};
+};
+
+// The former phase walk: every component, the active state walked up the parents.
+bool walkedActive(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent()) {
+        if (!t->gameObject().activeSelf()) return false;
+    }
+    return true;
+}
+
+void collect(GameObject& o, std::vector<Component*>& out) {
+    for (const auto& c : o.components()) out.push_back(c.get());
+    for (Transform* child : o.transform().children()) collect(child->gameObject(), out);
+}
+
+// As the former scene did: each phase copies the list of all components, then calls each one
+// that is live, enabled and active.
+void plainPhase(const std::vector<Component*>& all, void (Component::*callback)()) {
+    std::vector<Component*> walk;
+    walk.reserve(all.size());
+    for (Component* c : all) walk.push_back(c);
+    for (Component* c : walk) {
+        if (c->isDestroyed() || !c->enabled() || !walkedActive(c->gameObject())) continue;
+        (c->*callback)();
+    }
+}
+
+void plainFrame(Scene& scene, const std::vector<Component*>& all) {
+    plainPhase(all, &Component::fixedUpdate);
+    plainPhase(all, &Component::update);
+    scene.runDelayedCalls();
+    plainPhase(all, &Component::lateUpdate);
+    scene.endOfFrameDestroy();
+}
+
+struct HeadlessResult {
+    double bytesPerMarker = 0.0;
+    double oursP99 = 0.0, oursMedian = 0.0, plainP99 = 0.0, plainMedian = 0.0;
+};
+
+HeadlessResult runHeadless(int markers) {
+    HeadlessResult r;
+    Engine engine;
+    MarkerScene s(engine);
+    engine.frame(kFrameDt);
+    const size_t before = heapInUse();
+    for (int i = 0; i < markers; ++i) s.addMarker();
+    engine.frame(kFrameDt);  // awake, start, first walks
+    if (markers > 0) {
+        r.bytesPerMarker = static_cast<double>(heapInUse() - before) / markers;
+    }
+    std::vector<Component*> all;  // the scene's component list, made outside the timing
+    for (GameObject* root : engine.scene().roots()) collect(*root, all);
+    std::vector<double> ours, plain;
+    for (int f = 0; f < kHeadlessFrames; ++f) {
+        double t0 = threadCpuMicros();
+        engine.frame(kFrameDt);
+        ours.push_back(threadCpuMicros() - t0);
+        t0 = threadCpuMicros();
+        plainFrame(engine.scene(), all);
+        plain.push_back(threadCpuMicros() - t0);
+    }
+    r.oursP99 = percentile(ours, 0.99);
+    r.oursMedian = percentile(ours, 0.5);
+    r.plainP99 = percentile(plain, 0.99);
+    r.plainMedian = percentile(plain, 0.5);
+    return r;
+}
+
+std::string label(int markers) {
+    return markers >= 1000 ? std::to_string(markers / 1000) + "k" : std::to_string(markers);
+}
+
+int runWindow(int markers) {
+    WindowDef def;
+    def.title = "bench_markers";
+    def.width = 1280;
+    def.height = 720;
+    def.resizable = false;
+    def.vsync = false;
+    auto window = SdlWindow::open(def);
+    if (!window) {
+        std::printf("window %s: no window could be opened\n", label(markers).c_str());
+        return 1;
+    }
+    GlRenderer renderer;
+    if (!renderer.init()) return 1;
+    Engine engine;
+    engine.setRenderHook([&] { renderer.render(engine.scene()); });
+    MarkerScene s(engine);
+    Scene& scene = engine.scene();
+
+    GameObject* cam = scene.createObject("Main Camera");
+    cam->setTag(Camera::kMainCameraTag);
+    cam->transform().setPosition({0.27f, 0.0f, -4.5f});
+    CameraDef main;
+    main.cullingMask = ~Layers::mask(Layers::kDeformation);
+    cam->addComponent<Camera>(main);
+    DamageCamera::create(scene, DamageCamera::Def{});
+    GameObject* sun = scene.createObject("Sun");
+    sun->transform().lookAt({0.3f, -0.2f, 1.0f});
+    sun->addComponent<Light>();
+    GameObject* planet = scene.createObject("SPlanet");
+    planet->transform().setLocalScale(glm::vec3(2.0f));
+    planet->addComponent<MeshFilter>()->setSharedMesh(PlanetMesh::build(PlanetQuality::High));
+    auto planetMaterial = std::make_shared<Material>("Planet");
+    planetMaterial->setTexture("Planet_texture",
+                               std::make_shared<Texture2D>(4, 4, glm::u8vec4(200, 200, 200, 255)));
+    planet->addComponent<MeshRenderer>()->setSharedMaterial(planetMaterial);
+
+    for (int i = 0; i < markers; ++i) s.addMarker();
+    for (int i = 0; i < 10; ++i) {  // warm up: uploads, first drawing of the texture
+        window->pollEvents(nullptr);
+        engine.frame(kFrameDt);
+        window->swapBuffers();
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int f = 0; f < kWindowFrames; ++f) {
+        window->pollEvents(nullptr);
+        s.addMarker();
+        engine.frame(kFrameDt);
+        window->swapBuffers();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double resident = residentMb();
+    // A beam that also erases: one marker removed each frame, so the texture is drawn anew.
+    const auto t1 = std::chrono::steady_clock::now();
+    GameObject* previous = nullptr;
+    for (int f = 0; f < kErasingFrames; ++f) {
+        window->pollEvents(nullptr);
+        if (previous && f % 2 == 1) scene.destroy(previous);
+        previous = s.addMarker();
+        engine.frame(kFrameDt);
+        window->swapBuffers();
+    }
+    const double erasing =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+    std::printf(
+        "window %s: %.1f frames per second, resident %.0f MB; erasing every other frame %.1f "
+        "frames per second\n",
+        label(markers).c_str(), kWindowFrames / seconds, resident, kErasingFrames / erasing);
+    return 0;
+}
+
+}  // namespace
+}  // namespace orbiclast
+
+int main(int argc, char** argv) {
+    using namespace orbiclast;
+    Log::setStderrLevel(LogLevel::Warning);
+    bool window = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc) {
+            return runWindow(std::atoi(argv[i + 1]));
+        }
+        if (std::strcmp(argv[i], "--no-window") == 0) window = false;
+    }
+    const int counts[] = {0, 10000, 100000};
+    for (int n : counts) {
+        const HeadlessResult r = runHeadless(n);
+        if (n > 0)
+            std::printf("markers %s: bytes per marker %.0f\n", label(n).c_str(), r.bytesPerMarker);
+        std::printf(
+            "frame %s: ours p99 %.1f us (median %.1f us), plain p99 %.1f us (median %.1f us), "
+            "p99 ratio %.1f\n",
+            label(n).c_str(), r.oursP99, r.oursMedian, r.plainP99, r.plainMedian,
+            r.oursP99 > 0.0 ? r.plainP99 / r.oursP99 : 0.0);
+        std::fflush(stdout);
+    }
+    if (!window) return 0;
+    if (!SdlWindow::videoAvailable()) {
+        std::printf("window: no display, windowed runs skipped\n");
+        return 0;
+    }
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
+    for (int n : counts) {
+        const std::string command = std::string(self) + " --window " + std::to_string(n);
+        std::fflush(stdout);
+        if (std::system(command.c_str()) != 0) std::printf("window %s: failed\n", label(n).c_str());
+    }
+    return 0;
+}

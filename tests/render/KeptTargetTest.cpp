@@ -1,0 +1,179 @@
+#include <functional>
+#include <vector>
+
+#include "platform/Layers.h"
+#include "render/RenderFixture.h"
+
+namespace orbiclast {
+namespace {
+
+constexpr int kMarks = Layers::kDeformation;
+
+// Two orthographic cameras over the marks layer, each into its own 1140 x 1100 texture: one
+// keeps its picture between frames, the other draws everything anew every frame. After any
+// history of edits their pictures must be the same to the byte.
+class KeptTarget : public test::RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mainCamera({0, 0, -5}).cullingMask = ~Layers::mask(kMarks);
+        kept = markCamera("Kept", true);
+        fresh = markCamera("Fresh", false);
+        quadMesh = quad({-0.35f, -0.35f}, {0.35f, 0.35f});
+        dark = colored("Sprites/Default", {0.3f, 0.1f, 0.0f, 0.6f});
+        frost = colored("Sprites/Default", {0.7f, 0.9f, 1.0f, 0.5f});
+    }
+
+    Camera* markCamera(const char* name, bool retain) {
+        GameObject* o = ts.scene().createObject(name);
+        o->transform().setPosition({0, 0, -10});
+        CameraDef def;
+        def.orthographic = true;
+        def.orthographicSize = 2.2f;
+        def.nearClipPlane = 0.01f;
+        def.farClipPlane = 20.0f;
+        def.cullingMask = Layers::mask(kMarks);
+        def.clearFlags = CameraClearFlags::SolidColor;
+        def.backgroundColor = glm::vec4(0.0f);
+        def.depth = -100.0f;
+        def.targetTexture = std::make_shared<RenderTexture>(1140, 1100, false);
+        def.retainTarget = retain;
+        return o->addComponent<Camera>(def);
+    }
+
+    GameObject* mark(const MaterialRef& material, int layer = kMarks) {
+        // Overlapping, semi-transparent marks: any change of drawing order shows in the pixels.
+        const float x = -2.0f + 0.37f * static_cast<float>(marks.size() % 11);
+        const float y = -1.9f + 0.29f * static_cast<float>((marks.size() * 7) % 13);
+        GameObject* m = meshObject("dmg_prefab(Clone)", quadMesh, material);
+        m->transform().setPosition({x, y, 0});
+        m->setLayer(layer);
+        marks.push_back(m);
+        return m;
+    }
+
+    Camera* kept = nullptr;
+    Camera* fresh = nullptr;
+    MeshRef quadMesh;
+    MaterialRef dark, frost;
+    std::vector<GameObject*> marks;
+};
+
+enum class Expect { Added, Unchanged, Patched, Redrawn };
+
+struct Step {
+    const char* what;
+    std::function<void()> edit;
+    Expect expect;
+};
+
+TEST_F(KeptTarget, KeptPictureEqualsAFullDrawingAfterEveryKindOfChange) {
+    const std::vector<Step> steps = {
+        {"first marks",
+         [this] {
+             for (int i = 0; i < 12; ++i) mark(dark);
+         },
+         Expect::Redrawn},
+        {"more marks over them",
+         [this] {
+             for (int i = 0; i < 9; ++i) mark(dark);
+         },
+         Expect::Added},
+        {"nothing", [] {}, Expect::Unchanged},
+        {"marks of another material",
+         [this] {
+             for (int i = 0; i < 5; ++i) mark(frost);
+         },
+         Expect::Added},
+        {"one mark on a layer the cameras do not see", [this] { mark(dark, 0); },
+         Expect::Unchanged},
+        {"a mark removed", [this] { ts.scene().destroy(marks[3]); }, Expect::Patched},
+        {"two marks far apart removed while two are added",
+         [this] {
+             ts.scene().destroy(marks[0]);
+             ts.scene().destroy(marks[20]);
+             mark(dark);
+             mark(frost);
+         },
+         Expect::Patched},
+        {"marks added after a removal",
+         [this] {
+             mark(dark);
+             mark(frost);
+         },
+         Expect::Added},
+        {"a mark moved",
+         [this] {
+             marks[5]->transform().setPosition({0.1f, 0.2f, 0});
+         },
+         Expect::Redrawn},
+        {"a mark hidden", [this] { marks[6]->setActive(false); }, Expect::Redrawn},
+        {"a mark shown again", [this] { marks[6]->setActive(true); }, Expect::Redrawn},
+        {"its renderer switched off",
+         [this] { marks[7]->getComponent<MeshRenderer>()->setEnabled(false); }, Expect::Patched},
+        {"the shared material edited",
+         [this] {
+             dark->setColor({0.1f, 0.4f, 0, 0.6f});
+         },
+         Expect::Redrawn},
+        {"one mark given its own material",
+         [this] {
+             marks[8]->getComponent<MeshRenderer>()->material()->setColor({1, 0, 0, 1});
+         },
+         Expect::Redrawn},
+        {"a new mark that sorts before the old ones",
+         [this] { mark(frost)->getComponent<MeshRenderer>()->sortingOrder = -1; }, Expect::Redrawn},
+        {"a mark made and removed before it was drawn", [this] { ts.scene().destroy(mark(dark)); },
+         Expect::Unchanged},
+        {"a mark moved to another layer", [this] { marks[9]->setLayer(0); }, Expect::Redrawn},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        frames(1);
+        const RenderStats& s = renderer->stats();
+        EXPECT_EQ(s.keptAdded, step.expect == Expect::Added ? 1 : 0);
+        EXPECT_EQ(s.keptUnchanged, step.expect == Expect::Unchanged ? 1 : 0);
+        EXPECT_EQ(s.keptPatched, step.expect == Expect::Patched ? 1 : 0);
+        EXPECT_EQ(s.keptRedrawn, step.expect == Expect::Redrawn ? 1 : 0);
+        const auto a = renderer->readRenderTexture(kept->targetTexture);
+        const auto b = renderer->readRenderTexture(fresh->targetTexture);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(a->rawData() == b->rawData()) << "kept picture differs from a full drawing";
+    }
+    keep(*renderer->readRenderTexture(kept->targetTexture), "kept");
+}
+
+TEST_F(KeptTarget, MarksSharingMeshAndMaterialAreOneDraw) {
+    for (int i = 0; i < 40; ++i) mark(dark);
+    frames(1);
+    // Both mark cameras draw the 40 marks, each in one instanced draw, from one GPU copy of
+    // the shared quad.
+    EXPECT_EQ(renderer->stats().instancedItems, 80);
+    EXPECT_EQ(renderer->stats().drawCalls, 3);  // with the main camera's sky
+    EXPECT_EQ(renderer->stats().meshFullUploads, 1);
+    for (int i = 0; i < 3; ++i) mark(dark);
+    frames(1);
+    EXPECT_EQ(renderer->stats().instancedItems, 40 + 3 + 3);
+    EXPECT_EQ(renderer->stats().keptAdded, 1);
+}
+
+TEST_F(KeptTarget, MovingTheCameraOrChangingItsBackgroundDrawsAnew) {
+    for (int i = 0; i < 6; ++i) mark(dark);
+    frames(1);
+    kept->transform().setPosition({0.3f, 0, -10});
+    fresh->transform().setPosition({0.3f, 0, -10});
+    frames(1);
+    EXPECT_EQ(renderer->stats().keptRedrawn, 1);
+    kept->backgroundColor = fresh->backgroundColor = {0, 0, 0.5f, 1};
+    frames(1);
+    EXPECT_EQ(renderer->stats().keptRedrawn, 1);
+    const auto a = renderer->readRenderTexture(kept->targetTexture);
+    const auto b = renderer->readRenderTexture(fresh->targetTexture);
+    EXPECT_TRUE(a->rawData() == b->rawData());
+}
+
+}  // namespace
+}  // namespace orbiclast
