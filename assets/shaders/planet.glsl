@@ -7,6 +7,10 @@
 //                   at the marker-plane point of the fragment's texture coordinate:
 //                   plane = uv * _MarkerMap.xy + _MarkerMap.zw, then placed in the texture by
 //                   _MarkerRect = (min x, min y, max x, max y) of the plane the texture covers
+//   _NightLights    1 lights Earth's night side with _NightTex (red: city light), dimmed per
+//                   country by _CountryDim (red: the share of light left, one texel per record
+//                   plus one for sea) at the record index in _CountryIdTex (red low byte, green
+//                   high byte); lights go out under damage and exposed core
 //   vertex colour   green marks exposed core, drawn as glowing _CoreColor; red (or white, for
 //                   a mesh without colours) is surface
 
@@ -45,6 +49,10 @@ uniform vec4 Tiling;
 uniform vec4 _MarkerMap;
 uniform vec4 _MarkerRect;
 uniform vec4 _CoreColor;
+uniform int _NightLights;
+uniform sampler2D _NightTex;
+uniform sampler2D _CountryIdTex;
+uniform sampler2D _CountryDim;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
@@ -84,6 +92,16 @@ void main() {
 
     // Green without red is core; white (a mesh without colours) and red are surface.
     float core = clamp(v_color.g - v_color.r, 0.0, 1.0);
+
+    if (_NightLights == 1) {
+        float night = smoothstep(0.08, -0.18, dot(n, u_lightDir));
+        vec2 id = texture(_CountryIdTex, uv).rg * 255.0 + 0.5;
+        int record = int(id.x) + 256 * int(id.y);
+        int dims = textureSize(_CountryDim, 0).x;
+        float left = record < dims ? texelFetch(_CountryDim, ivec2(record, 0), 0).r : 1.0;
+        float city = texture(_NightTex, uv).r * left * (1.0 - damage.a) * (1.0 - core);
+        color += vec3(1.0, 0.78, 0.45) * city * night * 2.4;
+    }
     float pulse = 0.85 + 0.15 * sin(u_time * 2.5 + dot(v_world, vec3(7.0, 5.0, 3.0)));
     color = mix(color, _CoreColor.rgb * (1.1 * pulse), core);
     fragColor = vec4(color, 1.0);

@@ -9,6 +9,7 @@
 
 #include "content/AssetCache.h"
 #include "content/CountryOutlines.h"
+#include "content/EarthNight.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -156,6 +157,50 @@ GeneratedAssets AssetLoader::generate(const AssetSettings& settings, const Progr
              }
              out.planetTextures[PlanetTextures::kEarth] = std::move(earth.color);
              out.earthOceanMask = std::move(earth.oceanMask);
+         }});
+
+    // Earth's night side from the outlines and the population table; nothing without them.
+    const int nw = std::min(pw, 1024);
+    const int nh = std::max(1, nw / 2);
+    jobs.push_back(
+        {"Earth at night", static_cast<double>(nw) * nh * 3.0, [&, nw, nh](const ProgressFn&) {
+             const std::string outlinePath = settings.outlinePath;
+             TextResource outlinesText;
+             if (outlinePath.empty()) {
+                 outlinesText = Resources::loadText("countries_cleaned");
+             } else {
+                 outlinesText.text = readText(outlinePath);
+                 outlinesText.ok = !outlinesText.text.empty();
+             }
+             const TextResource table = Resources::loadText("countries_population");
+             if (!outlinesText.ok || !table.ok) return;
+             auto bytes = [](const std::string& t) {
+                 return AssetCache::checksum(reinterpret_cast<const uint8_t*>(t.data()), t.size());
+             };
+             const uint64_t stamp = stampOf({EarthNight::kVersion, static_cast<uint64_t>(nw),
+                                             static_cast<uint64_t>(nh), settings.seed,
+                                             bytes(outlinesText.text), bytes(table.text)});
+             const std::string tag = sizeTag(nw, nh);
+             if (cache) {
+                 auto lights = cache->load("earth_night_" + tag, stamp);
+                 auto ids = cache->load("earth_country_ids_" + tag, stamp);
+                 if (lights && ids) {
+                     out.earthNightLights = std::move(*lights);
+                     out.earthCountryIds = std::move(*ids);
+                     fromCache.fetch_add(2, std::memory_order_relaxed);
+                     return;
+                 }
+             }
+             const auto outlines = CountryOutlines::parse(outlinesText.text);
+             const auto population = CountryOutlines::parsePopulation(table.text);
+             if (!outlines || !population) return;  // the country map reports damaged data
+             EarthNight night = EarthNight::paint(*outlines, *population, nw, nh, settings.seed);
+             if (cache) {
+                 cache->store("earth_night_" + tag, stamp, night.lights);
+                 cache->store("earth_country_ids_" + tag, stamp, night.countryIds);
+             }
+             out.earthNightLights = std::move(night.lights);
+             out.earthCountryIds = std::move(night.countryIds);
          }});
 
     for (int id = 0; id < PlanetTextures::kCount; ++id) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 
 namespace orbiclast {
@@ -94,6 +95,25 @@ std::optional<CountryOutlines> CountryOutlines::parse(std::string_view text, std
         outlines.countries.push_back(std::move(country));
     }
     return outlines;
+}
+
+std::optional<std::unordered_map<std::string, int64_t>> CountryOutlines::parsePopulation(
+    std::string_view text) {
+    // The engine's reader bounds the nesting depth.
+    JsonParseResult parsed = Json::parse(text, "countries_population");
+    if (!parsed.ok() || !parsed.document().is_array()) return std::nullopt;
+    const nlohmann::json& doc = parsed.document();
+    std::unordered_map<std::string, int64_t> table;
+    for (const nlohmann::json& row : doc) {
+        if (!row.is_object()) return std::nullopt;
+        const auto name = row.find("country");
+        const auto people = row.find("population");
+        if (name == row.end() || !name->is_string() || people == row.end() ||
+            !people->is_number_integer())
+            return std::nullopt;
+        table[name->get<std::string>()] = people->get<int64_t>();
+    }
+    return table;
 }
 
 std::optional<CountryOutlines> CountryOutlines::load(const std::string& path) {

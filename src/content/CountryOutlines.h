@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orbiclast {
@@ -27,6 +29,10 @@ public:
     // `error` is given, a one-line reason; it never throws.
     static std::optional<CountryOutlines> parse(std::string_view text,
                                                 std::string* error = nullptr);
+    // The "countries_population" table: country name to people. nullopt when the text is not
+    // an array of {"country": text, "population": integer}.
+    static std::optional<std::unordered_map<std::string, int64_t>> parsePopulation(
+        std::string_view text);
     // Reads and parses a file; a missing or bad file is logged once as a warning.
     static std::optional<CountryOutlines> load(const std::string& path);
     // The resource in the source tree or the installed assets, whichever exists first.

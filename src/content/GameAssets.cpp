@@ -38,6 +38,14 @@ std::shared_ptr<GameAssets> GameAssets::from(GeneratedAssets generated, SoundSet
         assets->planetTextures[i]->wrapModeV = TextureWrapMode::Clamp;
     }
     assets->earthOceanMask = upload(generated.earthOceanMask, TextureWrapMode::Repeat);
+    if (!generated.earthNightLights.empty() && !generated.earthCountryIds.empty()) {
+        assets->earthNightLights = upload(generated.earthNightLights, TextureWrapMode::Repeat);
+        assets->earthNightLights->wrapModeV = TextureWrapMode::Clamp;
+        // Ids are looked up, not blended: the nearest texel only.
+        assets->earthCountryIds = upload(generated.earthCountryIds, TextureWrapMode::Repeat);
+        assets->earthCountryIds->wrapModeV = TextureWrapMode::Clamp;
+        assets->earthCountryIds->filterMode = FilterMode::Point;
+    }
     assets->ring = upload(generated.ring, TextureWrapMode::Clamp);
     assets->clouds = upload(generated.clouds, TextureWrapMode::Repeat);
     for (size_t i = 0; i < generated.markers.size(); ++i) {

@@ -16,6 +16,9 @@ namespace orbiclast {
 struct GameAssets {
     std::array<std::shared_ptr<Texture2D>, PlanetTextures::kCount> planetTextures;
     std::shared_ptr<Texture2D> earthOceanMask;
+    // Null when the country data was missing: Earth then has no night lights.
+    std::shared_ptr<Texture2D> earthNightLights;
+    std::shared_ptr<Texture2D> earthCountryIds;
     std::shared_ptr<Texture2D> ring;
     std::shared_ptr<Texture2D> clouds;
     std::array<std::shared_ptr<Texture2D>, Sprites::kMarkerCount> markers;

@@ -13,6 +13,7 @@
 #include "content/SoundObjects.h"
 #include "content/CountryPanel.h"
 #include "countries/CountryFinder.h"
+#include "planet/EarthNightLights.h"
 #include "deformation/MakeHole.h"
 #include "menu/MenuController.h"
 #include "planet/Decorations.h"
@@ -95,6 +96,11 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     planetRenderer->lowQualityMesh = assets.lowQualityMesh;
     planetRenderer->highQualityMesh = assets.highQualityMesh;
     planet->addComponent<MakeHole>()->baseMesh = assets.lowQualityMesh;
+    auto* night = planet->addComponent<EarthNightLights>();
+    night->lights = assets.earthNightLights;
+    night->countryIds = assets.earthCountryIds;
+    night->planetRenderer = planet->getComponent<MeshRenderer>();
+    night->countries = planet->getComponent<CountryFinder>();
 
     auto ringMaterial = texturedMaterial("Ring", assets.ring);
     GameObject* ring = meshObject(scene, "Ring", &planet->transform(), Shapes::annulus(1.25f, 1.75f, 128),

@@ -32,6 +32,9 @@ struct AssetSettings {
 struct GeneratedAssets {
     std::array<ImageData, PlanetTextures::kCount> planetTextures;
     ImageData earthOceanMask;
+    // Earth's city lights and country ids (EarthNight); empty without the country data.
+    ImageData earthNightLights;
+    ImageData earthCountryIds;
     ImageData ring;
     ImageData clouds;
     std::array<ImageData, Sprites::kMarkerCount> markers;

@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
         ok &= ImageFile::writePng(cloudy, out + "/earth_with_clouds.png");
     }
     ok &= ImageFile::writePng(assets.earthOceanMask, out + "/earth_ocean_mask.png");
+    if (!assets.earthNightLights.empty())
+        ok &= ImageFile::writePng(assets.earthNightLights, out + "/earth_night_lights.png");
     ok &= ImageFile::writePng(assets.clouds, out + "/clouds.png");
     ok &= ImageFile::writePng(assets.ring, out + "/ring.png");
     for (int k = 0; k < Sprites::kMarkerCount; ++k)
