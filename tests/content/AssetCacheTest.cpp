@@ -162,8 +162,9 @@ TEST(AssetCacheTest, LoaderRegeneratesADamagedEntryAndKeepsTheRest) {
     const AssetSettings settings = smallSettings(folder.str());
     const GeneratedAssets first = AssetLoader::generate(settings);
 
-    // Planet textures, Earth's ocean mask, ring, clouds, markers, icons.
-    const int images = PlanetTextures::kCount + 3 + Sprites::kMarkerCount + ToolIcons::kCount;
+    // Planet textures, Earth's ocean mask, its night lights and country ids, ring, clouds,
+    // markers, icons.
+    const int images = PlanetTextures::kCount + 5 + Sprites::kMarkerCount + ToolIcons::kCount;
     auto fromCache = [](int n) { return "(" + std::to_string(n) + " images from the cache)"; };
     Log::clearLines();
     const GeneratedAssets second = AssetLoader::generate(settings);
