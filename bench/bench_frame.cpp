@@ -112,7 +112,7 @@ public:
 
         controller->planetParent = spawn;
         controller->damageMarkerParent = markers;
-        controller->missileTemplate = makeTemplate("missile", [](GameObject& o) {
+        controller->toolTemplate(EffectsController::ToolType::ROCKET) = makeTemplate("missile", [](GameObject& o) {
             o.addComponent<SphereCollider>(0.05f)->isTrigger = true;
             o.addComponent<Missile>();
         });
