@@ -1,7 +1,6 @@
 #include "content/StateDump.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
@@ -9,15 +8,20 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"
+#include "platform/LineRenderer.h"
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
+#include "tools/Beam.h"
+#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
 
-nlohmann::json vec(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json vec(const glm::vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 }  // namespace
 
@@ -25,10 +29,11 @@ std::string dumpGameState(const Scene& scene) {
     const GameInstance& game = GameInstance::getInstance();
     nlohmann::ordered_json out;
     const int index = game.selectedPlanet ? game.selectedPlanet->index : -1;
-    out["planet"] = {{"index", index},
-                     {"name", index >= 0 && index < 13
-                                  ? std::string(GameInstance::planetNames[static_cast<size_t>(index)])
-                                  : std::string()}};
+    out["planet"] = {
+        {"index", index},
+        {"name", index >= 0 && index < 13
+                     ? std::string(GameInstance::planetNames[static_cast<size_t>(index)])
+                     : std::string()}};
     out["quality"] = game.quality;
     out["isSkull"] = game.isSkull;
     const SInitializer* initializer = scene.findObjectOfType<SInitializer>(true);
@@ -40,10 +45,24 @@ std::string dumpGameState(const Scene& scene) {
     if (const GameObject* parent = scene.findWithTag("DamagePrefabParent")) {
         for (const Transform* child : parent->transform().children()) {
             if (child->gameObject().isDestroyed()) continue;
-            markers.push_back({{"name", child->gameObject().name()}, {"position", vec(child->position())}});
+            const std::string& name = child->gameObject().name();
+            markers.push_back({{"name", name},
+                               {"kind", std::string(DamageMarkers::kindOf(name))},
+                               {"position", vec(child->position())}});
         }
     }
     out["markers"] = markers;
+
+    nlohmann::json beams = nlohmann::json::array();
+    for (const Beam* beam : scene.findObjectsOfType<Beam>()) {
+        if (beam->isDestroyed()) continue;
+        nlohmann::json line = nlohmann::json::array();
+        if (const LineRenderer* lr = beam->line()) {
+            for (const glm::vec3& p : lr->worldPositions()) line.push_back(vec(p));
+        }
+        beams.push_back({{"kind", std::string(beam->kind())}, {"line", line}});
+    }
+    out["beams"] = beams;
 
     nlohmann::json mesh = nlohmann::json::object();
     if (const MakeHole* hole = scene.findObjectOfType<MakeHole>(true)) {
@@ -57,7 +76,8 @@ std::string dumpGameState(const Scene& scene) {
         const auto green = std::count_if(colors.begin(), colors.end(), [](const glm::vec4& c) {
             return c.y > 0.5f && c.x < 0.5f;
         });
-        mesh = {{"vertices", vertices.size()}, {"maxDisplacement", largest}, {"greenVertices", green}};
+        mesh = {
+            {"vertices", vertices.size()}, {"maxDisplacement", largest}, {"greenVertices", green}};
     }
     out["mesh"] = mesh;
 
@@ -66,7 +86,8 @@ std::string dumpGameState(const Scene& scene) {
         const Transform& t = main->transform();
         camera["position"] = vec(t.position());
         camera["eulerAngles"] = vec(t.eulerAngles());
-        if (const Transform* pivot = t.parent()) camera["pivotEulerAngles"] = vec(pivot->eulerAngles());
+        if (const Transform* pivot = t.parent())
+            camera["pivotEulerAngles"] = vec(pivot->eulerAngles());
     }
     out["camera"] = camera;
     return Json::dump(out);
