@@ -59,6 +59,7 @@ protected:
         Audio::setBackend(std::move(backend));
         SoundSet sounds;
         for (int i = 0; i < SoundEffects::kClipCount; ++i) sounds.effects.push_back(toolTone(i));
+        sounds.laserHum = toolTone(40);
         addSoundObjects(scene(), sounds);
 
         world = scene().createObject("World");
