@@ -29,14 +29,14 @@ void Beam::drawToOrigin() {
         line->setPosition(0, transform().position());
         line->setPosition(1, glm::vec3(0.0f));
     }
-    const Camera* camera = Camera::main(scene());
+    const Camera* camera = mainCamera();
     if (GameObject* effect = endVFX.get(); effect && camera) {
         effect->transform().setLocalPosition(-0.1f * camera->transform().forward());
     }
 }
 
 bool Beam::castPointer(Ray& ray, RaycastHit& hit) {
-    const Camera* camera = Camera::main(scene());
+    const Camera* camera = mainCamera();
     if (!camera) return false;
     ray = camera->screenPointToRay(Input::mousePosition());
     const auto found = PhysicsWorld::of(scene()).raycast(ray);
@@ -46,7 +46,7 @@ bool Beam::castPointer(Ray& ray, RaycastHit& hit) {
 }
 
 void Beam::drawTo(const glm::vec3& hitPoint) {
-    const Camera* camera = Camera::main(scene());
+    const Camera* camera = mainCamera();
     if (GameObject* effect = endVFX.get(); effect && camera) {
         effect->transform().setPosition(hitPoint - 0.1f * camera->transform().forward());
     }
@@ -54,6 +54,12 @@ void Beam::drawTo(const glm::vec3& hitPoint) {
         line->setPosition(0, transform().position());
         line->setPosition(1, hitPoint);
     }
+}
+
+Camera* Beam::mainCamera() {
+    if (Camera* camera = camera_.get(); camera && camera->enabled()) return camera;
+    camera_ = Camera::main(scene());
+    return camera_.get();
 }
 
 DamageMarkers* Beam::findMarkers() {

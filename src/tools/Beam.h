@@ -12,6 +12,7 @@
 
 namespace orbiclast {
 
+class Camera;
 class CountryFinder;
 class DamageMarkers;
 class GameInstance;
@@ -55,8 +56,11 @@ protected:
     void drawTo(const glm::vec3& hitPoint);
     // The marker parent of the scene ("DamagePrefabParent"), found once.
     DamageMarkers* findMarkers();
+    // The main camera, looked up again only when the one found before is gone.
+    Camera* mainCamera();
 
     Ref<LineRenderer> lr;
+    Ref<Camera> camera_;
 };
 
 // The ice and water lasers: they mark and count, they do not crater. Each frame that "Fire1"
