@@ -6,24 +6,8 @@
 
 namespace orbiclast {
 
-class SpriteCanvas;
-
-// The painters of the tool list's icons, one per tool, on a unit canvas (0..1 both ways).
-namespace ToolIconPainters {
-void water(SpriteCanvas& c);
-void oxygen(SpriteCanvas& c);
-void rocket(SpriteCanvas& c);
-void laser(SpriteCanvas& c);
-void iceLaser(SpriteCanvas& c);
-void repair(SpriteCanvas& c);
-void bomb(SpriteCanvas& c);
-void allienShip(SpriteCanvas& c);
-void skull(SpriteCanvas& c);
-void waterLaser(SpriteCanvas& c);
-}  // namespace ToolIconPainters
-
-// Square RGBA icons for the tool bar, indexed by the tool's number, painted by the painter
-// the tool list names for that tool.
+// Square RGBA icons for the tool bar, indexed by the tool's number, painted by the painter of
+// that tool's entry in the tool list.
 // Each shape has a dark rim so it reads on light and dark buttons alike.
 class ToolIcons {
 public:

@@ -22,8 +22,20 @@ struct GameTool {
 };
 
 // Every tool, in ToolType order: the one list the tool controller's templates, the tool bar
-// and the icon set are made from. A new tool is its component in src/tools, its template and
-// icon painter, and one line here.
+// and the icon set are made from. Each tool's description, icon and template live in its own
+// file in content/tools; a new tool is that file (beside its component in src/tools) and its
+// line in the list.
 const std::array<GameTool, EffectsController::kToolCount>& gameTools();
+
+const GameTool& waterTool();
+const GameTool& oxygenTool();
+const GameTool& rocketTool();
+const GameTool& laserTool();
+const GameTool& iceLaserTool();
+const GameTool& repairTool();
+const GameTool& bombTool();
+const GameTool& allienShipTool();
+const GameTool& skullTool();
+const GameTool& waterLaserTool();
 
 }  // namespace orbiclast
