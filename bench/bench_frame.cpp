@@ -112,10 +112,11 @@ public:
 
         controller->planetParent = spawn;
         controller->damageMarkerParent = markers;
-        controller->missileTemplate = makeTemplate("missile", [](GameObject& o) {
-            o.addComponent<SphereCollider>(0.05f)->isTrigger = true;
-            o.addComponent<Missile>();
-        });
+        controller->toolTemplate(EffectsController::ToolType::ROCKET) =
+            makeTemplate("missile", [](GameObject& o) {
+                o.addComponent<SphereCollider>(0.05f)->isTrigger = true;
+                o.addComponent<Missile>();
+            });
         controller->smokeTemplate = makeTemplate("smoke", [](GameObject& o) {
             auto* p = o.addComponent<ParticleSystem>();
             p->main.loop = false;

@@ -32,21 +32,8 @@ Camera* DamageCamera::create(Scene& scene, const Def& def, Transform* parent) {
 
     Shader::setGlobalTexture("_DamageTex", target);
     Shader::setGlobalVector("_MarkerRect", glm::vec4(kMinX, kMinY, kMaxX, kMaxY));
-    applyQuality("high");
+    DamageMarkers::applyQuality("high");
     return camera;
-}
-
-glm::vec4 DamageCamera::markerMap(const std::string& quality) {
-    if (quality == "high") {
-        const float ax = 4.56f / 0.97f;
-        const float ay = 4.4f / 0.97f;
-        return {ax, ay, -0.015f * ax - 2.28f, -0.015f * ay - 2.2f};
-    }
-    return {4.56f, 4.4f, -2.28f + 0.05f, -2.2f - 0.05f};
-}
-
-void DamageCamera::applyQuality(const std::string& quality) {
-    Shader::setGlobalVector("_MarkerMap", markerMap(quality));
 }
 
 }  // namespace orbiclast

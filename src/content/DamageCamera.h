@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Texture.h"
+#include "tools/DamageMarkers.h"
 
 namespace orbiclast {
 
@@ -22,10 +23,10 @@ class Transform;
 // through the planet).
 class DamageCamera {
 public:
-    static constexpr float kMinX = -2.28f;
-    static constexpr float kMaxX = 2.28f;
-    static constexpr float kMinY = -2.2f;
-    static constexpr float kMaxY = 2.2f;
+    static constexpr float kMinX = DamageMarkers::kMinX;
+    static constexpr float kMaxX = DamageMarkers::kMaxX;
+    static constexpr float kMinY = DamageMarkers::kMinY;
+    static constexpr float kMaxY = DamageMarkers::kMaxY;
 
     struct Def {
         // Pixels of the damage texture; the default keeps the plane's proportions exactly.
@@ -40,11 +41,11 @@ public:
     static Camera* create(Scene& scene, const Def& def, Transform* parent = nullptr);
     static Camera* create(Scene& scene) { return create(scene, Def{}); }
 
-    // (ax, ay, bx, by) with plane point = (u * ax + bx, v * ay + by), as mapToTexture maps a
-    // texture coordinate for `quality` ("high", anything else counts as low).
-    static glm::vec4 markerMap(const std::string& quality);
-    // Publishes markerMap(quality) as the shader global "_MarkerMap"; call on quality changes.
-    static void applyQuality(const std::string& quality);
+    // The plane's map for the planet shader and its publication; DamageMarkers owns both.
+    static glm::vec4 markerMap(const std::string& quality) {
+        return DamageMarkers::markerMap(quality);
+    }
+    static void applyQuality(const std::string& quality) { DamageMarkers::applyQuality(quality); }
 };
 
 }  // namespace orbiclast

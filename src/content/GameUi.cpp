@@ -1,6 +1,7 @@
 #include "content/GameUi.h"
 
 #include "content/GameAssets.h"
+#include "content/ToolList.h"
 #include "menu/MenuController.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -54,17 +55,11 @@ Button* textButton(Scene& scene, Transform* canvas, const std::string& name, glm
 
 }  // namespace
 
-const std::array<const char*, ToolBar::kToolCount> ToolBar::kToolNames = {
-    "WATER", "OXYGEN", "ROCKET", "LASER", "ICE_LASER", "REPAIR", "BOMB", "ALLIEN_SHIP", "SKULL",
-    "WATER_LASER"};
-const std::array<const char*, ToolBar::kToolCount> ToolBar::kToolLabels = {
-    "Water", "Oxygen", "Rocket", "Laser", "Ice Laser", "Repair", "Bomb", "Alien Ship", "Skull",
-    "Water Laser"};
-
 void ToolBar::select(int tool) {
     if (tool < 0 || tool >= kToolCount) return;
     if (EffectsController* controller = tools.get()) {
-        controller->selectTool(kToolNames[static_cast<size_t>(tool)]);
+        controller->selectTool(
+            EffectsController::toolName(gameTools()[static_cast<size_t>(tool)].type));
     }
 }
 
@@ -100,7 +95,8 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
     auto* toolBar = bar->addComponent<ToolBar>();
     toolBar->tools = refs.tools;
     for (int i = 0; i < ToolBar::kToolCount; ++i) {
-        GameObject* b = scene.createObject(ToolBar::kToolLabels[static_cast<size_t>(i)], &bar->transform());
+        const GameTool& tool = gameTools()[static_cast<size_t>(i)];
+        GameObject* b = scene.createObject(tool.label, &bar->transform());
         place(b, {0.0f, 0.5f}, {112.0f, 104.0f}, {8.0f + 116.0f * static_cast<float>(i), 0.0f});
         auto* background = b->addComponent<Image>();
         background->color = kPanel;
@@ -117,8 +113,7 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
         GameObject* name = scene.createObject("Name", &b->transform());
         place(name, {0.5f, 0.0f}, {112.0f, 28.0f}, {0.0f, 4.0f});
         auto* text = name->addComponent<Text>();
-        text->text = std::string(ToolBar::kToolLabels[static_cast<size_t>(i)]) + " " +
-                     std::to_string((i + 1) % 10);
+        text->text = std::string(tool.label) + " " + std::to_string((i + 1) % 10);
         text->fontSize = 14.0f;
         text->alignment = TextAnchor::MiddleCenter;
         text->color = kLabel;
@@ -127,22 +122,27 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
     // Planet stepping, top right.
     SInitializer* initializer = refs.initializer;
     const glm::vec2 topRight{1.0f, 1.0f};
-    textButton(scene, root, "Previous", topRight, {120, 48}, {-268, -12},
-               [initializer] { if (initializer) initializer->loadPreviousPlanet(); });
-    textButton(scene, root, "Reload", topRight, {120, 48}, {-140, -12},
-               [initializer] { if (initializer) initializer->reload(); });
-    textButton(scene, root, "Next", topRight, {120, 48}, {-12, -12},
-               [initializer] { if (initializer) initializer->loadNextPlanet(); });
+    textButton(scene, root, "Previous", topRight, {120, 48}, {-268, -12}, [initializer] {
+        if (initializer) initializer->loadPreviousPlanet();
+    });
+    textButton(scene, root, "Reload", topRight, {120, 48}, {-140, -12}, [initializer] {
+        if (initializer) initializer->reload();
+    });
+    textButton(scene, root, "Next", topRight, {120, 48}, {-12, -12}, [initializer] {
+        if (initializer) initializer->loadNextPlanet();
+    });
 
     // Scene mode and quality, top left.
     const glm::vec2 topLeft{0.0f, 1.0f};
-    textButton(scene, root, "Scene Mode", topLeft, {150, 48}, {12, -12},
-               [initializer] { if (initializer) initializer->changeSceneMode(); });
-    Button* quality = textButton(scene, root, "Quality", topLeft, {170, 48}, {172, -12}, [initializer] {
-        if (!initializer) return;
-        const bool high = GameInstance::getInstance().quality == "high";
-        initializer->setQuality(high ? "low" : "high");
+    textButton(scene, root, "Scene Mode", topLeft, {150, 48}, {12, -12}, [initializer] {
+        if (initializer) initializer->changeSceneMode();
     });
+    Button* quality =
+        textButton(scene, root, "Quality", topLeft, {170, 48}, {172, -12}, [initializer] {
+            if (!initializer) return;
+            const bool high = isHigh(GameInstance::getInstance().quality);
+            initializer->setQuality(high ? "low" : "high");
+        });
     if (refs.menu) {
         refs.menu->qualityText = quality->gameObject().getComponentInChildren<Text>();
     }

@@ -22,14 +22,12 @@ struct GameUiRefs {
     MenuController* menu = nullptr;
 };
 
-// The tool bar: ten buttons (icon and name) that select a tool by its ToolType name; the keys
-// 1-9 and 0 select them too. The selected tool's button is highlighted.
+// The tool bar: one button per entry of the tool list (icon and label; the button's object
+// name is the label) that selects the tool by its ToolType name; the keys 1-9 and 0 select the
+// first ten too. The selected tool's button is highlighted.
 class ToolBar : public Component {
 public:
     static constexpr int kToolCount = 10;
-    // Tool names in ToolType order, as the buttons pass them, and their labels.
-    static const std::array<const char*, kToolCount> kToolNames;
-    static const std::array<const char*, kToolCount> kToolLabels;
 
     Ref<EffectsController> tools;
     std::array<Ref<Image>, kToolCount> backgrounds;

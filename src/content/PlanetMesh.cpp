@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include "content/SphereRaster.h"
+#include "state/GameInstance.h"
 
 namespace orbiclast {
 namespace {
@@ -26,7 +27,7 @@ glm::vec3 northward(float lonDeg, float latDeg) {
 }  // namespace
 
 PlanetQuality PlanetMesh::qualityOf(std::string_view quality) {
-    return quality == "high" ? PlanetQuality::High : PlanetQuality::Low;
+    return isHigh(quality) ? PlanetQuality::High : PlanetQuality::Low;
 }
 
 float PlanetMesh::meshYaw(PlanetQuality quality) {

@@ -124,15 +124,14 @@ ImageData Sprites::marker(MarkerSprite kind, int size, uint32_t seed) {
             });
             break;
         case MarkerSprite::LaserBurn:
+            // Burnt ground: charred black in the middle, scorched brown towards a soft rim.
             canvas.paint([&](glm::vec2 p) {
-                const float r = glm::length(p - c) + 0.05f * noise2(p, 8.0f, 3, s);
-                const glm::vec3 col = Palette::ramp({{0.0f, Palette::rgb(255, 250, 210)},
-                                                     {0.1f, Palette::rgb(255, 170, 50)},
-                                                     {0.22f, Palette::rgb(190, 40, 10)},
-                                                     {0.34f, Palette::rgb(40, 14, 8)},
-                                                     {0.5f, Palette::rgb(20, 10, 8)}},
-                                                    r);
-                return glm::vec4(col, Palette::smooth(0.48f, 0.3f, r));
+                const float r = glm::length(p - c) + 0.06f * noise2(p, 8.0f, 3, s);
+                const float grain = 0.5f + 0.5f * noise2(p, 22.0f, 2, s + 1);
+                const glm::vec3 col =
+                    glm::mix(Palette::rgb(14, 9, 6), Palette::rgb(92, 54, 26),
+                             Palette::smooth(0.12f, 0.46f, r) * (0.7f + 0.3f * grain));
+                return glm::vec4(col, Palette::smooth(0.48f, 0.28f, r) * 0.95f);
             });
             break;
     }

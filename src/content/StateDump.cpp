@@ -11,11 +11,14 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"
+#include "platform/LineRenderer.h"
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
 #include "tools/Bomb.h"
 #include "state/StrikeLog.h"
+#include "tools/Beam.h"
+#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 #include "tools/Missile.h"
 
@@ -52,11 +55,24 @@ std::string dumpGameState(const Scene& scene) {
     if (const GameObject* parent = scene.findWithTag("DamagePrefabParent")) {
         for (const Transform* child : parent->transform().children()) {
             if (child->gameObject().isDestroyed()) continue;
-            markers.push_back(
-                {{"name", child->gameObject().name()}, {"position", vec(child->position())}});
+            const std::string& name = child->gameObject().name();
+            markers.push_back({{"name", name},
+                               {"kind", std::string(DamageMarkers::kindOf(name))},
+                               {"position", vec(child->position())}});
         }
     }
     out["markers"] = markers;
+
+    nlohmann::json beams = nlohmann::json::array();
+    for (const Beam* beam : scene.findObjectsOfType<Beam>()) {
+        if (beam->isDestroyed()) continue;
+        nlohmann::json line = nlohmann::json::array();
+        if (const LineRenderer* lr = beam->line()) {
+            for (const glm::vec3& p : lr->worldPositions()) line.push_back(vec(p));
+        }
+        beams.push_back({{"kind", std::string(beam->kind())}, {"line", line}});
+    }
+    out["beams"] = beams;
 
     nlohmann::json mesh = nlohmann::json::object();
     if (const MakeHole* hole = scene.findObjectOfType<MakeHole>(true)) {

@@ -6,12 +6,12 @@
 
 namespace orbiclast {
 
-// Square RGBA icons for the tool bar, indexed by the tool's number (WATER 0, OXYGEN 1,
-// ROCKET 2, LASER 3, ICE_LASER 4, REPAIR 5, BOMB 6, ALLIEN_SHIP 7, SKULL 8, WATER_LASER 9).
+// Square RGBA icons for the tool bar, indexed by the tool's number, painted by the painter of
+// that tool's entry in the tool list.
 // Each shape has a dark rim so it reads on light and dark buttons alike.
 class ToolIcons {
 public:
-    static constexpr int kCount = 10;
+    static constexpr int kCount = 10;        // the tool list's length
     static constexpr uint32_t kVersion = 1;  // bumped when any icon's output changes
 
     // The tool's member name ("ROCKET"), "" for an unknown number.

@@ -34,7 +34,7 @@ void CraterDeformation::reMesh(const glm::vec3& direction, const RaycastHit& inf
 void CraterDeformation::reMesh(const glm::vec3& direction, const RaycastHit& info, float dmgScale) {
     if (!patchOf(info)) return;
     float s = dmgScale;
-    if (gameInstance->quality == "high") s *= kHighQualityFactor;
+    if (isHigh(gameInstance->quality)) s *= kHighQualityFactor;
 
     const Transform* parent = transform().parent();
     const glm::vec3 d = parent ? glm::inverse(parent->rotation()) * direction : direction;

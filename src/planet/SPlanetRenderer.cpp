@@ -1,6 +1,5 @@
 #include "planet/SPlanetRenderer.h"
 
-#include "content/DamageCamera.h"
 #include "deformation/MakeHole.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -8,13 +7,14 @@
 #include "platform/MeshCollider.h"
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
+#include "tools/DamageMarkers.h"
 
 namespace orbiclast {
 
 void SPlanetRenderer::start() {
     // Markers are placed by the quality's mapping from the first frame on, also when the game
     // starts on "low" and no quality switch happens.
-    DamageCamera::applyQuality(gameInstance.quality);
+    DamageMarkers::applyQuality(gameInstance.quality);
     drawPlanet();
 }
 
@@ -43,7 +43,7 @@ void SPlanetRenderer::drawPlanet() {
 }
 
 void SPlanetRenderer::setQuality(const std::string& quality) {
-    const bool high = quality == "high";
+    const bool high = isHigh(quality);
     const MeshRef& mesh = high ? highQualityMesh : lowQualityMesh;
     const float angle = high ? -90.0f : 90.0f;
 
@@ -58,7 +58,7 @@ void SPlanetRenderer::setQuality(const std::string& quality) {
     if (Transform* parent = transform().parent()) parent->rotate({0, 1, 0}, angle, Space::Self);
     // Markers are placed by a quality-dependent mapping; the planet shader reads them the same
     // way.
-    DamageCamera::applyQuality(quality);
+    DamageMarkers::applyQuality(quality);
 }
 
 void SPlanetRenderer::hideClouds() {

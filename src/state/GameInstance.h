@@ -12,6 +12,11 @@
 
 namespace orbiclast {
 
+// The one quality test: exactly "high" (case-sensitive) is high, any other text counts as low.
+inline bool isHigh(std::string_view quality) {
+    return quality == "high";
+}
+
 // The state of a running game: the planet on display, Earth's countries, the rendering
 // quality and the skull flag, plus the planet catalogue. Nothing here is persisted.
 //

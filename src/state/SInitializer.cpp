@@ -28,7 +28,7 @@ void SInitializer::start() {
     invoke("track60Sec", 60.0f);
     invoke("track120Sec", 120.0f);
     invoke("showAdd", 30.0f);
-    if (gameInstance.quality == "high") setQualityForced(gameInstance.quality);
+    if (isHigh(gameInstance.quality)) setQualityForced(gameInstance.quality);
 }
 
 void SInitializer::update() {

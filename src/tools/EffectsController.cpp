@@ -11,17 +11,18 @@
 #include "countries/CountryFinder.h"
 #include "state/StrikeLog.h"
 #include "deformation/MakeHole.h"
+#include "platform/Assert.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
 #include "platform/Collision.h"
 #include "platform/Input.h"
-#include "platform/Layers.h"
 #include "platform/Log.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "state/GameInstance.h"
 #include "tools/Bomb.h"
+#include "tools/DamageMarkers.h"
 #include "tools/Missile.h"
 
 namespace orbiclast {
@@ -62,7 +63,10 @@ Missile* missileOf(const GameObject& object) {
 
 }  // namespace
 
-EffectsController::EffectsController() : gameInstance(&GameInstance::getInstance()) {}
+EffectsController::EffectsController() : gameInstance(&GameInstance::getInstance()) {
+    for (size_t i = 0; i < tools.size(); ++i)
+        tools[i].press = standardPress(static_cast<ToolType>(i));
+}
 
 void EffectsController::start() {
     soundEffects = SoundEffects::Instance();
@@ -116,36 +120,57 @@ void EffectsController::onCollisionEnter(const Collision& collision) {
 
 void EffectsController::applyTool(const Ray& ray, const RaycastHit& hit) {
     StrikeLog::record(toolName(selectedTool), hit);
-    switch (selectedTool) {
+    const auto index = static_cast<std::int32_t>(selectedTool);
+    if (index < 0 || index >= kToolCount) return;
+    if (const Press press = tools[static_cast<size_t>(index)].press) press(*this, ray, hit);
+}
+
+EffectsController::Press EffectsController::standardPress(ToolType tool) {
+    switch (tool) {
         case ToolType::ROCKET:
-            hitRocket(ray, hit);
-            break;
+            return [](EffectsController& c, const Ray& r, const RaycastHit& h) {
+                return c.hitRocket(r, h);
+            };
         case ToolType::LASER:
-            hitLaser();
-            break;
+            return [](EffectsController& c, const Ray&, const RaycastHit&) { return c.hitLaser(); };
         case ToolType::ICE_LASER:
-            hitIceLaser();
-            break;
+            return
+                [](EffectsController& c, const Ray&, const RaycastHit&) { return c.hitIceLaser(); };
         case ToolType::REPAIR:
-            hitRepair();
-            break;
+            return
+                [](EffectsController& c, const Ray&, const RaycastHit&) { return c.hitRepair(); };
         case ToolType::BOMB:
-            hitBomb(ray, hit);
-            break;
+            return [](EffectsController& c, const Ray& r, const RaycastHit& h) {
+                return c.hitBomb(r, h);
+            };
         case ToolType::ALLIEN_SHIP:
-            hitAllienShip(hit);
-            break;
+            return [](EffectsController& c, const Ray&, const RaycastHit& h) {
+                return c.hitAllienShip(h);
+            };
         case ToolType::SKULL:
-            hitSkull(hit);
-            break;
+            return
+                [](EffectsController& c, const Ray&, const RaycastHit& h) { return c.hitSkull(h); };
         case ToolType::WATER_LASER:
-            hitWaterLaser();
-            break;
+            return [](EffectsController& c, const Ray&, const RaycastHit&) {
+                return c.hitWaterLaser();
+            };
         case ToolType::WATER:
         case ToolType::OXYGEN:
         default:
-            break;
+            return nullptr;
     }
+}
+
+TemplateRef& EffectsController::toolTemplate(ToolType tool) {
+    const auto index = static_cast<size_t>(tool);
+    ORB_ASSERT(index < tools.size(), "toolTemplate: not a tool number");
+    return tools[index].tmpl;
+}
+
+const TemplateRef& EffectsController::toolTemplate(ToolType tool) const {
+    const auto index = static_cast<size_t>(tool);
+    ORB_ASSERT(index < tools.size(), "toolTemplate: not a tool number");
+    return tools[index].tmpl;
 }
 
 Transform* EffectsController::planetGrandparent() const {
@@ -172,7 +197,7 @@ GameObject* EffectsController::spawnUnderPlanetParent(const TemplateRef& tmpl,
 }
 
 GameObject* EffectsController::hitRocket(const Ray& ray, const RaycastHit& hit) {
-    GameObject* object = spawnUnderPlanetParent(missileTemplate, kSpawnPlace);
+    GameObject* object = spawnUnderPlanetParent(toolTemplate(ToolType::ROCKET), kSpawnPlace);
     if (!object) return nullptr;
     object->transform().setParent(planetGrandparent(), true);
     if (Missile* missile = object->getComponent<Missile>()) {
@@ -191,7 +216,8 @@ GameObject* EffectsController::hitBomb(const Ray& ray, const RaycastHit& hit) {
         return nullptr;
     }
     const float s = camera->orthographicSize;
-    GameObject* object = spawnUnderPlanetParent(bombTemplate, glm::vec3(-2.0f, -s, -1.0f));
+    GameObject* object =
+        spawnUnderPlanetParent(toolTemplate(ToolType::BOMB), glm::vec3(-2.0f, -s, -1.0f));
     if (!object) return nullptr;
     object->transform().setParent(planetGrandparent(), true);
     if (Bomb* bomb = object->getComponent<Bomb>()) {
@@ -204,19 +230,19 @@ GameObject* EffectsController::hitBomb(const Ray& ray, const RaycastHit& hit) {
 }
 
 GameObject* EffectsController::hitLaser() {
-    return spawnUnderPlanetParent(laserTemplate, kSpawnPlace);
+    return spawnUnderPlanetParent(toolTemplate(ToolType::LASER), kSpawnPlace);
 }
 
 GameObject* EffectsController::hitIceLaser() {
-    return spawnUnderPlanetParent(iceLaserTemplate, kSpawnPlace);
+    return spawnUnderPlanetParent(toolTemplate(ToolType::ICE_LASER), kSpawnPlace);
 }
 
 GameObject* EffectsController::hitRepair() {
-    return spawnUnderPlanetParent(repairTemplate, kSpawnPlace);
+    return spawnUnderPlanetParent(toolTemplate(ToolType::REPAIR), kSpawnPlace);
 }
 
 GameObject* EffectsController::hitWaterLaser() {
-    return spawnUnderPlanetParent(waterLaserTemplate, kSpawnPlace);
+    return spawnUnderPlanetParent(toolTemplate(ToolType::WATER_LASER), kSpawnPlace);
 }
 
 namespace {
@@ -238,15 +264,16 @@ GameObject* spawnAttacker(Scene& scene, const TemplateRef& tmpl, const Camera& c
 GameObject* EffectsController::hitAllienShip(const RaycastHit& /*hit*/) {
     // The ship's flight to attackerDestination(hit.point) joins with its own component.
     const Camera* camera = Camera::main(scene());
-    if (!allienShipTemplate || !camera || !planetParent) return nullptr;
-    return spawnAttacker(scene(), allienShipTemplate, *camera, planetGrandparent());
+    if (!toolTemplate(ToolType::ALLIEN_SHIP) || !camera || !planetParent) return nullptr;
+    return spawnAttacker(scene(), toolTemplate(ToolType::ALLIEN_SHIP), *camera,
+                         planetGrandparent());
 }
 
 GameObject* EffectsController::hitSkull(const RaycastHit& /*hit*/) {
     // The skull's flight to attackerDestination(hit.point) joins with its own component.
     const Camera* camera = Camera::main(scene());
-    if (!skullTemplate || !camera || !planetParent) return nullptr;
-    return spawnAttacker(scene(), skullTemplate, *camera, planetGrandparent());
+    if (!toolTemplate(ToolType::SKULL) || !camera || !planetParent) return nullptr;
+    return spawnAttacker(scene(), toolTemplate(ToolType::SKULL), *camera, planetGrandparent());
 }
 
 glm::vec3 EffectsController::attackerDestination(const glm::vec3& hitPoint) {
@@ -276,39 +303,27 @@ void EffectsController::hitHappened(GameObject& object) {
 
     const glm::vec2 m = mapToTexture(hit.textureCoord, gameInstance->quality);
     const glm::vec3 markerPoint(m.x, m.y, 0.0f);
-    GameObject* markers = damageMarkerParent.get();
-    if (markers) {
-        // Destruction lands at the end of the frame; the child list stays as it is meanwhile.
-        for (Transform* child : markers->transform().children()) {
-            GameObject& marker = child->gameObject();
-            if (marker.isDestroyed() || contains(marker.name(), "dmg_prefab_laser")) continue;
-            if (glm::distance(child->position(), markerPoint) < kMarkerClearRadius) {
-                scene().destroy(&marker);
-            }
-        }
-    }
+    DamageMarkers* markers = nullptr;
+    if (GameObject* parent = damageMarkerParent.get()) markers = DamageMarkers::of(*parent);
+    // Destruction lands at the end of the frame; laser scorch marks stay.
+    if (markers)
+        markers->destroyWithin(markerPoint, kMarkerClearRadius, DamageMarkers::kLaserMarker);
 
     if (MakeHole* hole = makeHole.get()) hole->reMesh(strikeDirection, hit, kCraterScale);
 
-    if (damageMarkerTemplate && markers) {
-        GameObject* marker = scene().instantiate(*damageMarkerTemplate, markerPoint,
-                                                 glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        marker->setLayer(Layers::nameToLayer(deformationLayer));
-        marker->transform().setParent(&markers->transform(), true);
-    }
+    if (damageMarkerTemplate && markers) markers->create(*damageMarkerTemplate, markerPoint);
 
     if (CountryFinder* countries = countryFinder.get()) countries->createDmg(hit);
 }
 
 glm::vec2 EffectsController::mapToTexture(glm::vec2 coords, const std::string& quality) {
-    const float u = coords.x;
-    const float v = coords.y;
-    if (quality == "high") {
-        constexpr float kX = 4.56f / 0.97f;  // 4.7010307
-        constexpr float kY = 4.4f / 0.97f;   // 4.5360823
-        return {(u - 0.015f) * kX - 2.28f, (v - 0.015f) * kY - 2.2f};
-    }
-    return {u * 4.56f - 2.28f + 0.05f, v * 4.4f - 2.2f - 0.05f};
+    return DamageMarkers::mapToTexture(coords, quality);
+}
+
+std::string_view EffectsController::toolNameView(ToolType tool) {
+    const auto index = static_cast<std::int32_t>(tool);
+    if (index < 0 || index >= static_cast<std::int32_t>(kToolNames.size())) return {};
+    return kToolNames[static_cast<size_t>(index)];
 }
 
 std::string EffectsController::toolName(ToolType tool) {

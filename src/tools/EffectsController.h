@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -67,14 +68,21 @@ public:
     // Parent of every damage marker: the object tagged "DamagePrefabParent".
     Ref<GameObject> damageMarkerParent;
     TemplateRef damageMarkerTemplate;
-    TemplateRef missileTemplate;  // carries Missile; its instances' names contain "missile"
-    TemplateRef laserTemplate;
-    TemplateRef iceLaserTemplate;
-    TemplateRef repairTemplate;
-    TemplateRef bombTemplate;  // carries Bomb
-    TemplateRef allienShipTemplate;
-    TemplateRef skullTemplate;
-    TemplateRef waterLaserTemplate;
+    static constexpr int kToolCount = 10;
+    // What a press with a tool does, from the ray and hit of the press; returns the object it
+    // made (null when it made none).
+    using Press = GameObject* (*)(EffectsController&, const Ray&, const RaycastHit&);
+    // One tool as the controller knows it: the template its press spawns and the press.
+    struct ToolSlot {
+        TemplateRef tmpl;       // empty: the tool's press makes nothing
+        Press press = nullptr;  // null: the tool does nothing
+    };
+    // By ToolType number. The constructor gives every tool its press operation of the table
+    // below (ROCKET -> hitRocket, LASER -> hitLaser, ...); the scene sets the templates. The
+    // missile template's instances must carry Missile and have names containing "missile".
+    std::array<ToolSlot, kToolCount> tools;
+    TemplateRef& toolTemplate(ToolType tool);
+    const TemplateRef& toolTemplate(ToolType tool) const;
 
     // The tool applied on the next press; LASER until `selectTool` changes it.
     ToolType selectedTool = ToolType::LASER;
@@ -110,16 +118,21 @@ public:
     // Missile impacts performed since this controller started.
     int missileImpacts() const { return missileImpacts_; }
 
-    // A mesh texture coordinate on the marker plane (z = 0): for quality "high" the range
-    // 0.015..0.985 spans x -2.28..2.28 and y -2.2..2.2; for any other quality 0..1 spans the
-    // same plane shifted by (+0.05, -0.05).
+    // A mesh texture coordinate on the marker plane (z = 0), as DamageMarkers maps it: for
+    // quality "high" the range 0.015..0.985 spans x -2.28..2.28 and y -2.2..2.2; for any other
+    // quality 0..1 spans the same plane shifted by (+0.05, -0.05).
     static glm::vec2 mapToTexture(glm::vec2 coords, const std::string& quality);
+    // The press operation of the dispatch table for `tool`; null for WATER, OXYGEN and unknown
+    // numbers.
+    static Press standardPress(ToolType tool);
 
     // Where an attacker flies for a hit at `hitPoint`: pushed out horizontally by half.
     static glm::vec3 attackerDestination(const glm::vec3& hitPoint);
 
     // Member names as declared ("ROCKET"); numbers outside the enumeration print as digits.
     static std::string toolName(ToolType tool);
+    // The member name as declared, "" for numbers outside the enumeration.
+    static std::string_view toolNameView(ToolType tool);
     // The parse of selectTool; nothing when the text names no member.
     static std::optional<ToolType> parseTool(std::string_view text);
 

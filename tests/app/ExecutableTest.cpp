@@ -66,7 +66,7 @@ TEST(Executable, HeadlessRocketReplayLeavesACraterAMarkerAndItsEvents) {
     std::ifstream in(dump);
     const std::string state((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(state.find("\"selectedTool\":\"ROCKET\""), std::string::npos) << state;
-    EXPECT_NE(state.find("\"name\":\"dmg_prefab(Clone)\""), std::string::npos) << state;
+    EXPECT_NE(state.find("\"name\":\"dmg_rocket(Clone)\""), std::string::npos) << state;
     EXPECT_EQ(state.find("\"maxDisplacement\":0.0"), std::string::npos) << state;
     EXPECT_NE(state.find("\"amountOfReloads\":1"), std::string::npos) << state;
     std::ifstream events(dir.path().string() + "/data/analytics.jsonl");

@@ -59,6 +59,7 @@ protected:
         Audio::setBackend(std::move(backend));
         SoundSet sounds;
         for (int i = 0; i < SoundEffects::kClipCount; ++i) sounds.effects.push_back(toolTone(i));
+        sounds.laserHum = toolTone(40);
         addSoundObjects(scene(), sounds);
 
         world = scene().createObject("World");
@@ -124,21 +125,29 @@ protected:
             o.addComponent<DissapearingObject>()->liveDurationSeconds = 2.0f;
         });
         controller->damageMarkerTemplate = makeTemplate("dmg_prefab", [](GameObject&) {});
-        controller->missileTemplate = makeTemplate("missile", [](GameObject& o) {
-            o.addComponent<SphereCollider>(0.05f)->isTrigger = true;
-            o.addComponent<Missile>();
-        });
-        controller->bombTemplate = makeTemplate("Bomb", [this](GameObject& o) {
-            o.addComponent<SphereCollider>(0.08f)->isTrigger = true;
-            o.addComponent<Rigidbody>()->useGravity = false;
-            o.addComponent<Bomb>()->arrivalEffect = arrival;
-        });
-        controller->laserTemplate = makeTemplate("laser", [](GameObject&) {});
-        controller->iceLaserTemplate = makeTemplate("ice_laser", [](GameObject&) {});
-        controller->repairTemplate = makeTemplate("repair", [](GameObject&) {});
-        controller->waterLaserTemplate = makeTemplate("water_laser", [](GameObject&) {});
-        controller->allienShipTemplate = makeTemplate("allien_ship", [](GameObject&) {});
-        controller->skullTemplate = makeTemplate("skull", [](GameObject&) {});
+        controller->toolTemplate(EffectsController::ToolType::ROCKET) =
+            makeTemplate("missile", [](GameObject& o) {
+                o.addComponent<SphereCollider>(0.05f)->isTrigger = true;
+                o.addComponent<Missile>();
+            });
+        controller->toolTemplate(EffectsController::ToolType::BOMB) =
+            makeTemplate("Bomb", [this](GameObject& o) {
+                o.addComponent<SphereCollider>(0.08f)->isTrigger = true;
+                o.addComponent<Rigidbody>()->useGravity = false;
+                o.addComponent<Bomb>()->arrivalEffect = arrival;
+            });
+        controller->toolTemplate(EffectsController::ToolType::LASER) =
+            makeTemplate("laser", [](GameObject&) {});
+        controller->toolTemplate(EffectsController::ToolType::ICE_LASER) =
+            makeTemplate("ice_laser", [](GameObject&) {});
+        controller->toolTemplate(EffectsController::ToolType::REPAIR) =
+            makeTemplate("repair", [](GameObject&) {});
+        controller->toolTemplate(EffectsController::ToolType::WATER_LASER) =
+            makeTemplate("water_laser", [](GameObject&) {});
+        controller->toolTemplate(EffectsController::ToolType::ALLIEN_SHIP) =
+            makeTemplate("allien_ship", [](GameObject&) {});
+        controller->toolTemplate(EffectsController::ToolType::SKULL) =
+            makeTemplate("skull", [](GameObject&) {});
     }
 
     Scene& scene() { return ts.scene(); }

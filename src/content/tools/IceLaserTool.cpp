@@ -1,0 +1,47 @@
+#include <cmath>
+
+#include "content/GameAssets.h"
+#include "content/Shapes.h"
+#include "content/SpriteCanvas.h"
+#include "content/ToolList.h"
+#include "content/tools/ToolKit.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+#include "tools/DamageMarkers.h"
+#include "tools/IceLaser.h"
+
+namespace orbiclast {
+namespace {
+
+using namespace ToolKit;
+using glm::vec2;
+using glm::vec4;
+
+// ICE_LASER: a cyan beam and a snowflake
+void paintIcon(SpriteCanvas& c) {
+    drawBeam(c, rgba(80, 210, 250), rgba(240, 255, 255));
+    snowflake(c, vec2(0.72f, 0.28f), 0.16f, rgba(220, 245, 255));
+}
+
+TemplateRef buildTemplate(const GameAssets& assets) {
+    const TemplateRef marker =
+        markerTemplate(assets, DamageMarkers::kIceMarker, MarkerSprite::Ice, 0.12f);
+    const BeamLook look{
+        {0.62f, 0.92f, 1.0f, 1.0f}, {0.92f, 0.98f, 1.0f, 1.0f}, 0.08f, 90.0f, 0.12f};
+    return beamTemplate("IceLaser", look, [marker](GameObject& root) {
+        auto* beam = root.addComponent<IceLaser>();
+        beam->markerTemplate = marker;
+        return static_cast<Beam*>(beam);
+    });
+}
+
+}  // namespace
+
+const GameTool& iceLaserTool() {
+    static const GameTool tool{EffectsController::ToolType::ICE_LASER, "Ice Laser", paintIcon,
+                               buildTemplate};
+    return tool;
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,46 @@
+#include <cmath>
+
+#include "content/GameAssets.h"
+#include "content/Shapes.h"
+#include "content/SpriteCanvas.h"
+#include "content/ToolList.h"
+#include "content/tools/ToolKit.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+#include "tools/DamageMarkers.h"
+#include "tools/Laser.h"
+
+namespace orbiclast {
+namespace {
+
+using namespace ToolKit;
+using glm::vec2;
+using glm::vec4;
+
+// LASER: a red beam
+void paintIcon(SpriteCanvas& c) {
+    drawBeam(c, rgba(240, 40, 40), rgba(255, 230, 220));
+}
+
+TemplateRef buildTemplate(const GameAssets& assets) {
+    const TemplateRef marker =
+        markerTemplate(assets, DamageMarkers::kLaserMarker, MarkerSprite::LaserBurn, 0.22f);
+    const BeamLook look{
+        {1.0f, 0.16f, 0.1f, 1.0f}, {1.0f, 0.78f, 0.35f, 1.0f}, 0.09f, 120.0f, 0.35f};
+    return beamTemplate("Laser", look, [marker](GameObject& root) {
+        auto* beam = root.addComponent<Laser>();
+        beam->markerTemplate = marker;
+        return static_cast<Beam*>(beam);
+    });
+}
+
+}  // namespace
+
+const GameTool& laserTool() {
+    static const GameTool tool{EffectsController::ToolType::LASER, "Laser", paintIcon,
+                               buildTemplate};
+    return tool;
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,113 @@
+#include <cmath>
+
+#include "content/GameAssets.h"
+#include "content/Shapes.h"
+#include "content/SpriteCanvas.h"
+#include "content/ToolList.h"
+#include "content/tools/ToolKit.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+#include "platform/SphereCollider.h"
+#include "tools/DamageMarkers.h"
+#include "tools/DissapearingObject.h"
+#include "tools/Explosion.h"
+#include "tools/Missile.h"
+
+namespace orbiclast {
+namespace {
+
+using namespace ToolKit;
+using glm::vec2;
+using glm::vec4;
+
+// ROCKET: body, nose, fins and flame, pointing up-right
+void paintIcon(SpriteCanvas& c) {
+    const float a = 0.785f;
+    const float k = 1.35f;  // drawn 35 % larger than the unit layout below
+    const vec2 axis = vec2(std::cos(a), std::sin(a)) * k;
+    const vec2 side = vec2(-axis.y, axis.x);
+    const vec2 mid(0.5f, 0.5f);
+    c.glow([=](vec2 p) { return sdf::circle(p, mid - axis * 0.3f, 0.05f * k); }, rgba(255, 160, 40),
+           0.14f * k);
+    c.fill(
+        [=](vec2 p) {
+            return sdf::triangle(p, mid - axis * 0.22f + side * 0.07f,
+                                 mid - axis * 0.22f - side * 0.07f, mid - axis * 0.42f);
+        },
+        rgba(255, 200, 60));
+    auto fins = [=](vec2 p) {
+        return sdf::unite(
+            sdf::triangle(p, mid - axis * 0.05f + side * 0.1f, mid - axis * 0.22f + side * 0.2f,
+                          mid - axis * 0.22f + side * 0.06f),
+            sdf::triangle(p, mid - axis * 0.05f - side * 0.1f, mid - axis * 0.22f - side * 0.06f,
+                          mid - axis * 0.22f - side * 0.2f));
+    };
+    c.fillOutlined(fins, rgba(210, 50, 40));
+    c.fillOutlined(
+        [=](vec2 p) { return sdf::box(p, mid, vec2(0.09f, 0.24f) * k, a - 1.5708f, 0.06f * k); },
+        rgba(235, 235, 240));
+    c.fill(
+        [=](vec2 p) {
+            return sdf::triangle(p, mid + axis * 0.16f + side * 0.09f,
+                                 mid + axis * 0.16f - side * 0.09f, mid + axis * 0.36f);
+        },
+        rgba(210, 50, 40));
+    c.fillOutlined([=](vec2 p) { return sdf::circle(p, mid + axis * 0.04f, 0.045f * k); },
+                   rgba(90, 180, 240), 0.015f);
+}
+
+TemplateRef buildTemplate(const GameAssets&) {
+    const auto body = colour("Standard", {0.92f, 0.93f, 0.96f, 1.0f});
+    const MeshRef mesh = Shapes::rocket(0.16f, 0.022f, 10);
+    return makeTemplate("missile", [body, mesh](GameObject& root) {
+        GameObject* model = root.scene().createObject("model", &root.transform());
+        addMesh(*model, mesh, body);
+        auto* collider = root.addComponent<SphereCollider>();
+        collider->radius = 0.03f;
+        collider->isTrigger = true;
+        root.addComponent<Missile>();
+        GameObject* trail = root.scene().createObject("trail", &root.transform());
+        trail->transform().setLocalPosition({0, 0, -0.09f});
+        auto* ps =
+            burst(*trail, "Particles/Additive", {1.0f, 0.6f, 0.2f, 0.9f}, 0, 0.05f, 0.05f, 0.35f);
+        ps->main.loop = true;
+        ps->emission.rateOverTime = 60.0f;
+    });
+}
+
+}  // namespace
+
+namespace ToolKit {
+
+// Smoke of a missile impact. The controller shrinks it to 0.05 of its size, so it is built
+// twenty times larger than it shows.
+TemplateRef smoke(const GameAssets&) {
+    return makeTemplate("smoke", [](GameObject& root) {
+        root.transform().setLocalScale({20.0f, 20.0f, 20.0f});
+        root.addComponent<Explosion>();
+        root.addComponent<DissapearingObject>()->liveDurationSeconds = 3.0f;
+        GameObject* fire = root.scene().createObject("fire", &root.transform());
+        burst(*fire, "Particles/Additive", {1.0f, 0.55f, 0.15f, 1.0f}, 24, 0.14f, 0.5f, 0.45f);
+        GameObject* smoke = root.scene().createObject("smoke", &root.transform());
+        burst(*smoke, "Particles/Alpha Blended", {0.25f, 0.24f, 0.23f, 0.8f}, 30, 0.22f, 0.22f,
+              2.2f);
+    });
+}
+
+TemplateRef rocketMarker(const GameAssets& assets) {
+    auto scorch = colour("Sprites/Default", glm::vec4(1.0f), assets.marker(MarkerSprite::Scorch));
+    const MeshRef quad = Shapes::quad({0.32f, 0.32f});
+    return makeTemplate(std::string(DamageMarkers::kRocketMarker),
+                        [scorch, quad](GameObject& root) { addMesh(root, quad, scorch); });
+}
+
+}  // namespace ToolKit
+
+const GameTool& rocketTool() {
+    static const GameTool tool{EffectsController::ToolType::ROCKET, "Rocket", paintIcon,
+                               buildTemplate};
+    return tool;
+}
+
+}  // namespace orbiclast

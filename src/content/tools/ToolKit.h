@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "content/Sprites.h"
+#include "platform/Material.h"
+#include "platform/Mesh.h"
+#include "platform/Template.h"
+
+namespace orbiclast {
+
+class Beam;
+class GameObject;
+class ParticleSystem;
+class SpriteCanvas;
+class Texture;
+struct GameAssets;
+
+// What the tools' own files build their templates and icons from.
+namespace ToolKit {
+
+// Templates. Meshes and materials are made once per template and shared by its instances.
+void addMesh(GameObject& o, MeshRef mesh, MaterialRef material);
+MaterialRef colour(const std::string& shader, glm::vec4 c,
+                   std::shared_ptr<Texture> texture = nullptr);
+// A one-off burst of soft particles in world space that grow and fade.
+ParticleSystem* burst(GameObject& o, const std::string& shader, glm::vec4 color, int count,
+                      float size, float speed, float lifetime);
+// A damage marker: one quad of `size` with `sprite`, named `name`.
+TemplateRef markerTemplate(const GameAssets& assets, std::string_view name, MarkerSprite sprite,
+                           float size);
+
+struct BeamLook {
+    glm::vec4 color;     // the line, and the end effect's particles
+    glm::vec4 hot;       // the end effect's bright centre
+    float width;         // of the line where it leaves the spawn place
+    float particleRate;  // end effect particles per second
+    float particleSpeed;
+};
+// A held beam: a glowing line from the spawn place to the hit and a looping particle effect
+// at the hit (`endVFX`). `addBeam` puts the beam component on the root.
+TemplateRef beamTemplate(const std::string& name, const BeamLook& look,
+                         std::function<Beam*(GameObject&)> addBeam);
+// An object that appears where the controller puts it and leaves again, for tools whose
+// behaviour is still to come.
+TemplateRef placeholder(const std::string& name);
+
+// The rocket's impact, which the tool controller places itself: the smoke and the scorch mark.
+TemplateRef smoke(const GameAssets& assets);
+TemplateRef rocketMarker(const GameAssets& assets);
+
+// Icons, on a unit canvas (0..1 both ways).
+glm::vec4 rgba(int r, int g, int b, float a = 1.0f);
+float drop(glm::vec2 p, glm::vec2 c, float r);  // a water drop's distance
+void drawBeam(SpriteCanvas& c, glm::vec4 glowColor, glm::vec4 core);
+void snowflake(SpriteCanvas& c, glm::vec2 centre, float r, glm::vec4 color);
+
+}  // namespace ToolKit
+}  // namespace orbiclast

@@ -1,0 +1,49 @@
+#include <cmath>
+
+#include "content/GameAssets.h"
+#include "content/Shapes.h"
+#include "content/SpriteCanvas.h"
+#include "content/ToolList.h"
+#include "content/tools/ToolKit.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+#include "tools/DamageMarkers.h"
+#include "tools/WaterLaser.h"
+
+namespace orbiclast {
+namespace {
+
+using namespace ToolKit;
+using glm::vec2;
+using glm::vec4;
+
+// WATER_LASER: a blue beam with drops
+void paintIcon(SpriteCanvas& c) {
+    drawBeam(c, rgba(40, 120, 240), rgba(210, 235, 255));
+    c.fillOutlined([](vec2 p) { return drop(p, vec2(0.72f, 0.24f), 0.09f); }, rgba(60, 150, 240),
+                   0.02f);
+    c.fillOutlined([](vec2 p) { return drop(p, vec2(0.3f, 0.68f), 0.07f); }, rgba(60, 150, 240),
+                   0.02f);
+}
+
+TemplateRef buildTemplate(const GameAssets& assets) {
+    const TemplateRef marker =
+        markerTemplate(assets, DamageMarkers::kWaterMarker, MarkerSprite::Water, 0.12f);
+    const BeamLook look{{0.15f, 0.45f, 1.0f, 1.0f}, {0.55f, 0.8f, 1.0f, 1.0f}, 0.09f, 110.0f, 0.3f};
+    return beamTemplate("WaterLaser", look, [marker](GameObject& root) {
+        auto* beam = root.addComponent<WaterLaser>();
+        beam->markerTemplate = marker;
+        return static_cast<Beam*>(beam);
+    });
+}
+
+}  // namespace
+
+const GameTool& waterLaserTool() {
+    static const GameTool tool{EffectsController::ToolType::WATER_LASER, "Water Laser", paintIcon,
+                               buildTemplate};
+    return tool;
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,33 @@
+#include <cmath>
+
+#include "content/GameAssets.h"
+#include "content/Shapes.h"
+#include "content/SpriteCanvas.h"
+#include "content/ToolList.h"
+#include "content/tools/ToolKit.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+
+namespace orbiclast {
+namespace {
+
+using namespace ToolKit;
+using glm::vec2;
+using glm::vec4;
+
+// WATER: a drop
+void paintIcon(SpriteCanvas& c) {
+    c.fillOutlined([](vec2 p) { return drop(p, vec2(0.5f, 0.38f), 0.26f); }, rgba(40, 130, 230));
+    c.fill([](vec2 p) { return sdf::ellipse(p, vec2(0.41f, 0.38f), vec2(0.05f, 0.09f)); },
+           rgba(220, 240, 255, 0.85f));
+}
+
+}  // namespace
+
+const GameTool& waterTool() {
+    static const GameTool tool{EffectsController::ToolType::WATER, "Water", paintIcon, nullptr};
+    return tool;
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,115 @@
+#include "tools/Beam.h"
+
+#include <glm/geometric.hpp>
+
+#include "audio/SoundEffects.h"
+#include "countries/CountryFinder.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/LineRenderer.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Scene.h"
+#include "state/GameInstance.h"
+#include "tools/DamageMarkers.h"
+#include "tools/EffectsController.h"
+
+namespace orbiclast {
+
+const LineRenderer* Beam::line() const {
+    return lr.get();
+}
+
+void Beam::takeLine() {
+    lr = gameObject().getComponent<LineRenderer>();
+    if (LineRenderer* line = lr.get()) line->useWorldSpace = true;
+}
+
+void Beam::drawToOrigin() {
+    if (LineRenderer* line = lr.get()) {
+        line->setPosition(0, transform().position());
+        line->setPosition(1, glm::vec3(0.0f));
+    }
+    const Camera* camera = mainCamera();
+    if (GameObject* effect = endVFX.get(); effect && camera) {
+        effect->transform().setLocalPosition(-0.1f * camera->transform().forward());
+    }
+}
+
+bool Beam::castPointer(Ray& ray, RaycastHit& hit) {
+    const Camera* camera = mainCamera();
+    if (!camera) return false;
+    ray = camera->screenPointToRay(Input::mousePosition());
+    const auto found = PhysicsWorld::of(scene()).raycast(ray);
+    if (!found) return false;
+    hit = *found;
+    return true;
+}
+
+void Beam::drawTo(const glm::vec3& hitPoint) {
+    const Camera* camera = mainCamera();
+    if (GameObject* effect = endVFX.get(); effect && camera) {
+        effect->transform().setPosition(hitPoint - 0.1f * camera->transform().forward());
+    }
+    if (LineRenderer* line = lr.get()) {
+        line->setPosition(0, transform().position());
+        line->setPosition(1, hitPoint);
+    }
+}
+
+Camera* Beam::mainCamera() {
+    if (Camera* camera = camera_.get(); camera && camera->enabled()) return camera;
+    camera_ = Camera::main(scene());
+    return camera_.get();
+}
+
+DamageMarkers* Beam::findMarkers() {
+    GameObject* parent = scene().findWithTag("DamagePrefabParent");
+    return parent ? DamageMarkers::of(*parent) : nullptr;
+}
+
+GameObject* Beam::layMarker(DamageMarkers& markers, const Template& tmpl, const glm::vec3& point,
+                            float spacing, const glm::vec3& lastPosition) {
+    if (glm::distance(lastPosition, point) < spacing) return nullptr;
+    markers.destroyWithin(point, kRemovalRadius, tmpl.name);
+    return markers.create(tmpl, point);
+}
+
+MarkingBeam::MarkingBeam() : gameInstance(&GameInstance::getInstance()) {}
+
+void MarkingBeam::start() {
+    takeLine();
+    drawToOrigin();
+    markers = findMarkers();
+    soundEffects = SoundEffects::Instance();
+    if (SoundEffects* sounds = soundEffects.get()) playStart(*sounds);
+    if (GameObject* holeMaker = scene().findWithTag("hole_maker")) {
+        countryFinder = holeMaker->getComponent<CountryFinder>();
+    }
+}
+
+void MarkingBeam::update() {
+    if (Input::getButtonUp("Fire1")) {
+        scene().destroy(&gameObject());
+        if (SoundEffects* sounds = soundEffects.get()) sounds->stopAudio();
+        return;
+    }
+    if (!Input::getButton("Fire1")) return;
+    Ray ray;
+    RaycastHit hit;
+    if (!castPointer(ray, hit)) return;
+    const GameObject* target = hit.gameObject();
+    if (!target || target->name().find("Planet") == std::string::npos) return;
+    if (SoundEffects* sounds = soundEffects.get()) playHit(*sounds);
+    drawTo(hit.point);
+    const glm::vec2 m = EffectsController::mapToTexture(hit.textureCoord, gameInstance->quality);
+    DamageMarkers* plane = markers.get();
+    if (!plane || !markerTemplate) return;
+    GameObject* marker =
+        layMarker(*plane, *markerTemplate, glm::vec3(m, 0.0f), markerSpacing(), lastPosition);
+    if (!marker) return;
+    placed(*marker);
+    lastPosition = marker->transform().position();
+    if (CountryFinder* countries = countryFinder.get()) countries->createDmg(hit);
+}
+
+}  // namespace orbiclast

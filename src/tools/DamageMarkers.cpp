@@ -1,0 +1,201 @@
+#include "tools/DamageMarkers.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <utility>
+
+#include "platform/GameObject.h"
+#include "platform/Layers.h"
+#include "platform/Scene.h"
+#include "platform/Shader.h"
+#include "platform/Template.h"
+#include "state/GameInstance.h"
+#include "tools/EffectsController.h"
+
+namespace orbiclast {
+namespace {
+
+const auto kColumns = static_cast<uint32_t>(
+    std::ceil((DamageMarkers::kMaxX - DamageMarkers::kMinX) / DamageMarkers::kCellSize));
+const auto kRows = static_cast<uint32_t>(
+    std::ceil((DamageMarkers::kMaxY - DamageMarkers::kMinY) / DamageMarkers::kCellSize));
+
+// Cell coordinate of `value` on an axis starting at `min`; points off the plane (and NaN) fall
+// into the border cells, so a query's clamped cell range still holds every marker near it.
+uint32_t cellIndex(float value, float min, uint32_t count) {
+    const float c = std::floor((value - min) / DamageMarkers::kCellSize);
+    if (!(c > 0.0f)) return 0;
+    if (c >= static_cast<float>(count - 1)) return count - 1;
+    return static_cast<uint32_t>(c);
+}
+
+}  // namespace
+
+void DamageMarker::onDestroy() {
+    if (DamageMarkers* markers = owner_.get()) markers->remove(*this);
+}
+
+std::string_view DamageMarkers::kindOf(std::string_view objectName) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kKinds{{
+        {kLaserMarker, "laser"},
+        {kIceMarker, "ice"},
+        {kWaterMarker, "water"},
+        {kRocketMarker, "rocket"},
+        {kShipMarker, "ship"},
+    }};
+    for (const auto& [name, kind] : kKinds) {
+        if (objectName.find(name) != std::string_view::npos) return kind;
+    }
+    return {};
+}
+
+glm::vec2 DamageMarkers::mapToTexture(glm::vec2 coords, std::string_view quality) {
+    const float u = coords.x;
+    const float v = coords.y;
+    if (isHigh(quality)) {
+        constexpr float kX = 4.56f / 0.97f;  // 4.7010307
+        constexpr float kY = 4.4f / 0.97f;   // 4.5360823
+        return {(u - 0.015f) * kX - 2.28f, (v - 0.015f) * kY - 2.2f};
+    }
+    return {u * 4.56f - 2.28f + 0.05f, v * 4.4f - 2.2f - 0.05f};
+}
+
+glm::vec4 DamageMarkers::markerMap(std::string_view quality) {
+    if (isHigh(quality)) {
+        const float ax = 4.56f / 0.97f;
+        const float ay = 4.4f / 0.97f;
+        return {ax, ay, -0.015f * ax - 2.28f, -0.015f * ay - 2.2f};
+    }
+    return {4.56f, 4.4f, -2.28f + 0.05f, -2.2f - 0.05f};
+}
+
+void DamageMarkers::applyQuality(std::string_view quality) {
+    Shader::setGlobalVector("_MarkerMap", markerMap(quality));
+}
+
+DamageMarkers* DamageMarkers::of(GameObject& parent) {
+    if (auto* markers = parent.getComponent<DamageMarkers>()) return markers;
+    auto* markers = parent.addComponent<DamageMarkers>();
+    markers->rebuild();
+    return markers;
+}
+
+GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& position) {
+    syncWithChildren();
+    GameObject* marker = scene().instantiate(tmpl, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    marker->setLayerRecursively(Layers::nameToLayer(EffectsController::deformationLayer));
+    marker->transform().setParent(&transform(), true);
+    add(*marker);
+    return marker;
+}
+
+void DamageMarkers::ensureGrid() {
+    if (cells_.empty()) cells_.resize(static_cast<size_t>(kColumns) * kRows);
+}
+
+uint32_t DamageMarkers::cellOf(float x, float y) const {
+    return cellIndex(y, kMinY, kRows) * kColumns + cellIndex(x, kMinX, kColumns);
+}
+
+uint32_t DamageMarkers::kindIndex(const std::string& name) {
+    for (size_t i = 0; i < kinds_.size(); ++i) {
+        if (kinds_[i] == name) return static_cast<uint32_t>(i);
+    }
+    kinds_.push_back(name);
+    return static_cast<uint32_t>(kinds_.size() - 1);
+}
+
+void DamageMarkers::add(GameObject& object) {
+    ensureGrid();
+    auto* marker = object.getComponent<DamageMarker>();
+    if (!marker) marker = object.addComponent<DamageMarker>();
+    const glm::vec3 p = object.transform().position();
+    marker->owner_ = this;
+    marker->cell_ = cellOf(p.x, p.y);
+    std::vector<Entry>& cell = cells_[marker->cell_];
+    marker->slot_ = static_cast<uint32_t>(cell.size());
+    cell.push_back({p, kindIndex(object.name()), nextOrder_++, marker});
+    ++count_;
+}
+
+void DamageMarkers::remove(DamageMarker& marker) {
+    if (marker.cell_ >= cells_.size()) return;
+    std::vector<Entry>& cell = cells_[marker.cell_];
+    const uint32_t slot = marker.slot_;
+    if (slot >= cell.size() || cell[slot].marker != &marker) return;
+    cell[slot] = cell.back();
+    cell[slot].marker->slot_ = slot;
+    cell.pop_back();
+    marker.owner_.reset();
+    --count_;
+}
+
+void DamageMarkers::rebuild() {
+    for (auto& cell : cells_) {
+        for (Entry& e : cell) e.marker->owner_.reset();
+        cell.clear();
+    }
+    count_ = 0;
+    // Pending destructions stay indexed (queries skip them) until their end-of-frame removal,
+    // so the count keeps matching the child list.
+    for (Transform* child : transform().children()) add(child->gameObject());
+}
+
+void DamageMarkers::syncWithChildren() {
+    if (static_cast<size_t>(transform().childCount()) != count_) rebuild();
+}
+
+void DamageMarkers::within(const glm::vec3& point, float radius, std::string_view excluding,
+                           std::vector<GameObject*>& out) {
+    syncWithChildren();
+    if (cells_.empty() || !(radius > 0.0f)) return;
+    excluded_.assign(kinds_.size(), 0);
+    if (!excluding.empty()) {
+        for (size_t i = 0; i < kinds_.size(); ++i) {
+            excluded_[i] = kinds_[i].find(excluding) != std::string::npos ? 1 : 0;
+        }
+    }
+    const uint32_t x0 = cellIndex(point.x - radius, kMinX, kColumns);
+    const uint32_t x1 = cellIndex(point.x + radius, kMinX, kColumns);
+    const uint32_t y0 = cellIndex(point.y - radius, kMinY, kRows);
+    const uint32_t y1 = cellIndex(point.y + radius, kMinY, kRows);
+    // The squared test only skips what is clearly out; the boundary is decided by the same
+    // distance a walk computes.
+    const float reach = radius * radius * 1.0001f + 1e-12f;
+    hits_.clear();
+    for (uint32_t y = y0; y <= y1; ++y) {
+        for (uint32_t x = x0; x <= x1; ++x) {
+            for (const Entry& e : cells_[y * kColumns + x]) {
+                const glm::vec3 d = e.position - point;
+                if (glm::dot(d, d) > reach || excluded_[e.kind]) continue;
+                if (!(glm::distance(e.position, point) < radius)) continue;
+                GameObject& object = e.marker->gameObject();
+                if (object.isDestroyed()) continue;
+                hits_.push_back({e.order, &object});
+            }
+        }
+    }
+    std::sort(hits_.begin(), hits_.end(),
+              [](const Hit& a, const Hit& b) { return a.order < b.order; });
+    for (const Hit& h : hits_) out.push_back(h.object);
+}
+
+size_t DamageMarkers::destroyWithin(const glm::vec3& point, float radius,
+                                    std::string_view excluding) {
+    std::vector<GameObject*> found;
+    within(point, radius, excluding, found);
+    for (GameObject* object : found) scene().destroy(object);
+    return found.size();
+}
+
+void DamageMarkers::onDestroy() {
+    for (auto& cell : cells_) {
+        for (Entry& e : cell) e.marker->owner_.reset();
+        cell.clear();
+    }
+    count_ = 0;
+}
+
+}  // namespace orbiclast

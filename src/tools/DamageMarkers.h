@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace orbiclast {
+
+class DamageMarkers;
+struct Template;
+
+// Rides on every marker DamageMarkers knows, so the index hears of the marker's end however it
+// is destroyed (by a tool, by a planet reload emptying the parent, by the scene unloading).
+class DamageMarker : public Component {
+public:
+    void onDestroy() override;
+
+private:
+    friend class DamageMarkers;
+    Ref<DamageMarkers> owner_;
+    uint32_t cell_ = 0;
+    uint32_t slot_ = 0;
+};
+
+// The marker plane: the flat plane z = 0 (x -2.28..2.28, y -2.2..2.2) in which every tool's
+// damage markers live, on the layer "deformation", as direct children of the object tagged
+// "DamagePrefabParent". It sits on that object; `of` finds or adds it.
+//
+// Besides the plane's map from mesh texture coordinates, it keeps a uniform grid over the
+// plane of every child, so "every marker within r of P" costs what lies near P, not what the
+// player has placed so far. The answers are those of a walk over the parent's direct children:
+// the same markers (distance < r with z counted, destroyed ones left out), in child order.
+//
+// Markers stay where they were made. Children put under the parent by other means (a test, a
+// tool that does not come through here) are picked up at the next query, which then rebuilds
+// the index once in child order.
+class DamageMarkers : public Component {
+public:
+    static constexpr float kMinX = -2.28f;
+    static constexpr float kMaxX = 2.28f;
+    static constexpr float kMinY = -2.2f;
+    static constexpr float kMaxY = 2.2f;
+    static constexpr float kCellSize = 0.1f;
+
+    // Marker template names, one per kind. None is contained in another, so a kind test by
+    // name substring never takes one kind for another.
+    static constexpr std::string_view kLaserMarker = "dmg_prefab_laser";
+    static constexpr std::string_view kIceMarker = "dmg_ice_frost";
+    static constexpr std::string_view kWaterMarker = "dmg_water_wet";
+    static constexpr std::string_view kRocketMarker = "dmg_rocket";
+    static constexpr std::string_view kShipMarker = "dmg_ship_burn";
+    // "laser", "ice", "water", "rocket" or "ship" for a marker's object name, "" for others.
+    static std::string_view kindOf(std::string_view objectName);
+
+    // A mesh texture coordinate on the plane: for quality "high" the range 0.015..0.985 spans
+    // the plane; for any other quality 0..1 spans it shifted by (+0.05, -0.05).
+    static glm::vec2 mapToTexture(glm::vec2 coords, std::string_view quality);
+    // (ax, ay, bx, by) with plane point = (u * ax + bx, v * ay + by): mapToTexture as a linear
+    // map, for the planet shader.
+    static glm::vec4 markerMap(std::string_view quality);
+    // Publishes markerMap(quality) as the shader global "_MarkerMap"; call on quality changes.
+    static void applyQuality(std::string_view quality);
+
+    // The plane of `parent`, added to it on first use (indexing the children it already has).
+    static DamageMarkers* of(GameObject& parent);
+
+    // A new marker from `tmpl` at `position` on the layer "deformation", a child of this
+    // object keeping its world position.
+    GameObject* create(const Template& tmpl, const glm::vec3& position);
+
+    // Appends to `out`, in child order, every live marker whose distance to `point` is below
+    // `radius` and whose name does not contain `excluding` (nothing is excluded when empty).
+    void within(const glm::vec3& point, float radius, std::string_view excluding,
+                std::vector<GameObject*>& out);
+    // Destroys what `within` finds, in child order; returns how many.
+    size_t destroyWithin(const glm::vec3& point, float radius, std::string_view excluding = {});
+
+    // Markers known, destroyed ones included until the end of their frame.
+    size_t size() const { return count_; }
+
+    void onDestroy() override;
+
+private:
+    friend class DamageMarker;
+    struct Entry {
+        glm::vec3 position;
+        uint32_t kind;  // index into kinds_
+        uint64_t order;
+        DamageMarker* marker;
+    };
+    struct Hit {
+        uint64_t order;
+        GameObject* object;
+    };
+
+    void ensureGrid();
+    void add(GameObject& object);
+    void remove(DamageMarker& marker);
+    void rebuild();
+    void syncWithChildren();
+    uint32_t cellOf(float x, float y) const;
+    uint32_t kindIndex(const std::string& name);
+
+    std::vector<std::vector<Entry>> cells_;
+    std::vector<std::string> kinds_;
+    std::vector<Hit> hits_;
+    std::vector<uint8_t> excluded_;
+    size_t count_ = 0;
+    uint64_t nextOrder_ = 0;
+};
+
+}  // namespace orbiclast

@@ -1,0 +1,47 @@
+#include "tools/Repair.h"
+
+#include "audio/SoundEffects.h"
+#include "deformation/MakeHole.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+#include "state/GameInstance.h"
+#include "tools/DamageMarkers.h"
+#include "tools/EffectsController.h"
+
+namespace orbiclast {
+
+Repair::Repair() : gameInstance(&GameInstance::getInstance()) {}
+
+void Repair::start() {
+    takeLine();
+    drawToOrigin();
+    markers = findMarkers();
+    soundEffects = SoundEffects::Instance();
+    if (SoundEffects* sounds = soundEffects.get()) sounds->playNatureLaserForced();
+    if (GameObject* holeMaker = scene().findWithTag("hole_maker")) {
+        makeHole = holeMaker->getComponent<MakeHole>();
+    }
+}
+
+void Repair::update() {
+    if (Input::getButtonUp("Fire1")) {
+        scene().destroy(&gameObject());
+        if (SoundEffects* sounds = soundEffects.get()) sounds->stopAudio();
+        return;
+    }
+    if (!Input::getButton("Fire1")) return;
+    Ray ray;
+    RaycastHit hit;
+    if (!castPointer(ray, hit)) return;
+    const GameObject* target = hit.gameObject();
+    if (!target || target->name().find("Planet") == std::string::npos) return;
+    if (SoundEffects* sounds = soundEffects.get()) sounds->playNatureLaser();
+    drawTo(hit.point);
+    const glm::vec2 m = EffectsController::mapToTexture(hit.textureCoord, gameInstance->quality);
+    if (MakeHole* hole = makeHole.get()) hole->fixMesh(hit);
+    if (DamageMarkers* plane = markers.get()) {
+        plane->destroyWithin(glm::vec3(m, 0.0f), kEraseRadius);
+    }
+}
+
+}  // namespace orbiclast
