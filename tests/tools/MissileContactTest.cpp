@@ -113,7 +113,8 @@ TEST_F(MissileContactTest, ContactWithTheCrateredColliderComesWhereTheSurfaceIs)
         // The surface the collider now has (the impact below craters the working mesh again).
         const std::vector<glm::vec3> surfaceNow = hole->workingVertices();
 
-        GameObject* o = scene().instantiate(*controller->missileTemplate);
+        GameObject* o =
+            scene().instantiate(*controller->toolTemplate(EffectsController::ToolType::ROCKET));
         const glm::vec3 start = hit.point - ray.direction * 0.5f;
         o->transform().setPosition(start);
         const Ref<Missile> missile(o->getComponent<Missile>());
