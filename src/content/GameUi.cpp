@@ -134,18 +134,10 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
     textButton(scene, root, "Next", topRight, {120, 48}, {-12, -12},
                [initializer] { if (initializer) initializer->loadNextPlanet(); });
 
-    // Scene mode and quality, top left.
+    // Scene mode, top left (the quality switch is in the settings panel).
     const glm::vec2 topLeft{0.0f, 1.0f};
     textButton(scene, root, "Scene Mode", topLeft, {150, 48}, {12, -12},
                [initializer] { if (initializer) initializer->changeSceneMode(); });
-    Button* quality = textButton(scene, root, "Quality", topLeft, {170, 48}, {172, -12}, [initializer] {
-        if (!initializer) return;
-        const bool high = GameInstance::getInstance().quality == "high";
-        initializer->setQuality(high ? "low" : "high");
-    });
-    if (refs.menu) {
-        refs.menu->qualityText = quality->gameObject().getComponentInChildren<Text>();
-    }
 }
 
 }  // namespace orbiclast
