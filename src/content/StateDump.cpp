@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/SoundEffects.h"
+#include "content/MenuStateDump.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -83,6 +84,8 @@ std::string dumpGameState(const Scene& scene) {
         }
     }
     out["audio"] = audio;
+    out["menu"] = dumpMenuState(scene);
+    out["ads"] = dumpAdsState(scene);
     return Json::dump(out);
 }
 
