@@ -92,8 +92,9 @@ int runApp(const AppOptions& options) {
 
     auto settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
     Services::setSettings(settings);
-    Services::setAdvertising(std::make_shared<SimulatedAdvertising>(
-        SimulatedAdvertising::modeFromName(options.ads).value_or(SimulatedAdvertising::Mode::Normal)));
+    Services::setAdvertising(
+        std::make_shared<SimulatedAdvertising>(SimulatedAdvertising::modeFromName(options.ads)
+                                                   .value_or(SimulatedAdvertising::Mode::Normal)));
 
     if (!options.exportSounds.empty()) {
         if (!exportSounds(options.exportSounds)) return fail("cannot export the sounds");

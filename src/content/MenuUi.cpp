@@ -176,20 +176,21 @@ void buildMenuUi(Scene& scene, const GameAssets& assets, MenuController& menu,
     auto* panels = canvasObject->addComponent<MenuPanels>();
     panels->menu = &menu;
 
-    // The row of menu buttons under the top-left corner, and the planet's name below it.
+    // A column of menu buttons down the left edge, clear of the planet in the middle, and the
+    // planet's name below it.
     const glm::vec2 topLeft{0.0f, 1.0f};
     button(
         scene, canvasObject, "Planets", "Planets", {150.0f, 80.0f}, {12.0f, -72.0f},
         [panels] { panels->openPlanets(); }, topLeft);
     button(
-        scene, canvasObject, "Roadmap", "Roadmap", {150.0f, 80.0f}, {172.0f, -72.0f},
+        scene, canvasObject, "Roadmap", "Roadmap", {150.0f, 80.0f}, {12.0f, -160.0f},
         [panels] { panels->openRoadmap(); }, topLeft);
     button(
-        scene, canvasObject, "Settings", "Settings", {150.0f, 80.0f}, {332.0f, -72.0f},
+        scene, canvasObject, "Settings", "Settings", {150.0f, 80.0f}, {12.0f, -248.0f},
         [panels] { panels->openSettings(); }, topLeft);
     GameObject* nameObject =
         scene.createObject("PlanetName", canvasObject ? &canvasObject->transform() : nullptr);
-    place(nameObject, topLeft, {470.0f, 44.0f}, {12.0f, -160.0f});
+    place(nameObject, topLeft, {240.0f, 44.0f}, {12.0f, -336.0f});
     auto* name = nameObject->addComponent<Text>();
     name->fontSize = 30.0f;
     name->alignment = TextAnchor::MiddleLeft;

@@ -35,7 +35,7 @@ public:
     struct VolumeRow {
         Ref<Slider> slider;
         Ref<Text> label;
-        std::string name;
+        std::string caption;
     };
     std::array<VolumeRow, 3> volumes;  // master, effects, music
     Ref<Slider> uiScale;
@@ -60,7 +60,7 @@ public:
         const float values[] = {audio.masterVolume, audio.effectsVolume, audio.musicVolume};
         for (size_t i = 0; i < volumes.size(); ++i) {
             if (Text* t = volumes[i].label.get()) {
-                t->text = volumes[i].name + " " +
+                t->text = volumes[i].caption + " " +
                           std::to_string(static_cast<int>(values[i] * 100.0f + 0.5f)) + " %";
             }
         }
@@ -90,10 +90,12 @@ public:
     }
 };
 
-// Saves what the panel changed when it hides (it sits on an object that stays active).
+// Saves what the panel changed and takes back an open question when it hides (it sits on an
+// object that stays active).
 class SettingsPanelWatcher : public Component {
 public:
     Ref<GameObject> panel;
+    Ref<GameObject> confirm;
     Ref<SettingsPanelState> state;
     bool wasVisible = false;
     void update() override {
@@ -101,6 +103,7 @@ public:
         const bool visible = p && p->activeSelf();
         if (wasVisible && !visible) {
             if (SettingsPanelState* s = state.get()) s->storeAudio();
+            if (GameObject* box = confirm.get()) box->setActive(false);
         }
         wasVisible = visible;
     }
@@ -163,12 +166,13 @@ GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController&
                                [] { Screen::setFullscreen(!Screen::fullscreen()); });
 
     const char* volumeNames[] = {"Master volume", "Effects volume", "Music volume"};
+    const char* volumeCaptions[] = {"Master", "Effects", "Music"};
     for (int i = 0; i < 3; ++i) {
         Text* text = nullptr;
         Slider* s = sliderRow(scene, settings, volumeNames[i], rowY(2 + i), 0.0f, 100.0f, &text);
         const auto which = static_cast<size_t>(i);
         s->onValueChanged.push_back([state, which](float v) { state->setVolume(which, v); });
-        state->volumes[which] = {s, text, volumeNames[i]};
+        state->volumes[which] = {s, text, volumeCaptions[i]};
     }
 
     state->mute = toggle(scene, settings, "Mute", {left, rowY(5)}, half, [state] {
@@ -212,6 +216,7 @@ GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController&
         },
         kTop);
     GameObject* confirm = panel(scene, settings, "ConfirmReset", {440.0f, 200.0f});
+    confirm->getComponent<Image>()->color = {0.12f, 0.14f, 0.26f, 1.0f};
     *confirmBox = confirm;
     GameObject* question = scene.createObject("Question", &confirm->transform());
     place(question, {0.5f, 1.0f}, {420.0f, 90.0f}, {0.0f, -8.0f});
@@ -229,6 +234,7 @@ GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController&
     auto* watcher = canvas->addComponent<SettingsPanelWatcher>();
     watcher->panel = settings;
     watcher->state = state;
+    watcher->confirm = confirm;
     settings->setActive(false);
     return settings;
 }

@@ -20,7 +20,10 @@ protected:
     }
     // Runs frames until the missed-video timers have ticked `ticks` more times (first at 1 s,
     // then every 3 s after the scene started).
-    void untilTick(int tick) { t.simulate(1.0f + 3.0f * static_cast<float>(tick - 1) + 0.1f - elapsed_); elapsed_ = 1.0f + 3.0f * static_cast<float>(tick - 1) + 0.1f; }
+    void untilTick(int tick) {
+        t.simulate(1.0f + 3.0f * static_cast<float>(tick - 1) + 0.1f - elapsed_);
+        elapsed_ = 1.0f + 3.0f * static_cast<float>(tick - 1) + 0.1f;
+    }
     std::vector<std::string> names() const { return analytics->names(); }
 
     float elapsed_ = 0.0f;
@@ -41,7 +44,8 @@ TEST_F(Ads, RequestWhileNotReadyGrantsAtOnceAndShowsOneVideoOnTheFirstTickAfterA
     analytics->clear();
     rewarded().ShowRewardedVideo(4);
     EXPECT_EQ(names(), (std::vector<std::string>{"Rewarded Video Not Loaded"}));
-    EXPECT_TRUE(Log::contains("Rewarded video is not ready at the moment! Please try again later!"));
+    EXPECT_TRUE(
+        Log::contains("Rewarded video is not ready at the moment! Please try again later!"));
     EXPECT_EQ(rewarded().amountOfMissedVideos, 1);
     EXPECT_EQ(menu().planetIdToAllowAsync, 4);
     EXPECT_EQ(init().planetIdToUnlockAsync, 4);
@@ -87,7 +91,8 @@ TEST_F(Ads, ReadyVideoGrantsOnlyWhenCompletedOrSkippedAndEveryResultLoadsAgain) 
         State state;
         bool grants;
     };
-    const Case cases[] = {{State::COMPLETED, true}, {State::SKIPPED, true}, {State::UNKNOWN, false}};
+    const Case cases[] = {
+        {State::COMPLETED, true}, {State::SKIPPED, true}, {State::UNKNOWN, false}};
     int planetId = 7;
     for (const Case& c : cases) {
         SCOPED_TRACE(completionStateName(c.state));
@@ -187,7 +192,8 @@ TEST_F(Ads, FailedStartUpGrantsEveryPlanetAtOnce) {
 }
 
 TEST_F(Ads, GameIdAndTestModeComeFromTheSettings) {
-    const std::pair<const char*, bool> modes[] = {{"1", true}, {"true", true}, {"0", false}, {"no", false}};
+    const std::pair<const char*, bool> modes[] = {
+        {"1", true}, {"true", true}, {"0", false}, {"no", false}};
     for (const auto& [text, on] : modes) {
         store->set(AdsInitializer::kGameIdKey, "4455667");
         store->set(AdsInitializer::kTestModeKey, text);

@@ -166,7 +166,7 @@ TEST(CommandLine, HelpListsEveryFlagOnStdout) {
     for (const char* flag :
          {"--headless", "--frames", "--fixed-dt", "--script", "--seed", "--data-dir", "--width",
           "--height", "--fullscreen", "--version", "--help", "--assets-dir", "--quality",
-          "--planet", "--scene", "--dump-state", "--screenshot", "--export-sounds"}) {
+          "--planet", "--scene", "--dump-state", "--screenshot", "--export-sounds", "--ads"}) {
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
     }
     EXPECT_NE(p.out.find("--quality low|high "), std::string::npos) << p.out;

@@ -67,8 +67,8 @@ TEST(MenuRun, NormalAdvertisingShowsTheVideoBeforeTheUnlock) {
     EXPECT_EQ(showing["ads"]["showing"], "rewardedVideo");
     EXPECT_EQ(showing["menu"]["allowedPlanets"], nlohmann::json::parse("[2]"));
 
-    const auto closed = runWith(dir, "normal",
-                                "40 click Planets\n41 click Planet 4\n210 click Close ad\n", 215);
+    const auto closed =
+        runWith(dir, "normal", "40 click Planets\n41 click Planet 4\n210 click Close ad\n", 215);
     EXPECT_TRUE(closed["ads"]["showing"].is_null());
     EXPECT_EQ(closed["menu"]["allowedPlanets"], nlohmann::json::parse("[2,4]"));
     EXPECT_EQ(closed["planet"]["index"], 4);

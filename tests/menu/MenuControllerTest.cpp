@@ -37,8 +37,9 @@ TEST_F(Menu, ButtonsSitInAFourColumnGridWithPictureAndName) {
         float x, y;
         const char* name;
     };
-    const Case cases[] = {{0, -150, 150, "Mercury"}, {3, 150, 150, "Mars"},   {4, -150, 50, "Jupiter"},
-                          {9, -50, -50, "Make"},     {11, 150, -50, "Ceres"}, {12, -150, -150, "Eris"}};
+    const Case cases[] = {{0, -150, 150, "Mercury"}, {3, 150, 150, "Mars"},
+                          {4, -150, 50, "Jupiter"},  {9, -50, -50, "Make"},
+                          {11, 150, -50, "Ceres"},   {12, -150, -150, "Eris"}};
     for (const Case& c : cases) {
         const auto& b = menu().buttons()[static_cast<size_t>(c.id)];
         EXPECT_EQ(b.planetId, c.id);
@@ -133,8 +134,8 @@ TEST_F(Menu, UnlockedButtonLoadsItsPlanetAndLockedButtonAsksForAVideo) {
     t.step();
     EXPECT_EQ(planet(), 8);
     EXPECT_TRUE(menu().allowedPlanets.contains(8));
-    EXPECT_EQ(analytics->names(),
-              (std::vector<std::string>{"Rewarded Video Not Loaded", "Planet Unlocked", "Planet Loaded 8"}));
+    EXPECT_EQ(analytics->names(), (std::vector<std::string>{"Rewarded Video Not Loaded",
+                                                            "Planet Unlocked", "Planet Loaded 8"}));
 }
 
 TEST_F(Menu, QualityLabelFollowsTheQuality) {
@@ -193,9 +194,10 @@ TEST(MenuStoredValue, DamagedValuesNeverStopTheMenu) {
             EXPECT_EQ(menu->qualityText->text, "Quality: HIGH");  // start-up went on
             EXPECT_EQ(store->get(MenuController::ALLOWED_PLANETS_KEY), c.text);
             const auto lines = Log::lines();
-            const auto warnings = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-                return l.find("allowed_planets value is damaged") != std::string::npos;
-            });
+            const auto warnings =
+                std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+                    return l.find("allowed_planets value is damaged") != std::string::npos;
+                });
             EXPECT_EQ(warnings, c.warns ? 1 : 0);
             for (const std::string& l : lines) EXPECT_LT(l.size(), 1000u);
         }

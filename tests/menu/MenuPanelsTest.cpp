@@ -22,7 +22,9 @@ protected:
         });
     }
     // Which of sub-menu, roadmap and settings are open.
-    std::array<bool, 3> open() { return {menu().opened, menu().roadmapVisible(), menu().settingsVisible()}; }
+    std::array<bool, 3> open() {
+        return {menu().opened, menu().roadmapVisible(), menu().settingsVisible()};
+    }
 };
 
 TEST_F(MenuPanels, OnePanelAtATimeAndEscapeOrCloseShutsIt) {
@@ -118,7 +120,7 @@ TEST_F(MenuPanels, UiScaleChangesTheMenuCanvasWithinItsLimits) {
     };
     // Shorter side / 720 times the player's scale, capped so the tallest panel fits, and never
     // under 0.6 (48-pixel controls, 13-pixel labels).
-    const Case cases[] = {{1280, 720, 100, 1.0f}, {1280, 720, 150, 1.0f}, {1280, 720, 80, 0.8f},
+    const Case cases[] = {{1280, 720, 100, 1.0f}, {1280, 720, 150, 1.0f},  {1280, 720, 80, 0.8f},
                           {360, 640, 100, 0.6f},  {720, 1280, 150, 1.44f}, {3840, 2160, 100, 3.0f}};
     for (const Case& c : cases) {
         EXPECT_NEAR(MenuCanvasScaler::scaleFor(c.w, c.h, c.percent), c.scale, 1e-4f)

@@ -43,7 +43,8 @@ protected:
         std::vector<int> out;
         for (const auto& b : menu().buttons()) {
             const auto images = b.object->getComponentsInChildren<RawImage>(true);
-            if (images.size() > 1 && images[1]->gameObject().activeSelf()) out.push_back(b.planetId);
+            if (images.size() > 1 && images[1]->gameObject().activeSelf())
+                out.push_back(b.planetId);
         }
         return out;
     }

@@ -20,10 +20,12 @@ public:
         lines.push_back("init failed " + error);
     }
     void OnAdLoaded(const std::string& p) override { lines.push_back("loaded " + p); }
-    void OnAdFailedToLoad(const std::string& p, const std::string& error, const std::string&) override {
+    void OnAdFailedToLoad(const std::string& p, const std::string& error,
+                          const std::string&) override {
         lines.push_back("load failed " + p + " " + error);
     }
-    void OnAdShowFailure(const std::string& p, const std::string& error, const std::string&) override {
+    void OnAdShowFailure(const std::string& p, const std::string& error,
+                         const std::string&) override {
         lines.push_back("show failed " + p + " " + error);
     }
     void OnAdShowStart(const std::string& p) override { lines.push_back("start " + p); }
@@ -126,7 +128,8 @@ TEST_F(SimulatedAds, RewardedVideoCannotBeSkippedAndCompletesWithClose) {
     EXPECT_FLOAT_EQ(ads->screen()->remaining(), 0.0f);
     ads->close();
     run(0.05f);
-    EXPECT_EQ(journal->lines, (std::vector<std::string>{"start rewardedVideo", "complete rewardedVideo COMPLETED"}));
+    EXPECT_EQ(journal->lines, (std::vector<std::string>{"start rewardedVideo",
+                                                        "complete rewardedVideo COMPLETED"}));
 }
 
 TEST_F(SimulatedAds, ShowsThatCannotHappenFailThroughTheListener) {
@@ -142,8 +145,9 @@ TEST_F(SimulatedAds, ShowsThatCannotHappenFailThroughTheListener) {
     ads->show("rewardedVideo", journal);  // one at a time
     run(0.05f);
     EXPECT_EQ(journal->lines,
-              (std::vector<std::string>{"show failed video NOT_READY", "loaded rewardedVideo", "loaded video",
-                                        "start video", "show failed rewardedVideo ALREADY_SHOWING"}));
+              (std::vector<std::string>{"show failed video NOT_READY", "loaded rewardedVideo",
+                                        "loaded video", "start video",
+                                        "show failed rewardedVideo ALREADY_SHOWING"}));
     EXPECT_EQ(ads->showing(), "video");
 }
 

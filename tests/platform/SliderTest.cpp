@@ -78,7 +78,8 @@ TEST_F(SliderTest, ArrowKeysStepOnlyTheFocusedSlider) {
     EXPECT_FLOAT_EQ(slider->value(), 50.0f);  // not focused yet
     pointer(640, true, true, false);
     pointer(640, false, false, true);
-    const std::pair<Key, float> steps[] = {{Key::Right, 55}, {Key::Up, 60}, {Key::Left, 55}, {Key::Down, 50}};
+    const std::pair<Key, float> steps[] = {
+        {Key::Right, 55}, {Key::Up, 60}, {Key::Left, 55}, {Key::Down, 50}};
     for (const auto& [k, value] : steps) {
         key(k);
         EXPECT_FLOAT_EQ(slider->value(), value) << keyName(k);

@@ -9,8 +9,9 @@
 namespace orbiclast {
 namespace {
 
-constexpr float kHandleWidth = 24.0f;  // canvas units
-constexpr float kTrackHeight = 10.0f;  // canvas units
+constexpr float kHandleWidth = 24.0f;   // canvas units
+constexpr float kTrackHeight = 10.0f;   // canvas units
+constexpr float kHandleHeight = 44.0f;  // canvas units
 
 float handleInset(const UiRect& r, float scale) {
     return std::min(kHandleWidth * 0.5f * scale, r.width() * 0.25f);
@@ -76,7 +77,9 @@ UiRect Slider::handleRect(const UiRect& r, float scale) const {
     const float inset = handleInset(r, scale);
     const float half = inset;
     const float cx = r.min.x + inset + normalizedValue() * (r.width() - 2.0f * inset);
-    return UiRect{{cx - half, r.min.y}, {cx + half, r.max.y}};
+    const float h = std::min(kHandleHeight * scale, r.height()) * 0.5f;
+    const float cy = r.center().y;
+    return UiRect{{cx - half, cy - h}, {cx + half, cy + h}};
 }
 
 void Slider::buildMesh(const UiRect& r, float scale, UiMesh& out) const {

@@ -56,8 +56,8 @@ ScreenMap mapOf(const GameObject& object) {
     return mapOf(parent->gameObject()).child(object.transform());
 }
 
-void visit(GameObject& object, const ScreenMap& map, float scale, bool isRoot,
-           const Canvas* canvas, std::vector<UiDrawItem>& out) {
+void visit(GameObject& object, const ScreenMap& map, float scale, bool isRoot, const Canvas* canvas,
+           std::vector<UiDrawItem>& out) {
     if (!object.activeSelf() || object.isDestroyed()) return;
     if (auto* rt = object.getComponent<RectTransform>(); rt && rt->enabled() && !isRoot) {
         rt->syncLayout();
@@ -170,14 +170,18 @@ GameObject* Ui::raycast(const Scene& scene, const glm::vec2& p) {
     return hit ? hit->object : nullptr;
 }
 
-const Canvas* Ui::modalCanvas(const Scene& scene) { return topmostModal(rootCanvases(scene)); }
+const Canvas* Ui::modalCanvas(const Scene& scene) {
+    return topmostModal(rootCanvases(scene));
+}
 
 Slider* Ui::focusedSlider() {
     Slider* s = pointer().focused.get();
     return s && s->isActiveAndEnabled() ? s : nullptr;
 }
 
-void Ui::setFocusedSlider(Slider* slider) { pointer().focused = slider; }
+void Ui::setFocusedSlider(Slider* slider) {
+    pointer().focused = slider;
+}
 
 Button* Ui::buttonAt(const Scene& scene, const glm::vec2& p) {
     return handlerOf(raycast(scene, p));
@@ -202,7 +206,8 @@ bool Ui::handlePointer(const Scene& scene, const UiPointer& p) {
     }
     if (Slider* slider = s.dragged.get(); slider && (p.down || p.held || p.up)) {
         const UiRect rect = screenRect(slider->gameObject());
-        const float scale = hit && hit->object == &slider->gameObject() ? hit->scale : s.draggedScale;
+        const float scale =
+            hit && hit->object == &slider->gameObject() ? hit->scale : s.draggedScale;
         s.draggedScale = scale;
         slider->setValue(slider->valueAtScreenX(p.position.x, rect, scale));
     }
@@ -238,7 +243,8 @@ Button::State Ui::pointerStateOf(const Button& button) {
 Button* Ui::findButton(const Scene& scene, std::string_view name) {
     auto buttons = scene.findObjectsOfType<Button>();
     if (const Canvas* modal = modalCanvas(scene)) {
-        std::erase_if(buttons, [modal](const Button* b) { return rootCanvasOf(b->gameObject()) != modal; });
+        std::erase_if(buttons,
+                      [modal](const Button* b) { return rootCanvasOf(b->gameObject()) != modal; });
     }
     for (Button* b : buttons) {
         if (b->isActiveAndEnabled() && b->gameObject().name() == name) return b;

@@ -28,11 +28,11 @@ struct UiPointer {
 // One element of the UI pass, in drawing order.
 struct UiDrawItem {
     GameObject* object = nullptr;
-    Graphic* graphic = nullptr;  // null for a button drawn by nothing (still hit-testable)
-    Button* button = nullptr;    // the button on this object, if any
+    Graphic* graphic = nullptr;      // null for a button drawn by nothing (still hit-testable)
+    Button* button = nullptr;        // the button on this object, if any
     const Canvas* canvas = nullptr;  // the root canvas it belongs to
-    UiRect rect;                 // screen pixels
-    float scale = 1.0f;          // pixels per canvas unit
+    UiRect rect;                     // screen pixels
+    float scale = 1.0f;              // pixels per canvas unit
 };
 
 // UI layout, hit testing and pointer handling: pure layout math, no GL, so headless runs and
