@@ -175,7 +175,7 @@ GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController&
         state->volumes[which] = {s, text, volumeCaptions[i]};
     }
 
-    state->mute = toggle(scene, settings, "Mute", {left, rowY(5)}, half, [state] {
+    state->mute = toggle(scene, settings, "Mute", {left, rowY(5)}, half, [] {
         AudioSettings audio = Audio::backend().settings();
         audio.muted = !audio.muted;
         Audio::applySettings(audio, &Services::settings());

@@ -88,6 +88,8 @@ void MenuController::drawSubMenu() {
     for (Transform* child : parent->transform().children()) scene().destroy(&child->gameObject());
     buttons_.clear();
     if (!menuPlanet) return;
+    // The buttons may outlive this component for a frame; their clicks check it is alive.
+    const Ref<MenuController> self(this);
     int c = 0;
     float y = 250.0f;
     for (const int planetId : menuPlanetIds) {
@@ -113,9 +115,13 @@ void MenuController::drawSubMenu() {
             planetId == GameInstance::kEarthIndex || allowedPlanets.contains(planetId);
         if (Button* b = button->getComponentInChildren<Button>(true)) {
             if (unlocked) {
-                b->onClick.addListener([this, planetId] { switchPlanet(planetId); });
+                b->onClick.addListener([self, planetId] {
+                    if (MenuController* menu = self.get()) menu->switchPlanet(planetId);
+                });
             } else {
-                b->onClick.addListener([this, planetId] { triggerPlanetUnlock(planetId); });
+                b->onClick.addListener([self, planetId] {
+                    if (MenuController* menu = self.get()) menu->triggerPlanetUnlock(planetId);
+                });
             }
         }
         if (unlocked && images.size() > 1) images[1]->gameObject().setActive(false);
