@@ -39,8 +39,9 @@ void AdOverlay::setShowing(bool showing) {
     if (showing) {
         // A different card each time.
         const size_t card = static_cast<size_t>(shown_++);
+        // Earth first, then a stride that visits every planet.
         if (RawImage* p = picture.get(); p && !pictures.empty())
-            p->texture = pictures[card % pictures.size()];
+            p->texture = pictures[(2 + 5 * card) % pictures.size()];
         if (Text* t = line.get()) t->text = kLines[card % kLines.size()];
     }
 }

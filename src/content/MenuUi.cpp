@@ -74,8 +74,8 @@ TemplateRef planetButtonTemplate(std::shared_ptr<Texture2D> lock) {
 GameObject* buildRoadmapPanel(Scene& scene, GameObject* canvas, MenuController& menu) {
     GameObject* roadmap = panel(scene, canvas, "RoadmapPanel", {460.0f, 440.0f});
     GameObject* title = scene.createObject("Title", &roadmap->transform());
-    place(title, {0.5f, 1.0f}, {440.0f, 80.0f}, {-50.0f, -8.0f});
-    label(scene, title, "Roadmap: vote for the next feature", kFontSize, TextAnchor::MiddleLeft);
+    place(title, {0.0f, 1.0f}, {330.0f, 80.0f}, {16.0f, -8.0f});
+    label(scene, title, "Vote for the next feature", kFontSize, TextAnchor::MiddleLeft);
     button(scene, roadmap, "Close", "Close", {96.0f, 80.0f}, {-8.0f, -8.0f},
            [&menu] { menu.closeRoadmapPanel(); }, {1.0f, 1.0f});
     for (int i = 1; i <= 3; ++i) {
