@@ -5,21 +5,22 @@
 
 namespace orbiclast {
 
-InterstitialAds::InterstitialAds() { invokable("showMissedVideo", &InterstitialAds::showMissedVideo); }
+InterstitialAds::InterstitialAds() {
+    invokable("showMissedVideo", &InterstitialAds::showMissedVideo);
+}
 
 void InterstitialAds::start() {
     Log::info("Inter ADs");
     invokeRepeating("showMissedVideo", 1.0f, 3.0f);
 }
 
-void InterstitialAds::show() {
-    // The advertising service arrives with its own issue; until then a show is only counted.
-    ++shown_;
+void InterstitialAds::loadAds() {
+    Services::advertising().load(myPlacementId, listenerHandle<AdsLoadListener>(this));
 }
 
 void InterstitialAds::ShowInterstitialAd() {
     if (isReady) {
-        show();
+        Services::advertising().show(myPlacementId);
         return;
     }
     Services::analytics().customEvent("Interstitial Ad Not Loaded");
@@ -30,12 +31,14 @@ void InterstitialAds::ShowInterstitialAd() {
 void InterstitialAds::showMissedVideo() {
     if (amountOfMissedVideos > 0 && isReady) {
         --amountOfMissedVideos;
-        show();
+        Services::advertising().show(myPlacementId);
         Services::analytics().customEvent("Interstitial Ad Loaded Delayed");
     }
 }
 
-void InterstitialAds::OnAdLoaded(const std::string& /*placementId*/) { isReady = true; }
+void InterstitialAds::OnAdLoaded(const std::string& /*placementId*/) {
+    isReady = true;
+}
 
 void InterstitialAds::OnAdFailedToLoad(const std::string& /*placementId*/,
                                        const std::string& /*error*/,

@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "platform/Advertising.h"
 #include "platform/Component.h"
 
 namespace orbiclast {
 
 // Shows interstitial advertisements on the initializer's cadence. A request while none is
-// loaded is counted as missed; a 3-second timer shows missed ones, one per tick, once an
-// interstitial is ready.
-class InterstitialAds : public Component {
+// loaded is counted as missed; a 3-second timer (first after 1 s) shows missed ones, one per
+// tick, once an interstitial is ready. The placement is loaded once, when the service has
+// started; a show neither clears readiness nor loads again.
+class InterstitialAds : public Component, public AdsLoadListener {
 public:
     InterstitialAds();
 
@@ -20,19 +22,14 @@ public:
     int amountOfMissedVideos = 0;
 
     void start() override;
+    void loadAds();
     void ShowInterstitialAd();
     void showMissedVideo();
 
     // Load results from the advertising service (any placement counts).
-    void OnAdLoaded(const std::string& placementId);
+    void OnAdLoaded(const std::string& placementId) override;
     void OnAdFailedToLoad(const std::string& placementId, const std::string& error,
-                          const std::string& message);
-
-    int shownCount() const { return shown_; }
-
-private:
-    void show();
-    int shown_ = 0;
+                          const std::string& message) override;
 };
 
 }  // namespace orbiclast

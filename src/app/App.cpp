@@ -29,6 +29,7 @@
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/StopSignals.h"
+#include "platform/SimulatedAdvertising.h"
 #include "platform/Time.h"
 #include "platform/sdl/WindowBackend.h"
 #include "platform/ui/Ui.h"
@@ -95,6 +96,9 @@ int runApp(const AppOptions& options) {
 
     auto settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
     Services::setSettings(settings);
+    Services::setAdvertising(
+        std::make_shared<SimulatedAdvertising>(SimulatedAdvertising::modeFromName(options.ads)
+                                                   .value_or(SimulatedAdvertising::Mode::Normal)));
 
     if (!options.exportSounds.empty()) {
         if (!exportSounds(options.exportSounds)) return fail("cannot export the sounds");
@@ -121,6 +125,10 @@ int runApp(const AppOptions& options) {
     Input::setCurrent(&input);
 
     std::unique_ptr<WindowBackend> window;
+    // Ends before the window does, on every way out.
+    struct FullscreenHandlers {
+        ~FullscreenHandlers() { Screen::setFullscreenHandlers(nullptr, nullptr); }
+    } fullscreenHandlers;
     InputBridge bridge(input);
     if (!options.headless) {
         WindowDef def;
@@ -139,6 +147,9 @@ int runApp(const AppOptions& options) {
                             : "the game stops: its window could not be opened (cause above)");
         }
         window->install(engine, &bridge);
+        SdlWindow* sdl = &window->window();
+        Screen::setFullscreenHandlers([sdl](bool on) { sdl->setFullscreen(on); },
+                                      [sdl] { return sdl->fullscreen(); });
     }
 
     // The input stage: fresh per-frame state, the window's events, the replay's events, then

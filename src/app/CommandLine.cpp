@@ -140,6 +140,11 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
                    "Write the last frame as PNG to FILE; needs a window and --frames N")
         ->type_name("FILE")
         ->check(checkText);
+    app.add_option("--ads", options.ads,
+                   "Simulated advertising: normal (default), off (start-up fails), no-fill "
+                   "(every load fails) or slow (loads take 10 s)")
+        ->type_name("normal|off|no-fill|slow")
+        ->check(oneOf({"normal", "off", "no-fill", "slow"}));
     app.add_option("--export-sounds", options.exportSounds,
                    "Write every sound of the game as a WAV file into DIR, then exit")
         ->type_name("DIR")

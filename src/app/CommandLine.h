@@ -46,6 +46,9 @@ struct AppOptions {
     // Write the last frame of a window run as PNG to this file and exit; parsing refuses it
     // with --headless or without --frames N (N > 0).
     std::string screenshot;
+    // How the simulated advertising network behaves: "normal", "off" (start-up fails),
+    // "no-fill" (every load fails) or "slow" (loads take 10 s).
+    std::string ads = "normal";
     // Write every synthesised sound as a WAV file into this folder and exit.
     std::string exportSounds;
 };

@@ -2,13 +2,17 @@
 
 #include <cstdlib>
 
+#include "ads/AdsInitializer.h"
 #include "ads/InterstitialAds.h"
+#include "ads/RewardedVideoAds.h"
 #include "camera/SCameraControl.h"
+#include "content/AdOverlay.h"
 #include "content/DamageCamera.h"
 #include "content/GameAssets.h"
 #include "content/GameTools.h"
 #include "content/GameUi.h"
 #include "content/ProcgenScenes.h"
+#include "content/MenuUi.h"
 #include "content/Shapes.h"
 #include "content/SoundObjects.h"
 #include "content/CountryPanel.h"
@@ -84,15 +88,16 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     // starting orientation; the start-up switch to "high" turns both.
     GameObject* planetParent = scene.createObject("PlanetParent", root);
     auto planetMaterial = std::make_shared<Material>("Planet");
-    GameObject* planet =
-        meshObject(scene, "SPlanet", &planetParent->transform(), assets.lowQualityMesh, planetMaterial);
+    GameObject* planet = meshObject(scene, "SPlanet", &planetParent->transform(),
+                                    assets.lowQualityMesh, planetMaterial);
     planet->setTag("hole_maker");
     planet->transform().setLocalScale({2.0f, 2.0f, 2.0f});
     planet->addComponent<MeshCollider>(assets.lowQualityMesh);
     // The country component starts before the initializer, whose start-up reload uses it.
     planet->addComponent<CountryFinder>();
     auto* planetRenderer = planet->addComponent<SPlanetRenderer>();
-    planetRenderer->planetTextures.assign(assets.planetTextures.begin(), assets.planetTextures.end());
+    planetRenderer->planetTextures.assign(assets.planetTextures.begin(),
+                                          assets.planetTextures.end());
     planetRenderer->lowQualityMesh = assets.lowQualityMesh;
     planetRenderer->highQualityMesh = assets.highQualityMesh;
     planet->addComponent<MakeHole>()->baseMesh = assets.lowQualityMesh;
@@ -103,16 +108,16 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     night->countries = planet->getComponent<CountryFinder>();
 
     auto ringMaterial = texturedMaterial("Ring", assets.ring);
-    GameObject* ring = meshObject(scene, "Ring", &planet->transform(), Shapes::annulus(1.25f, 1.75f, 128),
-                                  ringMaterial);
+    GameObject* ring = meshObject(scene, "Ring", &planet->transform(),
+                                  Shapes::annulus(1.25f, 1.75f, 128), ringMaterial);
     // Tilted about both horizontal axes: the parent's quality turn swaps which one faces the view.
     ring->transform().setLocalEulerAngles({-18.0f, 0.0f, -18.0f});
     ring->setActive(false);
     // The clouds take the planet's quality mesh too (the renderer hands it to the second mesh
     // holder), so their shader must not tint by the planet's red vertex colours.
     auto cloudMaterial = texturedMaterial("Standard/Transparent", assets.clouds, {1, 1, 1, 0.9f});
-    GameObject* clouds = meshObject(scene, "Clouds", &planet->transform(), Shapes::sphere(1.0f, 64, 32),
-                                    cloudMaterial);
+    GameObject* clouds = meshObject(scene, "Clouds", &planet->transform(),
+                                    Shapes::sphere(1.0f, 64, 32), cloudMaterial);
     clouds->transform().setLocalScale(glm::vec3(1.015f));  // just above the surface
     clouds->addComponent<rotator>()->factor = {0.0f, 0.01f, 0.0f};
     clouds->addComponent<PlanetHole>();
@@ -129,18 +134,19 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     DamageCamera::create(scene, DamageCamera::Def{}, root);
 
     // The background scene mode's sphere, off at start.
-    auto skyMaterial = texturedMaterial("Unlit/Texture", assets.planetTextures[7], {0.25f, 0.3f, 0.45f, 1});
-    GameObject* bgSphere =
-        meshObject(scene, "BackgroundSphere", root, Shapes::sphere(40.0f, 48, 24, true), skyMaterial);
+    auto skyMaterial =
+        texturedMaterial("Unlit/Texture", assets.planetTextures[7], {0.25f, 0.3f, 0.45f, 1});
+    GameObject* bgSphere = meshObject(scene, "BackgroundSphere", root,
+                                      Shapes::sphere(40.0f, 48, 24, true), skyMaterial);
     bgSphere->setActive(false);
 
     // A small satellite on a slow orbit; presses on it count as strikes.
     GameObject* orbit = scene.createObject("SatelliteOrbit", root);
     orbit->transform().setLocalEulerAngles({8.0f, 0.0f, 12.0f});
     orbit->addComponent<rotator>()->factor = {0.0f, 0.12f, 0.0f};
-    GameObject* satellite = meshObject(scene, "multiplier satellite", &orbit->transform(),
-                                       Shapes::sphere(1.0f, 16, 8),
-                                       texturedMaterial("Standard", assets.planetTextures[0]));
+    GameObject* satellite =
+        meshObject(scene, "multiplier satellite", &orbit->transform(), Shapes::sphere(1.0f, 16, 8),
+                   texturedMaterial("Standard", assets.planetTextures[0]));
     satellite->transform().setLocalPosition({2.9f, 0.0f, 0.0f});
     satellite->transform().setLocalScale({0.14f, 0.14f, 0.14f});
     satellite->addComponent<SphereCollider>()->radius = 1.0f;
@@ -157,6 +163,14 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     initializer->menuContoller = menu;
     initializer->bgSphere = bgSphere;
     initializer->cameraControl = cameraControl;
+    auto* rewarded = systems->addComponent<RewardedVideoAds>();
+    rewarded->menuController = menu;
+    rewarded->initializer = initializer;
+    auto* adsInitializer = systems->addComponent<AdsInitializer>();
+    adsInitializer->rewardedVideoAds = rewarded;
+    adsInitializer->interstitialAds = interstitials;
+    buildMenuUi(scene, assets, *menu, *initializer, *rewarded);
+    buildAdOverlay(scene, assets, systems);
 
     GameToolRefs toolRefs;
     toolRefs.planet = planet;

@@ -132,20 +132,10 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
         if (initializer) initializer->loadNextPlanet();
     });
 
-    // Scene mode and quality, top left.
+    // Scene mode, top left (the quality switch is in the settings panel).
     const glm::vec2 topLeft{0.0f, 1.0f};
-    textButton(scene, root, "Scene Mode", topLeft, {150, 48}, {12, -12}, [initializer] {
-        if (initializer) initializer->changeSceneMode();
-    });
-    Button* quality =
-        textButton(scene, root, "Quality", topLeft, {170, 48}, {172, -12}, [initializer] {
-            if (!initializer) return;
-            const bool high = isHigh(GameInstance::getInstance().quality);
-            initializer->setQuality(high ? "low" : "high");
-        });
-    if (refs.menu) {
-        refs.menu->qualityText = quality->gameObject().getComponentInChildren<Text>();
-    }
+    textButton(scene, root, "Scene Mode", topLeft, {150, 48}, {12, -12},
+               [initializer] { if (initializer) initializer->changeSceneMode(); });
 }
 
 }  // namespace orbiclast

@@ -39,7 +39,7 @@ private:
     int highlighted_ = -1;
 };
 
-// Builds the canvas: tool bar, previous / reload / next, scene mode, the quality button.
+// Builds the canvas: tool bar, previous / reload / next, scene mode.
 void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs);
 
 }  // namespace orbiclast

@@ -7,6 +7,7 @@
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
 #include "content/ProcgenScenes.h"
+#include "content/MenuStateDump.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -149,6 +150,8 @@ std::string dumpGameState(const Scene& scene) {
     }
     out["lastHits"] = hits;
     addProcgenState(scene, out);
+    out["menu"] = dumpMenuState(scene);
+    out["ads"] = dumpAdsState(scene);
     return Json::dump(out);
 }
 

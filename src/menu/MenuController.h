@@ -1,24 +1,102 @@
 #pragma once
 
+#include <array>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "platform/Template.h"
 #include "state/GameInstance.h"
 
 namespace orbiclast {
 
+class GameObject;
+class RewardedVideoAds;
+class SInitializer;
+class SoundEffects;
 class Text;
+class Texture;
 
-// The planet menu and its panels. This far it keeps the quality label up to date.
+// The planet sub-menu, the roadmap and settings panels and the quality label.
+//
+// The sub-menu holds one button per planet in a four-column grid, rebuilt from `menuPlanet` on
+// every change. Earth (2) is always unlocked; the other unlocks persist in the settings store
+// under ALLOWED_PLANETS_KEY as a compact JSON array, written and saved at each unlock. An
+// unlocked button loads its planet, a locked one asks for a rewarded video, after which the
+// advertising side hands the planet back through `addAllowedPlanetAsync` (applied next frame).
+//
+// The button template must give, in child order, two RawImages (the picture, then the lock
+// mark), a Text (the name) and a Button on its root. Each built button is named "Planet <id>".
+//
+// A stored value that is not a JSON array of planet ids does not stop the menu: the valid ids
+// of an array are kept, anything else is ignored with one warning in the log, and the stored
+// text is left alone until the next unlock or reset writes over it.
 class MenuController : public Component {
 public:
-    Ref<Text> qualityText;  // set by the scene
+    static constexpr const char* ALLOWED_PLANETS_KEY = "allowed_planets";
+    static constexpr int kPlanetCount = 13;
+
+    Ref<GameObject> subMenuParent;                             // set by the scene
+    Ref<SInitializer> initializer;                             // set by the scene
+    TemplateRef menuPlanet;                                    // set by the scene
+    std::vector<std::shared_ptr<Texture>> menuPlanetTextures;  // by planet index
+    Ref<RewardedVideoAds> rewardedVideoAds;                    // set by the scene
+    Ref<GameObject> RaodmapPanel;                              // set by the scene
+    Ref<GameObject> settingsPanel;                             // set by the scene
+    Ref<Text> qualityText;                                     // set by the scene
+
+    bool opened = false;
+    std::array<int, kPlanetCount> menuPlanetIds{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    GameInstance& gameInstance = GameInstance::getInstance();
+    std::set<int> allowedPlanets;
+    int planetIdToAllowAsync = -1;
 
     void start() override;
-    // The label reads "Quality: " and the quality in upper case (Quality: HIGH / Quality: LOW).
+    void update() override;
+
+    void switchPlanet(int planetId);
+    void triggerPlanetUnlock(int planetId);
+    void addAllowedPlanetAsync(int id);
+    void addAllowedPlanet(int id);
+    void openOrClose();
+    void close();
+    void resetPlanets();
+    void openRoadmapPanel();
+    void voteForFeature(int featureNumber);
+    void closeRoadmapPanel();
+    void openCloseSettingsPanel();
     void setQualityText();
 
+    bool roadmapVisible() const;
+    bool settingsVisible() const;
+
+    // One built sub-menu button.
+    struct MenuButton {
+        int planetId = 0;
+        bool locked = true;
+        Ref<GameObject> object;
+    };
+    const std::vector<MenuButton>& buttons() const { return buttons_; }
+
+    // Reading of the stored text: the valid ids, and what was wrong with the rest (empty when
+    // nothing was).
+    struct StoredPlanets {
+        std::set<int> ids;
+        std::string problem;
+    };
+    static StoredPlanets readAllowedPlanets(std::string_view text);
+    // "Terraform", "Country Wars", "Planet Wars", else the number in decimal.
+    static std::string featureName(int featureNumber);
+
 private:
-    GameInstance& gameInstance = GameInstance::getInstance();
+    void drawSubMenu();
+
+    Ref<SoundEffects> soundEffects_;
+    std::vector<MenuButton> buttons_;
 };
 
 }  // namespace orbiclast

@@ -245,19 +245,22 @@ bool InputState::knownName(std::string_view name, std::string_view expected, con
 }
 
 bool InputState::getButtonDown(std::string_view name) const {
-    return knownName(name, kFire1, "button", "it reads as not pressed") && fire1(false).down;
+    return knownName(name, kFire1, "button", "it reads as not pressed") && !captured_ &&
+           fire1(false).down;
 }
 
 bool InputState::getButton(std::string_view name) const {
-    return knownName(name, kFire1, "button", "it reads as not pressed") && fire1(false).held;
+    return knownName(name, kFire1, "button", "it reads as not pressed") && !captured_ &&
+           fire1(false).held;
 }
 
 bool InputState::getButtonUp(std::string_view name) const {
-    return knownName(name, kFire1, "button", "it reads as not pressed") && fire1(false).up;
+    return knownName(name, kFire1, "button", "it reads as not pressed") && !captured_ &&
+           fire1(false).up;
 }
 
 const InputState::Button* InputState::mouseButton(int button) const {
-    if (button < 0 || button >= kMouseButtonCount) return nullptr;
+    if (captured_ || button < 0 || button >= kMouseButtonCount) return nullptr;
     const Button& b = mouse_[static_cast<size_t>(button)];
     return b.claimed ? nullptr : &b;
 }
@@ -282,16 +285,17 @@ glm::vec3 InputState::mousePosition() const {
 }
 
 float InputState::getAxis(std::string_view name) const {
-    return knownName(name, kScrollWheel, "axis", "it reads as 0") ? scroll_ : 0.0f;
+    return knownName(name, kScrollWheel, "axis", "it reads as 0") && !captured_ ? scroll_ : 0.0f;
 }
 
 int InputState::touchCount() const {
+    if (captured_) return 0;
     return static_cast<int>(std::count_if(fingers_.begin(), fingers_.end(),
                                           [](const Finger& finger) { return !finger.claimed; }));
 }
 
 Touch InputState::getTouch(int index) const {
-    if (index < 0) return Touch{};
+    if (index < 0 || captured_) return Touch{};
     for (const Finger& finger : fingers_) {
         if (finger.claimed) continue;
         if (index-- == 0) return finger.touch;
@@ -300,15 +304,15 @@ Touch InputState::getTouch(int index) const {
 }
 
 bool InputState::getKeyDown(Key key) const {
-    return key < Key::Count && keys_[static_cast<size_t>(key)].down;
+    return !captured_ && key < Key::Count && keys_[static_cast<size_t>(key)].down;
 }
 
 bool InputState::getKey(Key key) const {
-    return key < Key::Count && keys_[static_cast<size_t>(key)].held;
+    return !captured_ && key < Key::Count && keys_[static_cast<size_t>(key)].held;
 }
 
 bool InputState::getKeyUp(Key key) const {
-    return key < Key::Count && keys_[static_cast<size_t>(key)].up;
+    return !captured_ && key < Key::Count && keys_[static_cast<size_t>(key)].up;
 }
 
 void PressLedger::mouseButton(int button, bool down, const glm::vec2& position) {

@@ -119,6 +119,12 @@ public:
     // Claims the pointer press that is held or began this frame; false when there is none.
     bool claimPointerForUi();
 
+    // While captured (a full-screen screen such as an advertisement owns the input), the game
+    // side below reads nothing at all: no buttons, keys, wheel or touches. The UI side
+    // (pointer()) still works. Stays until released; beginFrame does not change it.
+    void setCaptured(bool captured) { captured_ = captured; }
+    bool captured() const { return captured_; }
+
     // ---- Game side (claims applied) ---------------------------------------------------
 
     // Buttons by name; only "Fire1" exists. Other names read false (logged once per name).
@@ -183,6 +189,7 @@ private:
     int height_ = 720;
     glm::vec2 pointer_{0.0f};
     float scroll_ = 0.0f;
+    bool captured_ = false;
     std::array<Button, kMouseButtonCount> mouse_{};
     std::array<Button, static_cast<size_t>(Key::Count)> keys_{};
     std::vector<Finger> fingers_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace orbiclast {
 
 // Size of the drawable surface in pixels (the window's drawable size on high-DPI screens, not
@@ -14,6 +16,14 @@ public:
     // Drawable pixels per window unit (2 on a typical high-DPI laptop); 1 without a window.
     static float dpiScale();
     static void setDpiScale(float scale);
+
+    // Fullscreen as the window backend reports and applies it; without a window the request
+    // is only remembered.
+    static bool fullscreen();
+    static void setFullscreen(bool on);
+    // The window backend's way of applying a request and of reading the window's state (null:
+    // none; the remembered request answers).
+    static void setFullscreenHandlers(std::function<void(bool)> apply, std::function<bool()> query);
 
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;

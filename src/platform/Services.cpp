@@ -6,6 +6,7 @@ namespace {
 struct Installed {
     std::shared_ptr<Analytics> analytics;
     std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<Advertising> advertising;
 };
 
 Installed& installed() {
@@ -38,6 +39,16 @@ SettingsStore& Services::settings() {
 
 void Services::setSettings(std::shared_ptr<SettingsStore> settings) {
     installed().settings = std::move(settings);
+}
+
+Advertising& Services::advertising() {
+    Installed& s = installed();
+    if (!s.advertising) s.advertising = std::make_shared<NullAdvertising>();
+    return *s.advertising;
+}
+
+void Services::setAdvertising(std::shared_ptr<Advertising> advertising) {
+    installed().advertising = std::move(advertising);
 }
 
 void Services::reset() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/Advertising.h"
 #include "platform/Analytics.h"
 #include "platform/SettingsStore.h"
 
@@ -20,6 +21,10 @@ public:
     // The player's persistent settings. The stand-in keeps values in memory only.
     static SettingsStore& settings();
     static void setSettings(std::shared_ptr<SettingsStore> settings);
+
+    // The advertising network. The stand-in never starts, so nothing is ever loaded.
+    static Advertising& advertising();
+    static void setAdvertising(std::shared_ptr<Advertising> advertising);
 
     // Back to the stand-ins (tests call this between cases).
     static void reset();

@@ -46,7 +46,10 @@ TEST(CommandLine, AcceptsGoodCommandLines) {
              EXPECT_EQ(o.width, 1280);
              EXPECT_EQ(o.height, 720);
              EXPECT_FALSE(o.fullscreen);
+             EXPECT_EQ(o.ads, "normal");
          }},
+        {{"--ads", "no-fill"}, [](const AppOptions& o) { EXPECT_EQ(o.ads, "no-fill"); }},
+        {{"--ads=off"}, [](const AppOptions& o) { EXPECT_EQ(o.ads, "off"); }},
         {{"--headless"},
          [](const AppOptions& o) {
              EXPECT_TRUE(o.headless);
@@ -134,6 +137,8 @@ TEST(CommandLine, RejectsBadCommandLinesWithAMessage) {
         {{"--assets-dir", "--headless"}, "--assets-dir"},
         {{"--quality", "--headless"}, "--quality"},
         {{"--quality", "medium"}, "--quality"},
+        {{"--ads", "sometimes"}, "--ads"},
+        {{"--ads", "--headless"}, "--ads"},
         // A screenshot is of the last frame of a window run.
         {{"--headless", "--screenshot", "shot.png", "--frames", "3"}, "--headless"},
         {{"--screenshot", "shot.png"}, "--frames"},
@@ -161,7 +166,7 @@ TEST(CommandLine, HelpListsEveryFlagOnStdout) {
     for (const char* flag :
          {"--headless", "--frames", "--fixed-dt", "--script", "--seed", "--data-dir", "--width",
           "--height", "--fullscreen", "--version", "--help", "--assets-dir", "--quality",
-          "--planet", "--scene", "--dump-state", "--screenshot", "--export-sounds"}) {
+          "--planet", "--scene", "--dump-state", "--screenshot", "--export-sounds", "--ads"}) {
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
     }
     EXPECT_NE(p.out.find("--quality low|high "), std::string::npos) << p.out;

@@ -21,6 +21,9 @@ public:
     float matchWidthOrHeight = 0.5f;
     float constantScaleFactor = 1.0f;  // for ConstantPixelSize
     int sortingOrder = 0;
+    // While an active modal root canvas exists, the topmost one owns the pointer and the
+    // find-by-name lookups: nothing under it can be pressed or found (a full-screen dialog).
+    bool modal = false;
 
     float scaleFactor() const;
     // Canvas size in canvas units (the screen size divided by the scale factor).

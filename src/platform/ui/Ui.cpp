@@ -7,6 +7,7 @@
 #include "platform/Screen.h"
 #include "platform/Transform.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace orbiclast {
@@ -55,7 +56,7 @@ ScreenMap mapOf(const GameObject& object) {
     return mapOf(parent->gameObject()).child(object.transform());
 }
 
-void visit(GameObject& object, const ScreenMap& map, float scale, bool isRoot,
+void visit(GameObject& object, const ScreenMap& map, float scale, bool isRoot, const Canvas* canvas,
            std::vector<UiDrawItem>& out) {
     if (!object.activeSelf() || object.isDestroyed()) return;
     if (auto* rt = object.getComponent<RectTransform>(); rt && rt->enabled() && !isRoot) {
@@ -71,20 +72,25 @@ void visit(GameObject& object, const ScreenMap& map, float scale, bool isRoot,
     bool buttonHittable = false;
     for (Graphic* g : object.getComponents<Graphic>()) {
         if (!g->enabled()) continue;
-        out.push_back(UiDrawItem{&object, g, button, rect, scale});
+        out.push_back(UiDrawItem{&object, g, button, canvas, rect, scale});
         buttonHittable = buttonHittable || g->raycastTarget;
     }
     // A button takes presses on its box even when no graphic of its own does.
-    if (button && !buttonHittable) out.push_back(UiDrawItem{&object, nullptr, button, rect, scale});
+    if (button && !buttonHittable) {
+        out.push_back(UiDrawItem{&object, nullptr, button, canvas, rect, scale});
+    }
 
     for (Transform* c : object.transform().children()) {
-        visit(c->gameObject(), map.child(*c), scale * c->localScale().x, false, out);
+        visit(c->gameObject(), map.child(*c), scale * c->localScale().x, false, canvas, out);
     }
 }
 
 struct PointerState {
     Ref<Button> pressed;
     Ref<Button> hovered;
+    Ref<Slider> dragged;
+    Ref<Slider> focused;
+    float draggedScale = 1.0f;
     bool pressedIsOver = false;
     bool claimed = false;
 };
@@ -98,9 +104,28 @@ bool hits(const UiDrawItem& item) {
     return item.graphic == nullptr && item.button != nullptr;
 }
 
-const UiDrawItem* topmost(const std::vector<UiDrawItem>& items, const glm::vec2& p) {
+const Canvas* topmostModal(const std::vector<Canvas*>& roots) {
+    const Canvas* modal = nullptr;
+    for (const Canvas* c : roots) {
+        if (c->modal) modal = c;  // roots are in drawing order: the last one is on top
+    }
+    return modal;
+}
+
+const UiDrawItem* topmost(const std::vector<UiDrawItem>& items, const glm::vec2& p,
+                          const Canvas* modal) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (modal && it->canvas != modal) continue;
         if (hits(*it) && it->rect.contains(p)) return &*it;
+    }
+    return nullptr;
+}
+
+Slider* sliderOf(GameObject* object) {
+    for (Transform* t = object ? &object->transform() : nullptr; t; t = t->parent()) {
+        if (auto* s = t->gameObject().getComponent<Slider>(); s && s->enabled()) return s;
+        if (t->gameObject().getComponent<Button>()) return nullptr;
+        if (t->gameObject().getComponent<Canvas>()) break;
     }
     return nullptr;
 }
@@ -130,7 +155,7 @@ std::vector<Canvas*> Ui::rootCanvases(const Scene& scene) {
 std::vector<UiDrawItem> Ui::layout(const Scene& scene) {
     std::vector<UiDrawItem> items;
     for (Canvas* c : rootCanvases(scene)) {
-        visit(c->gameObject(), canvasMap(*c), c->scaleFactor(), true, items);
+        visit(c->gameObject(), canvasMap(*c), c->scaleFactor(), true, c, items);
     }
     return items;
 }
@@ -141,8 +166,21 @@ UiRect Ui::screenRect(const GameObject& object) {
 
 GameObject* Ui::raycast(const Scene& scene, const glm::vec2& p) {
     const auto items = layout(scene);
-    const UiDrawItem* hit = topmost(items, p);
+    const UiDrawItem* hit = topmost(items, p, modalCanvas(scene));
     return hit ? hit->object : nullptr;
+}
+
+const Canvas* Ui::modalCanvas(const Scene& scene) {
+    return topmostModal(rootCanvases(scene));
+}
+
+Slider* Ui::focusedSlider() {
+    Slider* s = pointer().focused.get();
+    return s && s->isActiveAndEnabled() ? s : nullptr;
+}
+
+void Ui::setFocusedSlider(Slider* slider) {
+    pointer().focused = slider;
 }
 
 Button* Ui::buttonAt(const Scene& scene, const glm::vec2& p) {
@@ -155,11 +193,23 @@ bool Ui::isPointerOverUi(const Scene& scene, const glm::vec2& p) {
 
 bool Ui::handlePointer(const Scene& scene, const UiPointer& p) {
     PointerState& s = pointer();
-    GameObject* under = raycast(scene, p.position);
+    const auto items = layout(scene);
+    const UiDrawItem* hit = topmost(items, p.position, modalCanvas(scene));
+    GameObject* under = hit ? hit->object : nullptr;
     Button* overButton = handlerOf(under);
     if (p.down) {
         s.claimed = under != nullptr;
         s.pressed = overButton && overButton->interactable ? overButton : nullptr;
+        Slider* slider = sliderOf(under);
+        s.dragged = slider && slider->interactable ? slider : nullptr;
+        if (slider) s.focused = slider;
+    }
+    if (Slider* slider = s.dragged.get(); slider && (p.down || p.held || p.up)) {
+        const UiRect rect = screenRect(slider->gameObject());
+        const float scale =
+            hit && hit->object == &slider->gameObject() ? hit->scale : s.draggedScale;
+        s.draggedScale = scale;
+        slider->setValue(slider->valueAtScreenX(p.position.x, rect, scale));
     }
     s.pressedIsOver = s.pressed && s.pressed.get() == overButton;
     s.hovered = overButton;
@@ -169,6 +219,7 @@ bool Ui::handlePointer(const Scene& scene, const UiPointer& p) {
         s.pressed = nullptr;
         s.pressedIsOver = false;
         s.claimed = false;
+        s.dragged = nullptr;
         if (pressed && pressed == overButton) pressed->click();
     }
     return claimed;
@@ -190,7 +241,11 @@ Button::State Ui::pointerStateOf(const Button& button) {
 }
 
 Button* Ui::findButton(const Scene& scene, std::string_view name) {
-    const auto buttons = scene.findObjectsOfType<Button>();
+    auto buttons = scene.findObjectsOfType<Button>();
+    if (const Canvas* modal = modalCanvas(scene)) {
+        std::erase_if(buttons,
+                      [modal](const Button* b) { return rootCanvasOf(b->gameObject()) != modal; });
+    }
     for (Button* b : buttons) {
         if (b->isActiveAndEnabled() && b->gameObject().name() == name) return b;
     }

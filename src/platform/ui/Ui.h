@@ -14,6 +14,7 @@ class Scene;
 class GameObject;
 class Canvas;
 class Text;
+class Slider;
 
 // The state of the primary pointer (mouse or first finger) in one frame: screen pixels with
 // the origin at the bottom left, and whether the button went down, is held, or went up.
@@ -27,10 +28,11 @@ struct UiPointer {
 // One element of the UI pass, in drawing order.
 struct UiDrawItem {
     GameObject* object = nullptr;
-    Graphic* graphic = nullptr;  // null for a button drawn by nothing (still hit-testable)
-    Button* button = nullptr;    // the button on this object, if any
-    UiRect rect;                 // screen pixels
-    float scale = 1.0f;          // pixels per canvas unit
+    Graphic* graphic = nullptr;      // null for a button drawn by nothing (still hit-testable)
+    Button* button = nullptr;        // the button on this object, if any
+    const Canvas* canvas = nullptr;  // the root canvas it belongs to
+    UiRect rect;                     // screen pixels
+    float scale = 1.0f;              // pixels per canvas unit
 };
 
 // UI layout, hit testing and pointer handling: pure layout math, no GL, so headless runs and
@@ -57,8 +59,15 @@ public:
     // reads it. Returns true while the current press belongs to the UI: from the frame the
     // button goes down on a UI element to the frame it is released, both included; game input
     // must then not see that press. A release over the button the press began on clicks it.
+    // A press on a slider sets its value under the pointer, follows the pointer while held and
+    // gives it the focus.
     static bool handlePointer(const Scene& scene, const UiPointer& pointer);
     static bool pressClaimed();
+    // The slider pressed last (it takes the arrow keys); null when none or it died.
+    static Slider* focusedSlider();
+    static void setFocusedSlider(Slider* slider);
+    // The topmost active modal root canvas (see Canvas::modal), or null.
+    static const Canvas* modalCanvas(const Scene& scene);
     // Forgets the pressed and hovered buttons (on scene loads and in tests).
     static void resetPointer();
     static Button::State pointerStateOf(const Button& button);

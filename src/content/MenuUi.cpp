@@ -1,0 +1,226 @@
+#include "content/MenuUi.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/RewardedVideoAds.h"
+#include "content/GameAssets.h"
+#include "content/UiKit.h"
+#include "menu/ComfortSettings.h"
+#include "menu/MenuController.h"
+#include "platform/Input.h"
+#include "platform/Screen.h"
+#include "platform/Services.h"
+#include "platform/ui/Canvas.h"
+#include "state/GameInstance.h"
+#include "state/SInitializer.h"
+
+namespace orbiclast {
+namespace {
+
+using namespace uikit;
+
+// The tallest panel (settings) and the widest, in canvas units, with a margin.
+constexpr float kTallestPanel = 720.0f;
+constexpr float kWidestPanel = 500.0f;
+
+// A padlock on a transparent square.
+std::shared_ptr<Texture2D> lockTexture() {
+    constexpr int kSize = 32;
+    auto texture = std::make_shared<Texture2D>(kSize, kSize);
+    const glm::u8vec4 body{240, 190, 60, 255}, rim{30, 24, 10, 255};
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+            const bool inBody = fx > 5 && fx < 27 && fy > 3 && fy < 18;
+            const float r = std::hypot(fx - 16.0f, fy - 18.0f);
+            const bool inShackle = fy >= 16 && r > 6.0f && r < 10.0f;
+            const bool inKeyhole = std::hypot(fx - 16.0f, fy - 11.0f) < 2.5f;
+            if (inBody && !inKeyhole) {
+                texture->setPixel32(x, y, body);
+            } else if (inShackle || inKeyhole) {
+                texture->setPixel32(x, y, inKeyhole ? rim : glm::u8vec4{200, 200, 210, 255});
+            }
+        }
+    }
+    texture->apply();
+    return texture;
+}
+
+TemplateRef planetButtonTemplate(std::shared_ptr<Texture2D> lock) {
+    return makeTemplate("MenuPlanet", [lock](GameObject& root) {
+        Scene& scene = root.scene();
+        place(&root, {0.5f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f});
+        root.addComponent<Image>()->color = kControl;
+        root.addComponent<Button>();
+        GameObject* picture = scene.createObject("Picture", &root.transform());
+        place(picture, {0.5f, 1.0f}, {60.0f, 60.0f}, {0.0f, -4.0f});
+        picture->addComponent<RawImage>()->raycastTarget = false;
+        GameObject* lockMark = scene.createObject("Lock", &root.transform());
+        place(lockMark, {1.0f, 1.0f}, {32.0f, 32.0f}, {-2.0f, -2.0f});
+        auto* lockImage = lockMark->addComponent<RawImage>();
+        lockImage->texture = lock;
+        lockImage->raycastTarget = false;
+        GameObject* name = scene.createObject("Name", &root.transform());
+        place(name, {0.5f, 0.0f}, {96.0f, 30.0f}, {0.0f, 2.0f});
+        auto* text = name->addComponent<Text>();
+        text->fontSize = 22.0f;
+        text->alignment = TextAnchor::MiddleCenter;
+        text->wrap = false;
+        text->color = kLabel;
+    });
+}
+
+GameObject* buildRoadmapPanel(Scene& scene, GameObject* canvas, MenuController& menu) {
+    GameObject* roadmap = panel(scene, canvas, "RoadmapPanel", {460.0f, 440.0f});
+    GameObject* title = scene.createObject("Title", &roadmap->transform());
+    place(title, {0.0f, 1.0f}, {330.0f, 80.0f}, {16.0f, -8.0f});
+    label(scene, title, "Vote for the next feature", kFontSize, TextAnchor::MiddleLeft);
+    button(scene, roadmap, "Close", "Close", {96.0f, 80.0f}, {-8.0f, -8.0f},
+           [&menu] { menu.closeRoadmapPanel(); }, {1.0f, 1.0f});
+    for (int i = 1; i <= 3; ++i) {
+        button(scene, roadmap, "Vote " + std::to_string(i), MenuController::featureName(i),
+               {400.0f, 80.0f}, {0.0f, 60.0f - 96.0f * static_cast<float>(i - 1)},
+               [&menu, i] { menu.voteForFeature(i); });
+    }
+    roadmap->setActive(false);
+    return roadmap;
+}
+
+}  // namespace
+
+float MenuCanvasScaler::scaleFor(int width, int height, int uiScalePercent) {
+    const float w = static_cast<float>(std::max(width, 1));
+    const float h = static_cast<float>(std::max(height, 1));
+    const float base = std::min(w, h) / 720.0f * static_cast<float>(uiScalePercent) / 100.0f;
+    const float fits = std::min(w / kWidestPanel, h / kTallestPanel);
+    return std::max(std::min(base, fits), kMinScale);
+}
+
+void MenuCanvasScaler::update() {
+    Canvas* c = canvas.get();
+    if (!c) return;
+    const int percent = ComfortSettings::read(Services::settings()).uiScalePercent;
+    c->constantScaleFactor = scaleFor(Screen::width(), Screen::height(), percent);
+}
+
+void MenuPanels::update() {
+    MenuController* m = menu.get();
+    if (!m) return;
+    if (Input::getKeyDown(Key::Escape)) {
+        if (GameObject* box = confirmReset.get(); box && box->activeSelf()) {
+            box->setActive(false);
+        } else if (m->settingsVisible()) {
+            m->openCloseSettingsPanel();
+        } else if (m->roadmapVisible()) {
+            m->closeRoadmapPanel();
+        } else if (m->opened) {
+            m->openOrClose();
+        }
+    }
+    if (GameObject* frame = subMenuFrame.get()) frame->setActive(m->opened);
+    if (Text* name = planetName.get()) {
+        const auto& planet = GameInstance::getInstance().selectedPlanet;
+        const int index = planet ? planet->index : -1;
+        name->text = index >= 0 && index < MenuController::kPlanetCount
+                         ? std::string(GameInstance::planetNames[static_cast<size_t>(index)])
+                         : std::string();
+    }
+}
+
+void MenuPanels::closeAll() {
+    MenuController* m = menu.get();
+    if (!m) return;
+    if (m->opened) m->close();
+    if (m->roadmapVisible()) m->closeRoadmapPanel();
+    if (m->settingsVisible()) m->openCloseSettingsPanel();
+    if (GameObject* box = confirmReset.get()) box->setActive(false);
+}
+
+void MenuPanels::openPlanets() {
+    MenuController* m = menu.get();
+    if (!m) return;
+    if (!m->opened) {
+        closeAll();
+    }
+    m->openOrClose();
+    if (GameObject* frame = subMenuFrame.get()) frame->setActive(m->opened);
+}
+
+void MenuPanels::openRoadmap() {
+    MenuController* m = menu.get();
+    if (!m) return;
+    const bool wasOpen = m->roadmapVisible();
+    closeAll();
+    if (!wasOpen) m->openRoadmapPanel();
+}
+
+void MenuPanels::openSettings() {
+    MenuController* m = menu.get();
+    if (!m) return;
+    const bool wasOpen = m->settingsVisible();
+    closeAll();
+    if (!wasOpen) m->openCloseSettingsPanel();
+}
+
+void buildMenuUi(Scene& scene, const GameAssets& assets, MenuController& menu,
+                 SInitializer& initializer, RewardedVideoAds& rewarded) {
+    GameObject* canvasObject = scene.createObject("MenuCanvas");
+    canvasObject->setLayer(Layers::kUi);
+    auto* canvas = canvasObject->addComponent<Canvas>();
+    canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    canvas->sortingOrder = 10;
+    canvas->constantScaleFactor =
+        MenuCanvasScaler::scaleFor(Screen::width(), Screen::height(), 100);
+    canvasObject->addComponent<MenuCanvasScaler>()->canvas = canvas;
+    auto* panels = canvasObject->addComponent<MenuPanels>();
+    panels->menu = &menu;
+
+    // A column of menu buttons down the left edge, clear of the planet in the middle, and the
+    // planet's name below it.
+    const glm::vec2 topLeft{0.0f, 1.0f};
+    button(
+        scene, canvasObject, "Planets", "Planets", {150.0f, 80.0f}, {12.0f, -72.0f},
+        [panels] { panels->openPlanets(); }, topLeft);
+    button(
+        scene, canvasObject, "Roadmap", "Roadmap", {150.0f, 80.0f}, {12.0f, -160.0f},
+        [panels] { panels->openRoadmap(); }, topLeft);
+    button(
+        scene, canvasObject, "Settings", "Settings", {150.0f, 80.0f}, {12.0f, -248.0f},
+        [panels] { panels->openSettings(); }, topLeft);
+    GameObject* nameObject =
+        scene.createObject("PlanetName", canvasObject ? &canvasObject->transform() : nullptr);
+    place(nameObject, topLeft, {240.0f, 44.0f}, {12.0f, -336.0f});
+    auto* name = nameObject->addComponent<Text>();
+    name->fontSize = 30.0f;
+    name->alignment = TextAnchor::MiddleLeft;
+    name->color = kLabel;
+    panels->planetName = name;
+
+    // The sub-menu: its buttons are rebuilt under it, so its title and Close live in a frame
+    // drawn over it that follows it.
+    GameObject* subMenu = panel(scene, canvasObject, "SubMenu", {440.0f, 420.0f});
+    subMenu->setActive(false);
+    GameObject* frame = scene.createObject("SubMenuFrame", &canvasObject->transform());
+    place(frame, {0.5f, 0.5f}, {440.0f, 520.0f}, {0.0f, 50.0f});
+    GameObject* titleBar = scene.createObject("TitleBar", &frame->transform());
+    place(titleBar, {0.5f, 1.0f}, {440.0f, 96.0f}, {0.0f, 0.0f});
+    titleBar->addComponent<Image>()->color = kPanel;
+    GameObject* title = scene.createObject("Title", &titleBar->transform());
+    place(title, {0.0f, 0.5f}, {320.0f, 80.0f}, {16.0f, 0.0f});
+    label(scene, title, "Choose a planet", kFontSize, TextAnchor::MiddleLeft);
+    button(scene, titleBar, "Close", "Close", {96.0f, 80.0f}, {-8.0f, -8.0f},
+           [&menu] { menu.close(); }, {1.0f, 1.0f});
+    frame->setActive(false);
+    panels->subMenuFrame = frame;
+
+    menu.subMenuParent = subMenu;
+    menu.initializer = &initializer;
+    menu.menuPlanet = planetButtonTemplate(lockTexture());
+    menu.menuPlanetTextures.assign(assets.menuPictures.begin(), assets.menuPictures.end());
+    menu.rewardedVideoAds = &rewarded;
+    menu.RaodmapPanel = buildRoadmapPanel(scene, canvasObject, menu);
+    menu.settingsPanel = buildSettingsPanel(scene, canvasObject, menu, initializer, *panels);
+}
+
+}  // namespace orbiclast
