@@ -131,9 +131,10 @@ void addCountryMapAndBoard(Scene& scene, CountryFinder& finder, Transform& canva
     lines->setColor(kBorder);
     finder.lineMaterial = lines;
 
-    // Left edge, below the top buttons, above the Borders button and the tool bar.
+    // Right edge, below the planet buttons and above the tool bar; the menu buttons hold the
+    // left edge.
     GameObject* panel = scene.createObject("CasualtyBoard", &canvas);
-    place(panel, {0.0f, 1.0f}, {0.0f, 1.0f}, {kPanelWidth, kMaxPanelHeight}, {12.0f, -76.0f});
+    place(panel, {1.0f, 1.0f}, {1.0f, 1.0f}, {kPanelWidth, kMaxPanelHeight}, {-12.0f, -76.0f});
     panel->addComponent<Image>()->color = kPanel;
     panel->setActive(false);
 

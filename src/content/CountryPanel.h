@@ -13,7 +13,7 @@ class Scene;
 class Text;
 class Transform;
 
-// The casualty board as the player sees it: a panel at the left edge on Earth, the total above
+// The casualty board as the player sees it: a panel at the right edge on Earth, the total above
 // the rows, the rows clipped to the panel and scrolled by the wheel or a drag over it. It
 // redraws only when the board changed or the player scrolled.
 class CasualtyPanel : public Component {

@@ -315,7 +315,7 @@ void addLabMenu(Scene& scene) {
                [&scene, name] { scene.requestLoad(name); }, {184.0f, 64.0f});
     }
     Ref<GameObject> panelRef(panel);
-    button(scene, ui, "Lab", "Lab", {0.0f, 1.0f}, {352.0f, -12.0f},
+    button(scene, ui, "Lab", "Lab", {0.0f, 1.0f}, {172.0f, -12.0f},
            [panelRef] {
                if (GameObject* p = panelRef.get()) p->setActive(!p->activeSelf());
            },
