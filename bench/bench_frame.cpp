@@ -199,7 +199,7 @@ void playMinutes(benchmark::State& state, bool plain) {
         state.ResumeTiming();
         minute->play(times);
         rockets += minute->rockets;
-        impacts += minute->countries->strikesSeen();
+        impacts += minute->controller->missileImpacts();
         state.PauseTiming();
         minute.reset();
         state.ResumeTiming();
