@@ -242,7 +242,7 @@ bool CountryFinder::mapVisible() const {
 }
 
 void CountryFinder::refreshLookup() {
-    // Built on the first strike after a redraw, so loading Earth does not pay for it.
+    // Built after the redraw (see lateUpdate), or by a strike that comes first.
     lookupStale_ = true;
     lookupKey_.clear();
     for (const auto& c : gameInstance->countries) {
