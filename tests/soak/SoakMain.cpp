@@ -66,6 +66,13 @@ bool parseOptions(int argc, char** argv, Options& o) {
     return o.printScript || (!o.game.empty() && !o.work.empty() && o.frames > 200);
 }
 
+bool logMentions(const std::string& path, const std::string& text) {
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
 // Runs the game with `arguments`; false (and a message) when it fails, crashes or is still
 // running after `timeoutSeconds`, in which case it is killed.
 bool runGame(const Options& o, const std::vector<std::string>& arguments, double timeoutSeconds,
@@ -96,7 +103,13 @@ bool runGame(const Options& o, const std::vector<std::string>& arguments, double
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (done == pid) {
             std::printf("%s: finished in %.1f s\n", what.c_str(), elapsed);
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                // UBSan reports and carries on unless told otherwise; its report still fails.
+                if (!logMentions(logPath, "runtime error:")) return true;
+                std::fprintf(stderr, "%s: the sanitizer reported undefined behaviour (log: %s)\n",
+                             what.c_str(), logPath.c_str());
+                return false;
+            }
             std::fprintf(stderr, "%s: the game %s %d (log: %s)\n", what.c_str(),
                          WIFEXITED(status) ? "exited with" : "was killed by signal",
                          WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status),

@@ -73,7 +73,8 @@ public:
     // window altogether, as a drag that leaves it reports.
     Point offPlanet() {
         if (random_.chance(10)) return {random_.between(-200, -1), random_.between(0, kHeight)};
-        const int x = random_.chance(50) ? random_.between(5, 300) : random_.between(980, 1275);
+        const int x = random_.chance(50) ? random_.between(5, 300)
+                                         : random_.between(kWidth - 300, kWidth - 5);
         return {x, random_.between(100, 580)};
     }
     Point anywhere() { return random_.chance(60) ? onPlanet() : offPlanet(); }
@@ -142,11 +143,15 @@ std::string randomScript(std::uint64_t seed, std::int64_t frames) {
         } else if (roll <= 420) {
             // Quick taps at one spot: each shot is aimed before the one ahead of it lands.
             const Point p = out.onPlanet();
-            for (int taps = random.between(2, 10); taps > 0; --taps)
-                frame = out.pointer(frame, p, p, 0) + random.between(1, 3);
+            for (int taps = random.between(2, 10); taps > 0; --taps) {
+                frame = out.pointer(frame, p, p, 0);
+                frame += random.between(1, 3);
+            }
         } else if (roll <= 560) {
+            // One draw per statement: argument order differs between compilers.
             const Point from = out.anywhere();
-            frame = out.pointer(frame, from, out.anywhere(), random.between(1, 12));
+            const Point to = out.anywhere();
+            frame = out.pointer(frame, from, to, random.between(1, 12));
         } else if (roll <= 610) {
             const Point p = out.offPlanet();
             frame = out.pointer(frame, p, p, 0);
