@@ -48,6 +48,8 @@ constexpr std::array<Point, 5> kTopButtons{{
     {1080, 36},  // Reload
     {1208, 36},  // Next
 }};
+constexpr Point kBorders{87, 568};  // Earth only; elsewhere the tap lands in empty sky
+// The Lab button is left alone: its panel leads out of the game into other scenes.
 constexpr std::array<const char*, 14> kOtherKeys{"A",    "Q",         "Z",    "Space", "Enter",
                                                  "Tab",  "Backspace", "Left", "Right", "Up",
                                                  "Down", "F1",        "F12",  "Escape"};
@@ -156,7 +158,8 @@ std::string randomScript(std::uint64_t seed, std::int64_t frames) {
             const Point p = out.offPlanet();
             frame = out.pointer(frame, p, p, 0);
         } else if (roll <= 690) {
-            const Point p = toolButton(random.between(0, 9));
+            const int button = random.between(0, 10);
+            const Point p = button < 10 ? toolButton(button) : kBorders;
             frame = out.pointer(frame, p, p, 0);
         } else if (roll <= 693) {
             // Planet and mode changes start the planet over, so they stay rare (a few a run).
