@@ -1,6 +1,6 @@
 // Plays a long random game headless and checks that nothing drifted: the game finishes in
 // time (a freeze or a runaway cost shows as a timeout), every marker lies on the plane
-// z = 0 within the planet's reach, the planet mesh has as many vertices as a fresh start of
+// z = 0 inside the marker plane's bounds, the planet mesh has as many vertices as a fresh start of
 // the same planet and quality, and no number in the state dump is NaN or infinite.
 //
 //     orbiclast_soak --game PATH --work DIR [--seed N] [--frames N] [--timeout SECONDS]
