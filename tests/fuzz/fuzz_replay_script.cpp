@@ -9,6 +9,14 @@
 
 using orbiclast::ReplayScript;
 
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     orbiclast::fuzz::quietLog();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -32,23 +40,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(event.finger >= 0 && event.finger <= ReplayScript::kMaxFinger);
         if (event.action == ReplayScript::Action::Key)
             FUZZ_CHECK(event.key != orbiclast::Key::Unknown);
+        if (event.action == ReplayScript::Action::Select ||
+            event.action == ReplayScript::Action::Click) {
+            FUZZ_CHECK(!event.text.empty() && event.text.find('#') == std::string::npos);
+            FUZZ_CHECK(!isBlank(event.text.front()) && !isBlank(event.text.back()));
+        }
     }
 
     // Feed it as the game does, one frame at a time at every frame that has events (and the
     // one after, so ended touches are dropped); the input model asserts its own invariants.
+    size_t verbs = 0;
+    for (const auto& event : script.events())
+        verbs += event.action == ReplayScript::Action::Select ||
+                 event.action == ReplayScript::Action::Click;
+    size_t fed = 0;
+    const auto accept = [&fed](const std::string&) {
+        ++fed;
+        return true;
+    };
+    const orbiclast::ReplayTargets targets{accept, accept};
     orbiclast::InputState input;
     for (int pass = 0; pass < 2; ++pass) {
         script.rewind();
         for (const auto& event : script.events()) {
             for (std::int64_t frame : {event.frame, event.frame + 1}) {
                 input.beginFrame();
-                script.apply(frame, input);
+                FUZZ_CHECK(script.apply(frame, input, targets).empty());
                 const auto position = input.mousePosition();
                 FUZZ_CHECK(std::isfinite(position.x) && std::isfinite(position.y));
                 FUZZ_CHECK(input.touchCount() >= 0);
             }
         }
         FUZZ_CHECK(script.finished());
+        FUZZ_CHECK(fed == verbs * static_cast<size_t>(pass + 1));
         input.releaseAll();
     }
     return 0;
