@@ -139,15 +139,24 @@ bool readJson(const std::string& path, json& out) {
     return true;
 }
 
-// NaN and infinities are written as null by the dump, so a null anywhere is one of them.
-void findBadNumbers(const json& value, const std::string& where, std::vector<std::string>& bad) {
-    if (value.is_null() || (value.is_number_float() && !std::isfinite(value.get<double>()))) {
+// NaN and infinities are written as null by the dump, so a null is one of them, except in the
+// fields the README documents as null when there is nothing to name.
+bool mayBeNull(const std::string& pattern) {
+    return pattern == "dump.ads.showing" || pattern == "dump.audio[].clip";
+}
+
+// `pattern` is `where` with array indices left out, for mayBeNull.
+void findBadNumbers(const json& value, const std::string& where, const std::string& pattern,
+                    std::vector<std::string>& bad) {
+    if (value.is_null() ? !mayBeNull(pattern)
+                        : value.is_number_float() && !std::isfinite(value.get<double>())) {
         bad.push_back(where);
     } else if (value.is_object()) {
-        for (const auto& [key, item] : value.items()) findBadNumbers(item, where + "." + key, bad);
+        for (const auto& [key, item] : value.items())
+            findBadNumbers(item, where + "." + key, pattern + "." + key, bad);
     } else if (value.is_array()) {
         for (size_t i = 0; i < value.size(); ++i)
-            findBadNumbers(value[i], where + "[" + std::to_string(i) + "]", bad);
+            findBadNumbers(value[i], where + "[" + std::to_string(i) + "]", pattern + "[]", bad);
     }
 }
 
@@ -209,7 +218,7 @@ int main(int argc, char** argv) {
     if (!readJson(dumpPath, dump)) return 1;
 
     std::vector<std::string> bad;
-    findBadNumbers(dump, "dump", bad);
+    findBadNumbers(dump, "dump", "dump", bad);
     for (const auto& where : bad) expect(false, where + " is NaN, infinite or null");
 
     const json& markers = dump["markers"];

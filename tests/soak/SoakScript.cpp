@@ -37,19 +37,23 @@ constexpr int kHeight = 720;
 constexpr Point kPlanetCentre{640, 340};
 constexpr int kPlanetReach = 150;  // pixels from the centre that are surely on the planet
 
-// Centres of the buttons: the tool bar along the bottom, planet and mode buttons at the top.
+// Centres of the buttons: the tool bar along the bottom, planet and mode buttons at the top,
+// the menu down the left edge.
 constexpr Point toolButton(int i) {
     return {120 + 116 * i, 658};
 }
-constexpr std::array<Point, 5> kTopButtons{{
+constexpr std::array<Point, 8> kTopButtons{{
     {87, 36},    // Scene Mode
-    {257, 36},   // Quality
     {952, 36},   // Previous
     {1080, 36},  // Reload
     {1208, 36},  // Next
+    {87, 112},   // Planets (the menu column down the left edge)
+    {87, 200},   // Roadmap
+    {87, 288},   // Settings
+    {804, 98},   // Close of an open sub-menu
 }};
 constexpr Point kBorders{87, 568};  // Earth only; elsewhere the tap lands in empty sky
-// The Lab button is left alone: its panel leads out of the game into other scenes.
+// The Lab button (top left, beside Scene Mode) is left alone: its panel leads out of the game.
 constexpr std::array<const char*, 14> kOtherKeys{"A",    "Q",         "Z",    "Space", "Enter",
                                                  "Tab",  "Backspace", "Left", "Right", "Up",
                                                  "Down", "F1",        "F12",  "Escape"};
@@ -71,11 +75,11 @@ public:
                 return {kPlanetCentre.x + dx, kPlanetCentre.y + dy};
         }
     }
-    // Empty sky at either side of the planet, clear of the buttons; now and then outside the
-    // window altogether, as a drag that leaves it reports.
+    // Empty sky at either side of the planet, clear of the buttons and the menu column; now and
+    // then outside the window altogether, as a drag that leaves it reports.
     Point offPlanet() {
         if (random_.chance(10)) return {random_.between(-200, -1), random_.between(0, kHeight)};
-        const int x = random_.chance(50) ? random_.between(5, 300)
+        const int x = random_.chance(50) ? random_.between(180, 300)
                                          : random_.between(kWidth - 300, kWidth - 5);
         return {x, random_.between(100, 580)};
     }
@@ -162,8 +166,9 @@ std::string randomScript(std::uint64_t seed, std::int64_t frames) {
             const Point p = button < 10 ? toolButton(button) : kBorders;
             frame = out.pointer(frame, p, p, 0);
         } else if (roll <= 693) {
-            // Planet and mode changes start the planet over, so they stay rare (a few a run).
-            const Point p = kTopButtons[static_cast<size_t>(random.between(0, 4))];
+            // Planet, mode and menu changes start the planet over or cover it, so they stay rare.
+            const Point p = kTopButtons[static_cast<size_t>(
+                random.between(0, static_cast<int>(kTopButtons.size()) - 1))];
             frame = out.pointer(frame, p, p, 0);
         } else if (roll <= 750) {
             out.line(frame,
