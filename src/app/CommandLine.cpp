@@ -36,6 +36,8 @@ CLI::Validator wholeNumber(T min, T max) {
 // CLI::Range lets NaN through (every comparison with it is false), so the frame time is checked
 // by hand.
 std::string checkFixedDt(const std::string& text) {
+    // An empty value would reach the field as 0.
+    if (text.empty()) return "frame time must be above 0 and at most 1 second, got nothing";
     double value = 0.0;
     if (!CLI::detail::lexical_cast(text, value)) return {};  // the conversion reports it
     if (!std::isfinite(value) || value <= 0.0 || value > 1.0) {

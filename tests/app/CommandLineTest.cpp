@@ -119,6 +119,7 @@ TEST(CommandLine, RejectsBadCommandLinesWithAMessage) {
         {{"--fixed-dt", "nan"}, "--fixed-dt"},
         {{"--fixed-dt", "inf"}, "--fixed-dt"},
         {{"--fixed-dt", "fast"}, "--fixed-dt"},
+        {{"--fixed-dt", ""}, "--fixed-dt"},
         {{"--width", "0"}, "--width"},
         {{"--width", "15"}, "--width"},
         {{"--height", "16385"}, "--height"},
