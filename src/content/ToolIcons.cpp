@@ -61,8 +61,10 @@ ImageData paint(int tool, int size) {
                    rgba(220, 240, 255, 0.85f));
             break;
         case 1:  // OXYGEN: rising bubbles
-            for (const auto& [x, y, r] : std::array<std::array<float, 3>, 3>{
+            for (const auto& bubble : std::array<std::array<float, 3>, 3>{
                      {{0.38f, 0.36f, 0.22f}, {0.68f, 0.62f, 0.14f}, {0.5f, 0.82f, 0.09f}}}) {
+                // Plain copies: clang 14 cannot capture structured bindings in lambdas.
+                const float x = bubble[0], y = bubble[1], r = bubble[2];
                 c.fill([=](vec2 p) { return sdf::circle(p, vec2(x, y), r + 0.03f); },
                        rgba(10, 20, 30, 0.8f));
                 c.fill([=](vec2 p) { return sdf::circle(p, vec2(x, y), r); },
