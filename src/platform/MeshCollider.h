@@ -61,7 +61,6 @@ private:
     std::unique_ptr<TriangleMeshShape> retired_;  // until the world has dropped it
     bool needsTake_ = false;
     Bounds expected_{};
-    bool hasExpected_ = false;
     bool shapeReplaced_ = false;
     Stats stats_;
 };

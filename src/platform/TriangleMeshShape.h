@@ -93,7 +93,6 @@ private:
     std::vector<int32_t> dirtyTriangles_;
     std::vector<uint32_t> triangleStamp_;
     uint32_t stamp_ = 0;
-    bool escaped_ = false;
 };
 
 }  // namespace orbiclast
