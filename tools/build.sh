@@ -60,8 +60,8 @@ ensure_display() {
   exit 1
 }
 
-# The code must build warning-free with clang as well. Its tests are built, not run: the CI
-# budget allows the second build, and the test run above already covers the behaviour.
+# The code must build warning-free with clang as well. Its tests are built, not run: the
+# synthesized sounds' golden hash is the gcc build's, and the run above covers the behaviour.
 clang_check() {
   local dir="$build-clang"
   CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
