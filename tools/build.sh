@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # One entry point for players and contributors on Debian 12:
 #   tools/build.sh play [game flags...]   install what is missing, build, start the game
-#   tools/build.sh test                   install what is missing, build, run every test
+#   tools/build.sh test                   install what is missing, build, run every test, then
+#                                         build everything once more with clang
 #   tools/build.sh bench                  build and run the benchmarks
 #   tools/build.sh package                build a Release .deb into build-release/
+# All modes share one configuration of build/, so switching between them rebuilds nothing.
 set -euo pipefail
 
 mode=${1:-play}
@@ -17,7 +19,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
   nlohmann-json3-dev libstb-dev libcli11-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri nodejs clang
   desktop-file-utils appstream dpkg-dev
 )
 
@@ -35,20 +37,38 @@ install_missing() {
 }
 
 configure() {
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORBICLAST_WERROR=ON "$@" >/dev/null
 }
 
-# Rendering tests need an X server; start a private one when there is no display.
+# Rendering tests need an X server; start a private one when there is no display. A server
+# that does not come up is an error: the rendering tests would only skip.
 ensure_display() {
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
   local n=99
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+  local log="$build/xvfb.log"
+  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$log" 2>&1 &
   xvfb_pid=$!
   trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
   export DISPLAY=":$n"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
-  echo "warning: Xvfb did not start; rendering tests will skip" >&2
+  for _ in $(seq 100); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    [ -e "/tmp/.X11-unix/X$n" ] && return 0
+    sleep 0.1
+  done
+  echo "error: Xvfb did not start on :$n, so the rendering tests cannot run:" >&2
+  cat "$log" >&2
+  exit 1
+}
+
+# The code must build warning-free with clang as well. Its tests are built, not run: the
+# synthesized sounds' golden hash is the gcc build's, and the run above covers the behaviour.
+clang_check() {
+  local dir="$build-clang"
+  CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORBICLAST_WERROR=ON >/dev/null
+  cmake --build "$dir" -j "$jobs"
 }
 
 case "$mode" in
@@ -60,11 +80,12 @@ case "$mode" in
     ;;
   test)
     install_missing
-    configure -DORBICLAST_WERROR=ON
+    # Only the test command insists on node: without it the converter's test would be missing.
+    configure -DORBICLAST_REQUIRE_NODE=ON
     cmake --build "$build" -j "$jobs"
     ensure_display
-    cd "$build"
-    ctest --output-on-failure -j "$jobs" "$@"
+    (cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
+    clang_check
     ;;
   bench)
     install_missing

@@ -38,8 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{9'999, "10K"}, FormatCase{12'345, "12.3K"},
                     FormatCase{123'456, "123K"}, FormatCase{999'999, "999K"},
                     FormatCase{1'000'000, "1M"}, FormatCase{1'234'567, "1.2M"},
-                    FormatCase{1'950'000, "2M"}, FormatCase{7'900'000'000, "7.9B"},
-                    FormatCase{1'234'567'890'123, "1.2T"},
+                    FormatCase{1'950'000, "2M"},
+                    // Both sides of the billion and trillion steps.
+                    FormatCase{999'999'999, "999M"}, FormatCase{1'000'000'000, "1B"},
+                    FormatCase{7'900'000'000, "7.9B"}, FormatCase{999'999'999'999, "999B"},
+                    FormatCase{1'000'000'000'000, "1T"}, FormatCase{1'234'567'890'123, "1.2T"},
                     FormatCase{std::numeric_limits<int64_t>::max(), "9220000T"},
                     FormatCase{-1'500, "-1.5K"},
                     FormatCase{std::numeric_limits<int64_t>::min(), "-9220000T"}));

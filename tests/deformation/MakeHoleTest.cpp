@@ -1,9 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <set>
 #include <string>
-
-#include <glm/gtc/quaternion.hpp>
-#include <gtest/gtest.h>
+#include <vector>
 
 #include "deformation/MakeHoleExperiment.h"
 #include "deformation/PlanetFixture.h"
@@ -119,9 +120,27 @@ TEST_F(MakeHoleTest, TheColliderKeepsTheOldShapeUntilTheNextRefresh) {
     ASSERT_FALSE(movedVertices().empty());
     EXPECT_EQ(Physics::raycast(ray)->distance, before.distance);  // the shown mesh changed only
 
-    ts.simulate(CraterDeformation::kPhysicsRefreshSeconds);
+    ts.simulate(0.5f);
     EXPECT_GT(Physics::raycast(ray)->distance, before.distance + 0.1f);
     EXPECT_EQ(collider->stats().rebuilds, 1);  // built once, for the working copy
+}
+
+TEST_F(MakeHoleTest, TheColliderTakesTheWorkingMeshEveryHalfSecondFromHalfASecondOn) {
+    // The fixture's first frame started the component.
+    const float started = Time::time();
+    int takes = collider->stats().takes;
+    std::vector<float> ticks;
+    while (Time::time() - started < 2.1f) {
+        ts.step();
+        if (collider->stats().takes != takes) ticks.push_back(Time::time() - started);
+        takes = collider->stats().takes;
+    }
+    ASSERT_EQ(ticks.size(), 4u);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_NEAR(ticks[i], 0.5f * static_cast<float>(i + 1), ts.dt() / 2 + 1e-4f)
+            << "tick " << i;
+    }
+    EXPECT_EQ(collider->sharedMesh(), mesh());
 }
 
 TEST_F(MakeHoleTest, RepairRestoresPositionsAtOnceAndKeepsGreen) {
@@ -180,7 +199,7 @@ TEST_F(MakeHoleTest, ChangeMeshWithoutPhysicsWaitsForTheTickAndStaleHitsDoNothin
     const uint64_t version = small->version();
     hole->reMesh({0, 0, 1}, onTriangle(static_cast<int>(small->triangleCount()) + 5), 0.04f);
     EXPECT_EQ(small->version(), version);
-    ts.simulate(CraterDeformation::kPhysicsRefreshSeconds);
+    ts.simulate(0.5f);
     EXPECT_EQ(collider->sharedMesh(), small);
 }
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <map>
 #include <random>
-
-#include <gtest/gtest.h>
 
 #include "deformation/PlanetFixture.h"
 
@@ -67,7 +67,7 @@ TEST_F(SurfaceTest, StrikesOnTheSeamAndThePolesKeepTheSurfaceClosed) {
     EXPECT_GT(movedTwins, 10u);
 
     // Rays across the seam meet the surface everywhere once the collider has it.
-    ts.simulate(CraterDeformation::kPhysicsRefreshSeconds);
+    ts.simulate(0.5f);
     for (int k = -40; k <= 40; ++k) {
         const float y = static_cast<float>(k) * 0.045f;
         // The seam is the meridian at x > 0, z = 0; aim just across it.
@@ -84,7 +84,7 @@ TEST_F(SurfaceTest, ColliderAfter300StrikesOnOneSpotAgreesWithAFreshOne) {
         hole->reMesh(aim.direction, hit, 0.0005f);
         ts.step();
     }
-    ts.simulate(CraterDeformation::kPhysicsRefreshSeconds);
+    ts.simulate(0.5f);
     EXPECT_EQ(collider->stats().rebuilds, 1);  // built once, for the working copy
     EXPECT_GT(collider->stats().refits, 10);
 

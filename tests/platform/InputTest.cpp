@@ -402,19 +402,27 @@ TEST(KeyNames, RoundTripAndIgnoreCase) {
 }
 
 TEST(InputFacade, ReadsTheInstalledStateAndFallsBackToTheDefault) {
+    Input::setCurrent(nullptr);
+    InputState& fallback = Input::current();
+    const int width = fallback.screenWidth(), height = fallback.screenHeight();
+    fallback.setScreenSize(200, 100);
+
     InputState mine;
     mine.setScreenSize(320, 240);
     mine.mouseButtonDown(0, 1, 1);
     Input::setCurrent(&mine);
+    EXPECT_EQ(&Input::current(), &mine);
     EXPECT_TRUE(Input::getButtonDown("Fire1"));
     EXPECT_EQ(Input::screenHeight(), 240);
     EXPECT_TRUE(Input::claimPointerForUi());
     EXPECT_FALSE(Input::getButtonDown("Fire1"));
 
+    // Uninstalling brings back the one default state, as it was left, not a fresh one.
     Input::setCurrent(nullptr);
-    EXPECT_EQ(&Input::current(), &Input::current());
-    EXPECT_NE(&Input::current(), &mine);
+    EXPECT_EQ(&Input::current(), &fallback);
+    EXPECT_EQ(Input::screenHeight(), 100);
     EXPECT_FALSE(Input::getButtonDown("Fire1"));
+    fallback.setScreenSize(width, height);
 }
 
 // A backend feeds each event both to the game's input and to its ledger of open presses, then

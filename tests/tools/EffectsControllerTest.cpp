@@ -274,5 +274,53 @@ TEST_F(EffectsControllerTest, ImpactsComeOnlyFromMissilesAndUseTheLowMappingOnLo
     EXPECT_EQ(chargedHits(), 1);
 }
 
+TEST_F(EffectsControllerTest, AMissileImpactClearsMarkersCloserThanThreeTenthsSaveLaserScorch) {
+    RaycastHit hit;
+    hit.triangleIndex = 5;
+    hit.textureCoord = {0.4f, 0.6f};
+    hit.point = surface({0.0f, 0.0f, -1.0f});
+    const glm::vec3 m(EffectsController::mapToTexture(hit.textureCoord, "high"), 0.0f);
+
+    struct Case {
+        const char* name;
+        glm::vec3 offset;  // from the new marker's point; the distance counts z
+        bool kept;
+    };
+    const Case cases[] = {
+        {"dmg_prefab(Clone)", {0.29f, 0, 0}, false},
+        {"dmg_prefab(Clone)", {0.31f, 0, 0}, true},
+        {"dmg_prefab(Clone)", {0, -0.29f, 0}, false},
+        {"dmg_prefab(Clone)", {0, -0.31f, 0}, true},
+        {"dmg_prefab(Clone)", {0, 0, 0.29f}, false},
+        {"dmg_prefab(Clone)", {0, 0, 0.31f}, true},
+        {"dmg_prefab(Clone)", {0.2f, 0.2f, 0}, false},   // 0.283 away on a diagonal
+        {"dmg_prefab(Clone)", {0.22f, 0.22f, 0}, true},  // 0.311 away
+        {"dmg_prefab_laser(Clone)", {0.1f, 0, 0}, true},
+        {"dmg_prefab_laser(Clone)", {0, 0, 0}, true},
+    };
+    std::vector<Ref<GameObject>> placed;
+    for (const Case& c : cases) {
+        GameObject* marker = scene().createObject(c.name, &markers->transform());
+        marker->transform().setPosition(m + c.offset);
+        placed.emplace_back(marker);
+    }
+
+    GameObject* missile = scene().createObject("missile(Clone)");
+    Missile* launched = missile->addComponent<Missile>();
+    launched->hitInfo = hit;
+    launched->ray = Ray({0, 0, -5}, {0, 0, 1});
+    scene().flushLifecycle();
+    controller->hitHappened(*missile);
+    ts.step();
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(static_cast<bool>(placed[i]), c.kept)
+            << c.name << " at distance " << glm::length(c.offset);
+    }
+    // Six kept and the impact's own marker.
+    EXPECT_EQ(markers->transform().childCount(), 7);
+}
+
 }  // namespace
 }  // namespace orbiclast
