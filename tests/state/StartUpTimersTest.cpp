@@ -6,6 +6,7 @@
 
 #include "ads/InterstitialAds.h"
 #include "platform/RecordingAnalytics.h"
+#include "platform/ScriptedAdvertising.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
 #include "state/GameInstance.h"
@@ -25,6 +26,7 @@ protected:
         game.selectedPlanet = std::make_shared<Planet>(0);
         game.selectedPlanet->index = 2;
         Services::setAnalytics(analytics);
+        Services::setAdvertising(advertising);
         GameObject* object = t.scene().createObject("Initializer");
         ads = object->addComponent<InterstitialAds>();
         ads->isReady = true;
@@ -36,6 +38,12 @@ protected:
     void TearDown() override { Services::reset(); }
 
     float elapsed() const { return Time::time() - startTime; }
+    // Interstitials shown so far; each one is watched to its end at once.
+    int shown() {
+        while (advertising->showing())
+            advertising->showCompletes(AdsShowCompletionState::COMPLETED);
+        return advertising->showCount("video");
+    }
     // Steps until `seconds` after the start, noting when each event name first appears.
     void runUntil(float seconds) {
         while (elapsed() < seconds) {
@@ -47,6 +55,7 @@ protected:
 
     test::TestScene t{0.25f};
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+    std::shared_ptr<ScriptedAdvertising> advertising = std::make_shared<ScriptedAdvertising>();
     InterstitialAds* ads = nullptr;
     SInitializer* init = nullptr;
     float startTime = 0.0f;
@@ -76,20 +85,20 @@ TEST_F(StartUpTimers, TheThirtySecondInterstitialShowsOnceAndRestartsTheReloadCo
     init->reload();
     init->reload();
     runUntil(30.0f - t.dt());
-    EXPECT_EQ(ads->shownCount(), 0);
+    EXPECT_EQ(shown(), 0);
     EXPECT_EQ(init->amountOfReloads, 3);
 
     runUntil(30.0f + t.dt());
-    EXPECT_EQ(ads->shownCount(), 1);
+    EXPECT_EQ(shown(), 1);
     EXPECT_EQ(init->amountOfReloads, 0);
 
     // Only reloads count on from there: the fifth one shows the next interstitial.
     runUntil(125.0f);
-    EXPECT_EQ(ads->shownCount(), 1);
+    EXPECT_EQ(shown(), 1);
     for (int i = 0; i < 4; ++i) init->reload();
-    EXPECT_EQ(ads->shownCount(), 1);
+    EXPECT_EQ(shown(), 1);
     init->reload();
-    EXPECT_EQ(ads->shownCount(), 2);
+    EXPECT_EQ(shown(), 2);
 }
 
 }  // namespace
