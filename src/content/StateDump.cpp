@@ -6,6 +6,7 @@
 
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
+#include "content/AttackerDump.h"
 #include "content/ProcgenScenes.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
@@ -73,6 +74,7 @@ std::string dumpGameState(const Scene& scene) {
         beams.push_back({{"kind", std::string(beam->kind())}, {"line", line}});
     }
     out["beams"] = beams;
+    addAttackerState(scene, out);
 
     nlohmann::json mesh = nlohmann::json::object();
     if (const MakeHole* hole = scene.findObjectOfType<MakeHole>(true)) {

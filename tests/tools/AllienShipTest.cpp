@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
+#include "content/StateDump.h"
 #include "platform/LineRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "state/Planet.h"
@@ -236,6 +238,26 @@ TEST_F(AllienShipTest, OnTheAxisTheBeamAimsAtTheCentreAndNothingBecomesNaN) {
     EXPECT_NEAR(s->line()->getPosition(1).y, 2.0f, 0.05f);
     EXPECT_TRUE(finite(s->line()->getPosition(1)));
     EXPECT_EQ(liveMarkers(DamageMarkers::kShipMarker), 1u);
+}
+
+TEST_F(AllienShipTest, TheStateDumpFollowsTheShipFromFlightToItsEnd) {
+    auto attackers = [&] { return nlohmann::json::parse(dumpGameState(scene()))["attackers"]; };
+    EXPECT_TRUE(attackers().empty());
+    AllienShip* s = ship({0.0f, 0.0f, -3.2f}, {0.0f, 0.0f, -3.0f}, true);
+    ts.step();
+    auto a = attackers();
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0]["kind"], "ship");
+    EXPECT_EQ(a[0]["state"], "flying");
+    EXPECT_EQ(a[0]["destination"], nlohmann::json::array({0.0f, 0.0f, -3.0f}));
+    ts.simulate(0.5f);
+    a = attackers();
+    EXPECT_EQ(a[0]["state"], "circling");
+    EXPECT_GT(a[0]["angle"].get<float>(), 0.0f);
+    EXPECT_EQ(a[0]["line"].size(), 2u);
+    s->angle = 400.0f;
+    ts.step();
+    EXPECT_TRUE(attackers().empty());
 }
 
 }  // namespace

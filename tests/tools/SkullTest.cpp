@@ -3,9 +3,11 @@
 
 #include <glm/geometric.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "content/AttackerMeshes.h"
+#include "content/StateDump.h"
 #include "platform/LineRenderer.h"
 #include "platform/MeshFilter.h"
 #include "platform/ParticleSystem.h"
@@ -150,6 +152,11 @@ TEST_F(SkullTest, ATapTurnsThePlanetIntoTheSkullThroughTheSphere) {
 
     // Morph: the planet shows the sphere mesh; no morph frame hands the collider a mesh itself.
     EXPECT_STREQ(s->state(), "morph");
+    const auto dumped = nlohmann::json::parse(dumpGameState(scene()))["attackers"];
+    ASSERT_EQ(dumped.size(), 1u);
+    EXPECT_EQ(dumped[0]["kind"], "skull");
+    EXPECT_EQ(dumped[0]["state"], "morph");
+    EXPECT_LE(dumped[0]["beamLeft"].get<float>(), 0.0f);
     EXPECT_EQ(hole->workingMesh(), s->sphereMesh());
     EXPECT_EQ(collider->sharedMesh(), planetMesh) << "the collider waits for its own tick";
     EXPECT_FALSE(GameInstance::getInstance().isSkull);
