@@ -37,7 +37,7 @@ void paintIcon(SpriteCanvas& c) {
     }
 }
 
-constexpr float kSaucerSize = 0.16f;
+constexpr float kSaucerSize = 0.22f;
 constexpr int kLightCount = 10;
 
 // The rim lights run round the hull: each light is bright for a moment, one after the other.
