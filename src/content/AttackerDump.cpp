@@ -4,6 +4,8 @@
 
 #include "platform/LineRenderer.h"
 #include "platform/Scene.h"
+#include "share/ShareUi.h"
+#include "share/SocialActivities.h"
 #include "tools/AllienShip.h"
 #include "tools/Skull.h"
 
@@ -46,6 +48,21 @@ void addAttackerState(const Scene& scene, nlohmann::ordered_json& out) {
                              {"line", lineOf(skull->line())}});
     }
     out["attackers"] = attackers;
+}
+
+void addShareState(const Scene& scene, nlohmann::ordered_json& out) {
+    const SocialActivities::Status& s = SocialActivities::status();
+    const ShareDialog* dialog = scene.findObjectOfType<ShareDialog>(true);
+    const SocialActivities* social = scene.findObjectOfType<SocialActivities>(true);
+    const GameObject* nameImage = social ? social->nameImage.get() : nullptr;
+    out["share"] = {{"lastCapture", s.lastCapture},
+                    {"lastError", s.lastError},
+                    {"lastResult", s.lastResult},
+                    {"lastTarget", s.lastTarget},
+                    {"presses", s.presses},
+                    {"answers", s.answers},
+                    {"dialogOpen", dialog && dialog->isOpen()},
+                    {"nameImageShown", nameImage && nameImage->activeSelf()}};
 }
 
 }  // namespace orbiclast

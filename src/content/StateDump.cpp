@@ -75,6 +75,7 @@ std::string dumpGameState(const Scene& scene) {
     }
     out["beams"] = beams;
     addAttackerState(scene, out);
+    addShareState(scene, out);
 
     nlohmann::json mesh = nlohmann::json::object();
     if (const MakeHole* hole = scene.findObjectOfType<MakeHole>(true)) {
