@@ -175,6 +175,24 @@ TEST_F(SkullTest, ATapTurnsThePlanetIntoTheSkullThroughTheSphere) {
     ASSERT_TRUE(object->isDestroyed());
     EXPECT_TRUE(GameInstance::getInstance().isSkull);
     EXPECT_FALSE(SoundEffects::Instance()->audioSource->isPlaying());
+
+    // From now on the planet is the skull: strikes crater it, repairs put its vertices back
+    // on the base mesh's vertices of the same index, or, for indices the base mesh does not
+    // have, where the skull had them.
+    const glm::vec2 centre = screenOf(glm::vec3(0.0f, 0.1f, -1.0f));
+    ASSERT_TRUE(expectedHit(centre, ray, hit));
+    const std::vector<glm::vec3> before = hole->workingVertices();
+    hole->reMesh(ray.direction, hit, 0.04f);
+    std::vector<size_t> moved;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (hole->workingVertices()[i] != before[i]) moved.push_back(i);
+    }
+    ASSERT_FALSE(moved.empty());
+    hole->fixMesh(hit);
+    for (size_t i : moved) {
+        const glm::vec3 home = i < hole->originals().size() ? hole->originals()[i] : before[i];
+        EXPECT_EQ(hole->workingVertices()[i], home) << i;
+    }
 }
 
 TEST(SkullMesh, IsClosedSmallCentredAndHasItsFeatures) {
