@@ -1,5 +1,6 @@
 #include "share/ShareUi.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "platform/Layers.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -75,16 +77,16 @@ void ShareDialog::show(const ShareRequest& request, ShareSheet::Answer answer) {
         line->text = failed ? "No picture: " + request.error : request.filePath;
         line->color = failed ? kError : kLabel;
     }
-    if (RawImage* image = thumbnail.get()) {
-        image->texture = nullptr;
+    if (Image* image = thumbnail.get()) {
+        image->sprite = nullptr;
         if (!failed) {
             const FileRead file = Files::read(request.filePath);
             if (file.ok) {
-                image->texture = Texture2D::decodeImage(
+                image->sprite = Texture2D::decodeImage(
                     std::vector<uint8_t>(file.content.begin(), file.content.end()));
             }
         }
-        image->setEnabled(image->texture != nullptr);
+        image->setEnabled(image->sprite != nullptr);
     }
 }
 
@@ -119,7 +121,7 @@ void ShareDialog::finish(bool worked, const char* target) {
     ShareSheet::Answer answer = std::move(answer_);
     answer_ = nullptr;
     gameObject().setActive(false);
-    if (RawImage* image = thumbnail.get()) image->texture = nullptr;
+    if (Image* image = thumbnail.get()) image->sprite = nullptr;
     if (answer) answer(worked ? ShareResult::Shared : ShareResult::NotShared, worked ? target : "");
 }
 
@@ -131,67 +133,86 @@ void DialogShareSheet::open(const ShareRequest& request, Answer answer) {
     }
 }
 
+void ShareCanvasScale::update() {
+    if (Canvas* c = canvas.get())
+        c->constantScaleFactor = factorFor(Screen::width(), Screen::height());
+}
+
+float ShareCanvasScale::factorFor(int width, int height) {
+    const float fit = std::min(static_cast<float>(width) / kLayoutSize.x,
+                               static_cast<float>(height) / kLayoutSize.y);
+    return std::clamp(fit, 1.0f, 3.0f);
+}
+
 void buildShareUi(Scene& scene) {
-    // A canvas of its own above the game's, so the dialog covers whatever else is shown.
+    // A canvas of its own above the game's, so the dialog covers whatever else is shown. Its
+    // layout is made for the smallest screen (360 x 640) and grows with larger ones, so its
+    // buttons stay at least 52 px high and its labels at least 14 px.
     GameObject* root = scene.createObject("ShareCanvas");
     root->setLayer(Layers::kUi);
     auto* layer = root->addComponent<Canvas>();
-    layer->referenceResolution = {1280.0f, 720.0f};
+    layer->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    layer->constantScaleFactor = ShareCanvasScale::factorFor(Screen::width(), Screen::height());
     layer->sortingOrder = 50;
+    root->addComponent<ShareCanvasScale>()->canvas = layer;
     Transform* canvas = &root->transform();
 
     // The name image: the game's title across the top, only in the captured frame.
     GameObject* name = scene.createObject("NameImage", canvas);
-    place(name, {0.5f, 1.0f}, {720.0f, 150.0f}, {0.0f, -80.0f});
+    auto* nameBox = name->addComponent<RectTransform>();
+    nameBox->setAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    nameBox->pivot = {0.5f, 1.0f};
+    nameBox->sizeDelta = {-24.0f, 110.0f};
+    nameBox->setAnchoredPosition({0.0f, -130.0f});
     auto* banner = name->addComponent<Image>();
     banner->color = {0.02f, 0.02f, 0.06f, 0.78f};
     banner->raycastTarget = false;
-    text(scene, name, "Title", "ORBICLAST", 84.0f, {0.5f, 1.0f}, {700.0f, 100.0f}, {0, -6})
+    text(scene, name, "Title", "ORBICLAST", 54.0f, {0.5f, 1.0f}, {330.0f, 70.0f}, {0, -4})
         ->color = {1.0f, 0.62f, 0.18f, 1.0f};
-    text(scene, name, "Tagline", "planets crater here", 22.0f, {0.5f, 0.0f}, {700.0f, 34.0f},
-         {0, 8});
+    text(scene, name, "Tagline", "planets crater here", 16.0f, {0.5f, 0.0f}, {330.0f, 28.0f},
+         {0, 6});
     name->setActive(false);
 
     auto* social = root->addComponent<SocialActivities>();
     social->nameImage = name;
 
-    // The dialog: a dimmed screen that takes every press, a box in the middle.
-    GameObject* dialogObject = scene.createObject("ShareDialog", canvas);
-    dialogObject->addComponent<RectTransform>()->stretch(0.0f);
-    dialogObject->addComponent<Image>()->color = {0.0f, 0.0f, 0.0f, 0.55f};
-    auto* dialog = dialogObject->addComponent<ShareDialog>();
-    GameObject* box = scene.createObject("Box", &dialogObject->transform());
-    place(box, {0.5f, 0.5f}, {600.0f, 430.0f}, {0.0f, 0.0f});
-    box->addComponent<Image>()->color = kPanel;
-    text(scene, box, "Heading", "Share your planet", 26.0f, {0.5f, 1.0f}, {560.0f, 44.0f},
-         {0, -10});
-    GameObject* thumb = scene.createObject("Thumbnail", &box->transform());
-    place(thumb, {0.5f, 1.0f}, {320.0f, 180.0f}, {0.0f, -60.0f});
-    dialog->thumbnail = thumb->addComponent<RawImage>();
-    dialog->message =
-        text(scene, box, "Message", "", 15.0f, {0.5f, 1.0f}, {560.0f, 40.0f}, {0.0f, -246.0f});
-    GameObject* row = scene.createObject("Actions", &box->transform());
-    place(row, {0.5f, 0.0f}, {580.0f, 56.0f}, {0.0f, 80.0f});
-    button(scene, row, ShareDialog::kSaveButton, {0.0f, 0.5f}, {200, 52}, {0, 0},
-           [dialog] { dialog->save(); });
-    button(scene, row, ShareDialog::kCopyButton, {0.5f, 0.5f}, {170, 52}, {15, 0},
-           [dialog] { dialog->copyPath(); });
-    button(scene, row, ShareDialog::kOpenButton, {1.0f, 0.5f}, {170, 52}, {0, 0},
-           [dialog] { dialog->open(); });
-    dialog->actions = row;
-    button(scene, box, ShareDialog::kCancelButton, {0.5f, 0.0f}, {200, 52}, {0, 16},
-           [dialog] { dialog->cancel(); });
-    dialogObject->setActive(false);
-
-    ShareSheet::set(std::make_shared<DialogShareSheet>(dialog));
-
-    // The Share button, top left under the scene mode button.
+    // The Share button, top left under the scene mode button; the dialog covers it.
     GameObject* shareObject = scene.createObject("Share", canvas);
     place(shareObject, {0.0f, 1.0f}, {150.0f, 48.0f}, {12.0f, -72.0f});
     shareObject->addComponent<Image>()->color = {0.06f, 0.08f, 0.14f, 0.72f};
     auto* share = shareObject->addComponent<Button>();
     share->onClick.addListener([social] { social->shareSocial(); });
     text(scene, shareObject, "Label", "Share", 18.0f, {0.5f, 0.5f}, {150.0f, 48.0f}, {0, 0});
+
+    // The dialog: a dimmed screen that takes every press, a column in the middle.
+    GameObject* dialogObject = scene.createObject("ShareDialog", canvas);
+    dialogObject->addComponent<RectTransform>()->stretch(0.0f);
+    dialogObject->addComponent<Image>()->color = {0.0f, 0.0f, 0.0f, 0.55f};
+    auto* dialog = dialogObject->addComponent<ShareDialog>();
+    GameObject* box = scene.createObject("Box", &dialogObject->transform());
+    place(box, {0.5f, 0.5f}, {340.0f, 540.0f}, {0.0f, 0.0f});
+    box->addComponent<Image>()->color = kPanel;
+    text(scene, box, "Heading", "Share your planet", 22.0f, {0.5f, 1.0f}, {320.0f, 40.0f}, {0, -8});
+    GameObject* thumb = scene.createObject("Thumbnail", &box->transform());
+    place(thumb, {0.5f, 1.0f}, {320.0f, 180.0f}, {0.0f, -54.0f});
+    dialog->thumbnail = thumb->addComponent<Image>();
+    dialog->thumbnail->preserveAspect = true;
+    dialog->message =
+        text(scene, box, "Message", "", 14.0f, {0.5f, 1.0f}, {330.0f, 40.0f}, {0.0f, -240.0f});
+    GameObject* column = scene.createObject("Actions", &box->transform());
+    place(column, {0.5f, 0.0f}, {300.0f, 172.0f}, {0.0f, 72.0f});
+    button(scene, column, ShareDialog::kSaveButton, {0.5f, 0.0f}, {300, 52}, {0, 120},
+           [dialog] { dialog->save(); });
+    button(scene, column, ShareDialog::kCopyButton, {0.5f, 0.0f}, {300, 52}, {0, 60},
+           [dialog] { dialog->copyPath(); });
+    button(scene, column, ShareDialog::kOpenButton, {0.5f, 0.0f}, {300, 52}, {0, 0},
+           [dialog] { dialog->open(); });
+    dialog->actions = column;
+    button(scene, box, ShareDialog::kCancelButton, {0.5f, 0.0f}, {300, 52}, {0, 12},
+           [dialog] { dialog->cancel(); });
+    dialogObject->setActive(false);
+
+    ShareSheet::set(std::make_shared<DialogShareSheet>(dialog));
 }
 
 }  // namespace orbiclast

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 
@@ -10,8 +11,9 @@
 
 namespace orbiclast {
 
+class Canvas;
 class GameObject;
-class RawImage;
+class Image;
 class Scene;
 class Text;
 
@@ -27,7 +29,7 @@ public:
     static constexpr const char* kOpenButton = "Open";
     static constexpr const char* kCancelButton = "Cancel";
 
-    Ref<RawImage> thumbnail;
+    Ref<Image> thumbnail;
     Ref<Text> message;
     Ref<GameObject> actions;  // the three action buttons, hidden on an error
 
@@ -59,6 +61,16 @@ public:
 
 private:
     Ref<ShareDialog> dialog_;
+};
+
+// Keeps the share canvas's pixels per unit: its layout (made for 360 x 640) fitted to the
+// screen, at least 1 and at most 3.
+class ShareCanvasScale : public Component {
+public:
+    static constexpr glm::vec2 kLayoutSize{360.0f, 640.0f};
+    Ref<Canvas> canvas;
+    void update() override;
+    static float factorFor(int width, int height);
 };
 
 // A canvas above the game's with the "Share" button, the name image shown in the capture, the
