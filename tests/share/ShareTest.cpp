@@ -269,6 +269,26 @@ TEST_F(ShareDialogTest, CancelAndAFailedCaptureAnswerNotShared) {
     EXPECT_TRUE(dialog->isOpen());
 }
 
+TEST(ShareCanvasScale, TheDialogFitsEveryScreenWithTouchSizedButtons) {
+    struct Case {
+        int width, height;
+        float factor;
+    };
+    const Case cases[] = {{360, 640, 1.0f},  {640, 360, 1.0f},   {1280, 720, 1.125f},
+                          {720, 1280, 2.0f}, {3840, 2160, 3.0f}, {2160, 3840, 3.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const float f = ShareCanvasScale::factorFor(c.width, c.height);
+        EXPECT_FLOAT_EQ(f, c.factor);
+        EXPECT_GE(52.0f * f, 48.0f) << "button height";
+        EXPECT_GE(14.0f * f, 13.0f) << "smallest label";
+        if (c.width >= 360 && c.height >= 640) {
+            EXPECT_LE(340.0f * f, static_cast<float>(c.width)) << "dialog width";
+            EXPECT_LE(540.0f * f, static_cast<float>(c.height)) << "dialog height";
+        }
+    }
+}
+
 TEST(PicturesFolder, FollowsTheUserDirsFileAndFallsBackToPictures) {
     struct Case {
         const char* text;
