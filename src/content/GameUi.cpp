@@ -11,6 +11,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "share/ShareUi.h"
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
 #include "tools/EffectsController.h"
@@ -88,6 +89,7 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
     auto* canvas = canvasObject->addComponent<Canvas>();
     canvas->referenceResolution = {1280.0f, 720.0f};
     Transform* root = &canvasObject->transform();
+    buildShareUi(scene);
 
     // The tool bar along the bottom edge.
     GameObject* bar = scene.createObject("ToolBar", root);

@@ -6,6 +6,7 @@
 
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
+#include "content/AttackerDump.h"
 #include "content/ProcgenScenes.h"
 #include "content/MenuStateDump.h"
 #include "deformation/MakeHole.h"
@@ -74,6 +75,8 @@ std::string dumpGameState(const Scene& scene) {
         beams.push_back({{"kind", std::string(beam->kind())}, {"line", line}});
     }
     out["beams"] = beams;
+    addAttackerState(scene, out);
+    addShareState(scene, out);
 
     nlohmann::json mesh = nlohmann::json::object();
     if (const MakeHole* hole = scene.findObjectOfType<MakeHole>(true)) {

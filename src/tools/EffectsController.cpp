@@ -21,9 +21,11 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "state/GameInstance.h"
+#include "tools/AllienShip.h"
 #include "tools/Bomb.h"
 #include "tools/DamageMarkers.h"
 #include "tools/Missile.h"
+#include "tools/Skull.h"
 
 namespace orbiclast {
 namespace {
@@ -261,19 +263,26 @@ GameObject* spawnAttacker(Scene& scene, const TemplateRef& tmpl, const Camera& c
 
 }  // namespace
 
-GameObject* EffectsController::hitAllienShip(const RaycastHit& /*hit*/) {
-    // The ship's flight to attackerDestination(hit.point) joins with its own component.
+GameObject* EffectsController::hitAllienShip(const RaycastHit& hit) {
     const Camera* camera = Camera::main(scene());
     if (!toolTemplate(ToolType::ALLIEN_SHIP) || !camera || !planetParent) return nullptr;
-    return spawnAttacker(scene(), toolTemplate(ToolType::ALLIEN_SHIP), *camera,
-                         planetGrandparent());
+    GameObject* object =
+        spawnAttacker(scene(), toolTemplate(ToolType::ALLIEN_SHIP), *camera, planetGrandparent());
+    if (auto* ship = object->getComponent<AllienShip>()) {
+        ship->movingDestination = attackerDestination(hit.point);
+    }
+    return object;
 }
 
-GameObject* EffectsController::hitSkull(const RaycastHit& /*hit*/) {
-    // The skull's flight to attackerDestination(hit.point) joins with its own component.
+GameObject* EffectsController::hitSkull(const RaycastHit& hit) {
     const Camera* camera = Camera::main(scene());
     if (!toolTemplate(ToolType::SKULL) || !camera || !planetParent) return nullptr;
-    return spawnAttacker(scene(), toolTemplate(ToolType::SKULL), *camera, planetGrandparent());
+    GameObject* object =
+        spawnAttacker(scene(), toolTemplate(ToolType::SKULL), *camera, planetGrandparent());
+    if (auto* skull = object->getComponent<Skull>()) {
+        skull->movingDestination = attackerDestination(hit.point);
+    }
+    return object;
 }
 
 glm::vec3 EffectsController::attackerDestination(const glm::vec3& hitPoint) {

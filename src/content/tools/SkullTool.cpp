@@ -1,13 +1,16 @@
 #include <cmath>
 
+#include "content/AttackerMeshes.h"
 #include "content/GameAssets.h"
 #include "content/Shapes.h"
 #include "content/SpriteCanvas.h"
 #include "content/ToolList.h"
 #include "content/tools/ToolKit.h"
 #include "platform/GameObject.h"
+#include "platform/LineRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
+#include "tools/Skull.h"
 
 namespace orbiclast {
 namespace {
@@ -44,7 +47,26 @@ void paintIcon(SpriteCanvas& c) {
 }
 
 TemplateRef buildTemplate(const GameAssets&) {
-    return placeholder("Skull");
+    const MaterialRef bone = colour("Standard", rgba(232, 226, 208));
+    bone->setColor("_EmissionColor", vec4(0.12f, 0.02f, 0.02f, 1.0f));
+    const MaterialRef lineMaterial =
+        colour("Particles/Additive", vec4(1.0f), Texture2D::softDotTexture());
+    const vec4 red(1.0f, 0.15f, 0.1f, 1.0f);
+    const vec4 hot(1.0f, 0.75f, 0.5f, 1.0f);
+    return makeTemplate("Skull", [=](GameObject& root) {
+        root.transform().setLocalScale(glm::vec3(0.22f));
+        addMesh(root, AttackerMeshes::skull(), bone);
+        auto* line = root.addComponent<LineRenderer>();
+        line->setSharedMaterial(lineMaterial);
+        line->setPositionCount(2);
+        line->setWidth(0.06f, 0.04f);
+        line->setColors(red, glm::mix(red, hot, 0.5f));
+        GameObject* end = root.scene().createObject("endVFX", &root.transform());
+        ParticleSystem* glow = burst(*end, "Particles/Additive", hot, 30, 0.08f, 0.4f, 0.6f);
+        glow->main.playOnAwake = false;
+        auto* skull = root.addComponent<Skull>();
+        skull->endVFX = end;
+    });
 }
 
 }  // namespace

@@ -1,0 +1,218 @@
+#include "share/ShareUi.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/Layers.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "share/SocialActivities.h"
+
+namespace orbiclast {
+namespace {
+
+constexpr glm::vec4 kPanel{0.06f, 0.08f, 0.14f, 0.92f};
+constexpr glm::vec4 kButton{0.16f, 0.2f, 0.3f, 0.95f};
+constexpr glm::vec4 kLabel{0.92f, 0.95f, 1.0f, 1.0f};
+constexpr glm::vec4 kError{1.0f, 0.55f, 0.45f, 1.0f};
+
+RectTransform* place(GameObject* o, glm::vec2 anchor, glm::vec2 size, glm::vec2 position) {
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
+    rt->sizeDelta = size;
+    rt->setAnchoredPosition(position);
+    return rt;
+}
+
+Text* text(Scene& scene, GameObject* parent, const char* name, const std::string& content,
+           float size, glm::vec2 anchor, glm::vec2 box, glm::vec2 position) {
+    GameObject* o = scene.createObject(name, &parent->transform());
+    place(o, anchor, box, position);
+    auto* t = o->addComponent<Text>();
+    t->text = content;
+    t->fontSize = size;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = kLabel;
+    t->raycastTarget = false;
+    return t;
+}
+
+Button* button(Scene& scene, GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
+               glm::vec2 position, std::function<void()> onClick) {
+    GameObject* o = scene.createObject(name, &parent->transform());
+    place(o, anchor, size, position);
+    o->addComponent<Image>()->color = kButton;
+    auto* b = o->addComponent<Button>();
+    b->onClick.addListener(std::move(onClick));
+    text(scene, o, "Label", name, 18.0f, {0.5f, 0.5f}, size, {0.0f, 0.0f});
+    return b;
+}
+
+}  // namespace
+
+std::string ShareDialog::copyName(const std::tm& local) {
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
+    return std::string("Orbiclast ") + stamp + ".png";
+}
+
+void ShareDialog::show(const ShareRequest& request, ShareSheet::Answer answer) {
+    if (answer_) finish(false, "");
+    request_ = request;
+    answer_ = std::move(answer);
+    gameObject().setActive(true);
+    const bool failed = !request.error.empty();
+    if (GameObject* row = actions.get()) row->setActive(!failed);
+    if (Text* line = message.get()) {
+        line->text = failed ? "No picture: " + request.error : request.filePath;
+        line->color = failed ? kError : kLabel;
+    }
+    if (Image* image = thumbnail.get()) {
+        image->sprite = nullptr;
+        if (!failed) {
+            const FileRead file = Files::read(request.filePath);
+            if (file.ok) {
+                image->sprite = Texture2D::decodeImage(
+                    std::vector<uint8_t>(file.content.begin(), file.content.end()));
+            }
+        }
+        image->setEnabled(image->sprite != nullptr);
+    }
+}
+
+void ShareDialog::save() {
+    if (!answer_) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string to =
+        (std::filesystem::path(Desktop::picturesFolder()) / copyName(local)).string();
+    const bool worked = Desktop::copyFile(request_.filePath, to);
+    if (worked) {
+        lastSavedCopy_ = to;
+        Log::info("Saved a copy to " + to);
+    }
+    finish(worked, "save");
+}
+
+void ShareDialog::copyPath() {
+    if (answer_) finish(Desktop::setClipboardText(request_.filePath), "copy");
+}
+
+void ShareDialog::open() {
+    if (answer_) finish(Desktop::openFile(request_.filePath), "open");
+}
+
+void ShareDialog::cancel() {
+    if (answer_) finish(false, "");
+}
+
+void ShareDialog::finish(bool worked, const char* target) {
+    ShareSheet::Answer answer = std::move(answer_);
+    answer_ = nullptr;
+    gameObject().setActive(false);
+    if (Image* image = thumbnail.get()) image->sprite = nullptr;
+    if (answer) answer(worked ? ShareResult::Shared : ShareResult::NotShared, worked ? target : "");
+}
+
+void DialogShareSheet::open(const ShareRequest& request, Answer answer) {
+    if (ShareDialog* dialog = dialog_.get()) {
+        dialog->show(request, std::move(answer));
+    } else {
+        answer(ShareResult::NotShared, "");
+    }
+}
+
+void ShareCanvasScale::update() {
+    if (Canvas* c = canvas.get())
+        c->constantScaleFactor = factorFor(Screen::width(), Screen::height());
+}
+
+float ShareCanvasScale::factorFor(int width, int height) {
+    const float fit = std::min(static_cast<float>(width) / kLayoutSize.x,
+                               static_cast<float>(height) / kLayoutSize.y);
+    return std::clamp(fit, 1.0f, 3.0f);
+}
+
+void buildShareUi(Scene& scene) {
+    // A canvas of its own above the game's, so the dialog covers whatever else is shown. Its
+    // layout is made for the smallest screen (360 x 640) and grows with larger ones, so its
+    // buttons stay at least 52 px high and its labels at least 14 px.
+    GameObject* root = scene.createObject("ShareCanvas");
+    root->setLayer(Layers::kUi);
+    auto* layer = root->addComponent<Canvas>();
+    layer->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    layer->constantScaleFactor = ShareCanvasScale::factorFor(Screen::width(), Screen::height());
+    layer->sortingOrder = 50;
+    root->addComponent<ShareCanvasScale>()->canvas = layer;
+    Transform* canvas = &root->transform();
+
+    // The name image: the game's title across the top, only in the captured frame.
+    GameObject* name = scene.createObject("NameImage", canvas);
+    auto* nameBox = name->addComponent<RectTransform>();
+    nameBox->setAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    nameBox->pivot = {0.5f, 1.0f};
+    nameBox->sizeDelta = {-24.0f, 110.0f};
+    nameBox->setAnchoredPosition({0.0f, -130.0f});
+    auto* banner = name->addComponent<Image>();
+    banner->color = {0.02f, 0.02f, 0.06f, 0.78f};
+    banner->raycastTarget = false;
+    text(scene, name, "Title", "ORBICLAST", 54.0f, {0.5f, 1.0f}, {330.0f, 70.0f}, {0, -4})
+        ->color = {1.0f, 0.62f, 0.18f, 1.0f};
+    text(scene, name, "Tagline", "planets crater here", 16.0f, {0.5f, 0.0f}, {330.0f, 28.0f},
+         {0, 6});
+    name->setActive(false);
+
+    auto* social = root->addComponent<SocialActivities>();
+    social->nameImage = name;
+
+    // The Share button, top left under the scene mode button; the dialog covers it.
+    GameObject* shareObject = scene.createObject("Share", canvas);
+    place(shareObject, {0.0f, 1.0f}, {150.0f, 48.0f}, {12.0f, -72.0f});
+    shareObject->addComponent<Image>()->color = {0.06f, 0.08f, 0.14f, 0.72f};
+    auto* share = shareObject->addComponent<Button>();
+    share->onClick.addListener([social] { social->shareSocial(); });
+    text(scene, shareObject, "Label", "Share", 18.0f, {0.5f, 0.5f}, {150.0f, 48.0f}, {0, 0});
+
+    // The dialog: a dimmed screen that takes every press, a column in the middle.
+    GameObject* dialogObject = scene.createObject("ShareDialog", canvas);
+    dialogObject->addComponent<RectTransform>()->stretch(0.0f);
+    dialogObject->addComponent<Image>()->color = {0.0f, 0.0f, 0.0f, 0.55f};
+    auto* dialog = dialogObject->addComponent<ShareDialog>();
+    GameObject* box = scene.createObject("Box", &dialogObject->transform());
+    place(box, {0.5f, 0.5f}, {340.0f, 540.0f}, {0.0f, 0.0f});
+    box->addComponent<Image>()->color = kPanel;
+    text(scene, box, "Heading", "Share your planet", 22.0f, {0.5f, 1.0f}, {320.0f, 40.0f}, {0, -8});
+    GameObject* thumb = scene.createObject("Thumbnail", &box->transform());
+    place(thumb, {0.5f, 1.0f}, {320.0f, 180.0f}, {0.0f, -54.0f});
+    dialog->thumbnail = thumb->addComponent<Image>();
+    dialog->thumbnail->preserveAspect = true;
+    dialog->message =
+        text(scene, box, "Message", "", 14.0f, {0.5f, 1.0f}, {330.0f, 40.0f}, {0.0f, -240.0f});
+    GameObject* column = scene.createObject("Actions", &box->transform());
+    place(column, {0.5f, 0.0f}, {300.0f, 172.0f}, {0.0f, 72.0f});
+    button(scene, column, ShareDialog::kSaveButton, {0.5f, 0.0f}, {300, 52}, {0, 120},
+           [dialog] { dialog->save(); });
+    button(scene, column, ShareDialog::kCopyButton, {0.5f, 0.0f}, {300, 52}, {0, 60},
+           [dialog] { dialog->copyPath(); });
+    button(scene, column, ShareDialog::kOpenButton, {0.5f, 0.0f}, {300, 52}, {0, 0},
+           [dialog] { dialog->open(); });
+    dialog->actions = column;
+    button(scene, box, ShareDialog::kCancelButton, {0.5f, 0.0f}, {300, 52}, {0, 12},
+           [dialog] { dialog->cancel(); });
+    dialogObject->setActive(false);
+
+    ShareSheet::set(std::make_shared<DialogShareSheet>(dialog));
+}
+
+}  // namespace orbiclast
