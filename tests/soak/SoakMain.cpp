@@ -1,7 +1,8 @@
 // Plays a long random game headless and checks that nothing drifted: the game finishes in
 // time (a freeze or a runaway cost shows as a timeout), every marker lies on the plane
 // z = 0 inside the marker plane's bounds, the planet mesh has as many vertices as a fresh start of
-// the same planet and quality, and no number in the state dump is NaN or infinite.
+// the same planet and quality (unless the skull has taken it over), and no number in the state
+// dump is NaN or infinite.
 //
 //     orbiclast_soak --game PATH --work DIR [--seed N] [--frames N] [--timeout SECONDS]
 //     orbiclast_soak --print-script [--seed N] [--frames N]
@@ -242,7 +243,12 @@ int main(int argc, char** argv) {
 
     // A fresh start of the planet and quality the game ended on.
     const json& planet = dump["planet"];
-    if (planet.is_object() && planet["index"].is_number_integer() && dump["quality"].is_string()) {
+    // A planet the skull has turned into itself carries the skull's mesh until the next reload.
+    const bool skull = dump["isSkull"].is_boolean() && dump["isSkull"].get<bool>();
+    if (skull) {
+        std::printf("the skull holds the planet: its mesh is not compared\n");
+    } else if (planet.is_object() && planet["index"].is_number_integer() &&
+               dump["quality"].is_string()) {
         const std::string freshDump = o.work + "/fresh.json";
         std::vector<std::string> fresh = common;
         fresh.insert(fresh.end(),

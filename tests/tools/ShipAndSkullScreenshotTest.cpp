@@ -27,7 +27,8 @@ struct Shot {
 // Runs `frames` frames of 0.2 s with `script` (empty: none) and returns the last frame and the
 // state dump.
 Shot run(const test::TempDir& dir, const std::string& name, const std::string& script, int frames) {
-    std::string args = "--frames " + std::to_string(frames) + " --fixed-dt 0.2 --seed 7" +
+    // 46 s of game time: without advertising the 30 s interstitial cannot cover the picture.
+    std::string args = "--frames " + std::to_string(frames) + " --fixed-dt 0.2 --seed 7 --ads off" +
                        " --width " + std::to_string(kWidth) + " --height " +
                        std::to_string(kHeight) + " --data-dir " + dir.file(name) +
                        " --screenshot " + dir.file(name + ".png") + " --dump-state " +
