@@ -5,8 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/SoundEffects.h"
-#include "countries/CountryFinder.h"
 #include "content/ProcgenScenes.h"
+#include "content/UiState.h"
+#include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -15,9 +16,9 @@
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
-#include "tools/Bomb.h"
 #include "state/StrikeLog.h"
 #include "tools/Beam.h"
+#include "tools/Bomb.h"
 #include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 #include "tools/Missile.h"
@@ -149,6 +150,7 @@ std::string dumpGameState(const Scene& scene) {
     }
     out["lastHits"] = hits;
     addProcgenState(scene, out);
+    addUiState(scene, out);
     return Json::dump(out);
 }
 
