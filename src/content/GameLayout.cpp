@@ -26,8 +26,12 @@ constexpr float kLabHeight = 2 * 72.0f + 8.0f;
 GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount) {
     GameLayout l;
     const glm::vec2 screen = glm::max(screenPx, glm::vec2(1.0f));
-    // Never below one pixel per unit: that is what keeps 48-unit targets 48 px.
-    l.scale = std::max(1.0f, std::min(screen.x, screen.y) / 720.0f * std::max(uiScale, 0.1f));
+    // Never below one pixel per unit (that keeps 48-unit targets 48 px), and never so large
+    // that the canvas gets smaller than the smallest phone the layout is made for.
+    const float shorter = std::min(screen.x, screen.y);
+    const float longer = std::max(screen.x, screen.y);
+    l.scale = std::clamp(shorter / 720.0f * std::max(uiScale, 0.1f), 1.0f,
+                         std::max(1.0f, std::min(shorter / 360.0f, longer / 640.0f)));
     l.canvas = screen / l.scale;
     const float avail = l.canvas.x - 2.0f * kMargin;
 
