@@ -104,6 +104,14 @@ void ToolBar::update() {
     }
 }
 
+void SceneModeButton::update() {
+    const GameObject* s = sphere.get();
+    const bool on = s && s->activeSelf();
+    if (on == shownOn_) return;
+    shownOn_ = on;
+    if (Image* image = background.get()) image->color = on ? kSelected : kPanel;
+}
+
 void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs) {
     GameObject* canvasObject = scene.createObject("Canvas");
     canvasObject->setLayer(Layers::kUi);
@@ -170,9 +178,13 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
 
     // Scene mode and quality, top left.
     const glm::vec2 topLeft{0.0f, 1.0f};
-    textButton(scene, root, "Scene Mode", topLeft, {150, 48}, {12, -12}, [initializer] {
-        if (initializer) initializer->changeSceneMode();
-    });
+    Button* sceneMode =
+        textButton(scene, root, "Scene Mode", topLeft, {150, 48}, {12, -12}, [initializer] {
+            if (initializer) initializer->changeSceneMode();
+        });
+    auto* modeLook = sceneMode->gameObject().addComponent<SceneModeButton>();
+    modeLook->background = sceneMode->gameObject().getComponent<Image>();
+    modeLook->sphere = scene.find("BackgroundSphere", true);
     Button* quality =
         textButton(scene, root, "Quality", topLeft, {170, 48}, {172, -12}, [initializer] {
             if (!initializer) return;

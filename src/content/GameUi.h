@@ -46,6 +46,18 @@ private:
     glm::vec2 lastMouse_{-1.0f};
 };
 
+// Lights the Scene Mode button while the scene mode (its background sphere) is on.
+class SceneModeButton : public Component {
+public:
+    Ref<Image> background;
+    Ref<GameObject> sphere;
+
+    void update() override;
+
+private:
+    bool shownOn_ = false;
+};
+
 // Builds the canvas: tool bar, previous / reload / next, scene mode, the quality button.
 void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs);
 

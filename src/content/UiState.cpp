@@ -58,7 +58,10 @@ void addUiState(const Scene& scene, nlohmann::ordered_json& out) {
                              {"fontPx", std::round(t->fontSize * item.scale * 10.0f) / 10.0f}});
         }
     }
-    out["ui"] = {{"window", {Screen::width(), Screen::height()}}, {"items", std::move(items)}};
+    const GameObject* sphere = scene.find("BackgroundSphere", true);
+    out["ui"] = {{"window", {Screen::width(), Screen::height()}},
+                 {"sceneMode", sphere && sphere->activeSelf()},
+                 {"items", std::move(items)}};
 }
 
 }  // namespace orbiclast

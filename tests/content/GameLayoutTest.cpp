@@ -8,6 +8,7 @@
 #include "content/StateDump.h"
 #include "game/GameSceneFixture.h"
 #include "platform/Camera.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Ui.h"
 
 namespace orbiclast {
@@ -138,6 +139,41 @@ TEST_F(GameLayoutScene, EveryButtonIsOnScreenAloneAndLargeEnoughAndThePlanetClea
         EXPECT_LE(h - (centre.y - radius), toolTop + 1.0f) << "under the tool bar";
         EXPECT_GE(centre.x - radius, -1.0f);
         EXPECT_LE(centre.x + radius, static_cast<float>(window.x) + 1.0f);
+    }
+}
+
+TEST_F(GameLayoutScene, SceneModeKeepsThePlanetFramedAndLightsItsButton) {
+    Camera* camera = Camera::main(t.scene());
+    ASSERT_NE(camera, nullptr);
+    auto colourOf = [&](const char* name) {
+        return t.scene().find(name)->getComponent<Image>()->color;
+    };
+    for (const glm::ivec2 window : {glm::ivec2(1280, 720), glm::ivec2(390, 844)}) {
+        SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+        for (const bool on : {true, false}) {
+            uiAt(window);
+            ASSERT_TRUE(Ui::pressButton(t.scene(), "Scene Mode"));
+            t.simulate(1.5f);  // the camera glides to its new place
+            const nlohmann::json ui = uiAt(window);
+            EXPECT_EQ(ui["sceneMode"], on);
+            EXPECT_EQ(colourOf("Scene Mode") != colourOf("Quality"), on);
+            float topBottom = 0.0f;
+            float toolTop = static_cast<float>(window.y);
+            for (const auto& item : ui["items"]) {
+                if (item["kind"] != "button") continue;
+                const Box b = boxOf(item["rect"]);
+                if (b.y < static_cast<float>(window.y) * 0.5f) {
+                    topBottom = std::max(topBottom, b.y + b.h);
+                } else {
+                    toolTop = std::min(toolTop, b.y);
+                }
+            }
+            // The planet's centre in the middle of the space between the controls.
+            const glm::vec3 c = camera->worldToScreenPoint(glm::vec3(0.0f));
+            const float y = static_cast<float>(window.y) - c.y;
+            EXPECT_NEAR(y, (topBottom + toolTop) * 0.5f, 0.06f * static_cast<float>(window.y));
+            EXPECT_NEAR(c.x, static_cast<float>(window.x) * 0.5f, 0.05f * window.x);
+        }
     }
 }
 

@@ -43,8 +43,8 @@ TemplateRef buildTemplate(const GameAssets& assets) {
     // thud (the explosion's low thump, played quietly); still no crater.
     const std::shared_ptr<const AudioClip> thud =
         assets.sounds.effects.size() > 12 ? assets.sounds.effects[12] : nullptr;
-    const MeshRef ringMesh = Shapes::annulus(0.7f, 1.0f, 48);
-    const auto ringMaterial = colour("Particles/Additive", {1.0f, 0.85f, 0.55f, 0.9f});
+    const MeshRef ringMesh = Shapes::annulus(0.82f, 1.0f, 48);
+    const auto ringMaterial = colour("Particles/Additive", {1.0f, 0.85f, 0.55f, 0.6f});
     TemplateRef arrival = makeTemplate("bomb_arrival", [=](GameObject& root) {
         root.addComponent<Explosion>()->playSound = false;
         Scene& scene = root.scene();
@@ -64,6 +64,7 @@ TemplateRef buildTemplate(const GameAssets& assets) {
         ring->transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});  // flat on the ground
         addMesh(*ring, ringMesh, ringMaterial);
         auto* wave = ring->addComponent<Shockwave>();
+        wave->color = {1.0f, 0.85f, 0.55f, 0.6f};
         wave->startScale = 0.03f;
         wave->endScale = 0.25f;
         wave->seconds = 0.3f;

@@ -83,8 +83,8 @@ namespace ToolKit {
 // Smoke of a missile impact. The controller shrinks it to 0.05 of its size, so it is built
 // twenty times larger than it shows.
 TemplateRef smoke(const GameAssets&) {
-    const MeshRef ringMesh = Shapes::annulus(0.75f, 1.0f, 64);
-    const auto ringMaterial = colour("Particles/Additive", {1.0f, 0.8f, 0.45f, 0.9f});
+    const MeshRef ringMesh = Shapes::annulus(0.86f, 1.0f, 64);
+    const auto ringMaterial = colour("Particles/Additive", {1.0f, 0.8f, 0.45f, 0.55f});
     return makeTemplate("smoke", [ringMesh, ringMaterial](GameObject& root) {
         root.transform().setLocalScale({20.0f, 20.0f, 20.0f});
         root.addComponent<Explosion>();
@@ -106,6 +106,7 @@ TemplateRef smoke(const GameAssets&) {
         ring->transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});  // flat on the ground
         addMesh(*ring, ringMesh, ringMaterial);
         auto* wave = ring->addComponent<Shockwave>();
+        wave->color = {1.0f, 0.8f, 0.45f, 0.55f};
         wave->startScale = 0.05f;
         wave->endScale = 0.4f;
         GameObject* smoke = scene.createObject("smoke", &root.transform());
