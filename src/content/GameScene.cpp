@@ -4,6 +4,7 @@
 
 #include "ads/InterstitialAds.h"
 #include "camera/SCameraControl.h"
+#include "content/CountryPanel.h"
 #include "content/DamageCamera.h"
 #include "content/GameAssets.h"
 #include "content/GameTools.h"
@@ -11,12 +12,11 @@
 #include "content/ProcgenScenes.h"
 #include "content/Shapes.h"
 #include "content/SoundObjects.h"
-#include "content/CountryPanel.h"
 #include "countries/CountryFinder.h"
-#include "planet/EarthNightLights.h"
 #include "deformation/MakeHole.h"
 #include "menu/MenuController.h"
 #include "planet/Decorations.h"
+#include "planet/EarthNightLights.h"
 #include "planet/SAtmosphere.h"
 #include "planet/SPlanetRenderer.h"
 #include "platform/Camera.h"
@@ -56,14 +56,15 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     GameObject* world = scene.createObject("World");
     Transform* root = &world->transform();
 
-    GameObject* sun = scene.createObject("Sun", root);
-    // Sunlight from the upper left, behind the camera, so the face the player sees is lit.
-    sun->transform().lookAt({0.45f, -0.3f, 1.0f});
-    sun->addComponent<Light>()->intensity = 1.15f;
-
     // Camera pivot at the planet's centre; the camera sits on its negative depth axis.
     GameObject* pivot = scene.createObject("CameraPivot", root);
     auto* cameraControl = pivot->addComponent<SCameraControl>();
+    // Sunlight from the upper left, behind the camera, so the face the player sees is lit. It
+    // turns with the pivot: after an orbit the face in view is still the day side, at a slant
+    // that shows relief, with the night side at the far limb.
+    GameObject* sun = scene.createObject("Sun", &pivot->transform());
+    sun->transform().lookAt({0.45f, -0.3f, 1.0f});
+    sun->addComponent<Light>()->intensity = 1.15f;
     GameObject* cameraObject = scene.createObject("Main Camera", &pivot->transform());
     cameraObject->setTag(Camera::kMainCameraTag);
     cameraObject->transform().setLocalPosition({0.27f, 0.0f, -4.5f});
@@ -84,15 +85,16 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     // starting orientation; the start-up switch to "high" turns both.
     GameObject* planetParent = scene.createObject("PlanetParent", root);
     auto planetMaterial = std::make_shared<Material>("Planet");
-    GameObject* planet =
-        meshObject(scene, "SPlanet", &planetParent->transform(), assets.lowQualityMesh, planetMaterial);
+    GameObject* planet = meshObject(scene, "SPlanet", &planetParent->transform(),
+                                    assets.lowQualityMesh, planetMaterial);
     planet->setTag("hole_maker");
     planet->transform().setLocalScale({2.0f, 2.0f, 2.0f});
     planet->addComponent<MeshCollider>(assets.lowQualityMesh);
     // The country component starts before the initializer, whose start-up reload uses it.
     planet->addComponent<CountryFinder>();
     auto* planetRenderer = planet->addComponent<SPlanetRenderer>();
-    planetRenderer->planetTextures.assign(assets.planetTextures.begin(), assets.planetTextures.end());
+    planetRenderer->planetTextures.assign(assets.planetTextures.begin(),
+                                          assets.planetTextures.end());
     planetRenderer->lowQualityMesh = assets.lowQualityMesh;
     planetRenderer->highQualityMesh = assets.highQualityMesh;
     planet->addComponent<MakeHole>()->baseMesh = assets.lowQualityMesh;
@@ -103,16 +105,16 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     night->countries = planet->getComponent<CountryFinder>();
 
     auto ringMaterial = texturedMaterial("Ring", assets.ring);
-    GameObject* ring = meshObject(scene, "Ring", &planet->transform(), Shapes::annulus(1.25f, 1.75f, 128),
-                                  ringMaterial);
+    GameObject* ring = meshObject(scene, "Ring", &planet->transform(),
+                                  Shapes::annulus(1.25f, 1.75f, 128), ringMaterial);
     // Tilted about both horizontal axes: the parent's quality turn swaps which one faces the view.
     ring->transform().setLocalEulerAngles({-18.0f, 0.0f, -18.0f});
     ring->setActive(false);
     // The clouds take the planet's quality mesh too (the renderer hands it to the second mesh
     // holder), so their shader must not tint by the planet's red vertex colours.
     auto cloudMaterial = texturedMaterial("Standard/Transparent", assets.clouds, {1, 1, 1, 0.9f});
-    GameObject* clouds = meshObject(scene, "Clouds", &planet->transform(), Shapes::sphere(1.0f, 64, 32),
-                                    cloudMaterial);
+    GameObject* clouds = meshObject(scene, "Clouds", &planet->transform(),
+                                    Shapes::sphere(1.0f, 64, 32), cloudMaterial);
     clouds->transform().setLocalScale(glm::vec3(1.015f));  // just above the surface
     clouds->addComponent<rotator>()->factor = {0.0f, 0.01f, 0.0f};
     clouds->addComponent<PlanetHole>();
@@ -129,18 +131,19 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     DamageCamera::create(scene, DamageCamera::Def{}, root);
 
     // The background scene mode's sphere, off at start.
-    auto skyMaterial = texturedMaterial("Unlit/Texture", assets.planetTextures[7], {0.25f, 0.3f, 0.45f, 1});
-    GameObject* bgSphere =
-        meshObject(scene, "BackgroundSphere", root, Shapes::sphere(40.0f, 48, 24, true), skyMaterial);
+    auto skyMaterial =
+        texturedMaterial("Unlit/Texture", assets.planetTextures[7], {0.25f, 0.3f, 0.45f, 1});
+    GameObject* bgSphere = meshObject(scene, "BackgroundSphere", root,
+                                      Shapes::sphere(40.0f, 48, 24, true), skyMaterial);
     bgSphere->setActive(false);
 
     // A small satellite on a slow orbit; presses on it count as strikes.
     GameObject* orbit = scene.createObject("SatelliteOrbit", root);
     orbit->transform().setLocalEulerAngles({8.0f, 0.0f, 12.0f});
     orbit->addComponent<rotator>()->factor = {0.0f, 0.12f, 0.0f};
-    GameObject* satellite = meshObject(scene, "multiplier satellite", &orbit->transform(),
-                                       Shapes::sphere(1.0f, 16, 8),
-                                       texturedMaterial("Standard", assets.planetTextures[0]));
+    GameObject* satellite =
+        meshObject(scene, "multiplier satellite", &orbit->transform(), Shapes::sphere(1.0f, 16, 8),
+                   texturedMaterial("Standard", assets.planetTextures[0]));
     satellite->transform().setLocalPosition({2.9f, 0.0f, 0.0f});
     satellite->transform().setLocalScale({0.14f, 0.14f, 0.14f});
     satellite->addComponent<SphereCollider>()->radius = 1.0f;

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "camera/SCameraControl.h"
 #include "content/GameAssets.h"
 #include "content/GameScene.h"
 #include "content/PlanetMesh.h"
@@ -129,6 +130,35 @@ TEST_P(GameRender, AMarkerAtTheMappedPointDarkensTheHitSurface) {
     // Far from the marker the surface is as it was.
     const glm::vec3 elsewhere = pixelOf(100.0f, 20.0f);
     EXPECT_NEAR(brightness(at(*after, elsewhere)), brightness(at(*before, elsewhere)), 0.05f);
+}
+
+TEST_P(GameRender, TheFaceInViewStaysLitWhileTheCameraOrbits) {
+    build(GetParam());
+    auto* orbit = ts.scene().find("CameraPivot")->getComponent<SCameraControl>();
+    ASSERT_NE(orbit, nullptr);
+    // Mean brightness of a patch around the point of the globe nearest the camera.
+    auto facing = [&] {
+        const auto shot = frames(2);
+        const glm::vec3 near =
+            camera->worldToScreenPoint(glm::normalize(camera->transform().position()) * 2.0f);
+        float sum = 0.0f;
+        int n = 0;
+        for (int dy = -20; dy <= 20; dy += 5) {
+            for (int dx = -20; dx <= 20; dx += 5) {
+                sum += brightness(at(*shot, near + glm::vec3(dx, dy, 0)));
+                ++n;
+            }
+        }
+        return sum / static_cast<float>(n);
+    };
+    const float front = facing();
+    EXPECT_GT(front, 0.15f);
+    for (const float turn : {90.0f, 90.0f, 90.0f}) {
+        orbit->rotateCamera(turn, 0.0f);
+        EXPECT_GT(facing(), 0.6f * front) << "the side in view went dark after an orbit";
+    }
+    orbit->rotateCamera(0.0f, 60.0f);
+    EXPECT_GT(facing(), 0.6f * front) << "dark after looking from below";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothQualities, GameRender, ::testing::Values("high", "low"));

@@ -48,8 +48,7 @@ TemplateRef buildTemplate(const GameAssets& assets) {
     TemplateRef arrival = makeTemplate("bomb_arrival", [=](GameObject& root) {
         root.addComponent<Explosion>()->playSound = false;
         Scene& scene = root.scene();
-        GameObject* flash = scene.createObject("flash", &root.transform());
-        burst(*flash, "Particles/Additive", {1.0f, 0.95f, 0.8f, 1.0f}, 1, 0.35f, 0.0f, 0.15f);
+        burst(root, "Particles/Additive", {1.0f, 0.95f, 0.8f, 1.0f}, 1, 0.35f, 0.0f, 0.15f);
         GameObject* sparks = scene.createObject("sparks", &root.transform());
         ParticleSystem* s =
             burst(*sparks, "Particles/Additive", {1.0f, 0.8f, 0.4f, 1.0f}, 14, 0.03f, 0.8f, 0.4f);

@@ -12,7 +12,7 @@ namespace orbiclast {
 namespace {
 
 // The bomb tool's own projectile against the game's planet collider.
-class BombArrival : public test::GameSceneFixture {
+class BombFlight : public test::GameSceneFixture {
 protected:
     Bomb* launch(const glm::vec3& from, const glm::vec3& target) {
         static const TemplateRef bomb = [] {
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(BombArrival, EveryBombAimedAtThePlanetArrivesWhateverItsPath) {
+TEST_F(BombFlight, EveryBombAimedAtThePlanetArrivesWhateverItsPath) {
     // Bombs from all round the planet, aimed at points spread over the visible cap, so their
     // paths meet the surface at every phase of a physics step.
     std::vector<Ref<Bomb>> bombs;
@@ -51,7 +51,7 @@ TEST_F(BombArrival, EveryBombAimedAtThePlanetArrivesWhateverItsPath) {
     EXPECT_EQ(arrived, kCount) << "bombs passed through the planet";
 }
 
-TEST_F(BombArrival, ASpentBombIsBlackenedAndItsFuseOut) {
+TEST_F(BombFlight, ASpentBombIsBlackenedAndItsFuseOut) {
     const Ref<Bomb> bomb(launch({0.0f, 0.0f, -4.5f}, {0.0f, 0.0f, 0.0f}));
     GameObject& o = bomb->gameObject();
     auto fuseLit = [&] {
