@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "camera/SCameraControl.h"
 #include "content/CountryPanel.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -126,6 +127,18 @@ glm::vec4 GameLayout::freePixels() const {
 void GameLayoutControl::lateUpdate() {
     const glm::ivec2 screen{Screen::width(), Screen::height()};
     if (screen != seenScreen_ || uiScale != seenScale_) applyNow();
+    const GameObject* r = ring.get();
+    const bool ringed = r && r->activeSelf();
+    if (ringed != ringed_) {
+        ringed_ = ringed;
+        // Stand back for the ring, and come back to the usual place without it.
+        if (GameObject* p = pivot.get()) {
+            if (auto* orbit = p->getComponent<SCameraControl>()) {
+                const float k = ringed ? kRingDistance / kRestDistance : 1.0f;
+                orbit->setCameraPosition({0.27f, 0.0f, -kRestDistance * k}, -2.0f * k, -7.0f * k);
+            }
+        }
+    }
     frameCamera();
 }
 
@@ -208,10 +221,15 @@ void GameLayoutControl::frameCamera() {
     const float w = static_cast<float>(std::max(1, Screen::width()));
     const float h = static_cast<float>(std::max(1, Screen::height()));
     const glm::vec4 free = layout_.freePixels();
-    const float fit = std::max(8.0f, std::min(free.z, free.w));
-    // The planet's half-width at the rest distance, as a tangent, fills half the fit.
-    const float reach = std::tan(std::asin(std::min(0.95f, kFramedRadius / kRestDistance)));
-    const float tanHalf = reach * h / fit;
+    // The planet's half-height at the rest distance, as a tangent, fills half the free height;
+    // its half-width (or the ring's) half the free width.
+    const float rest = ringed_ ? kRingDistance : kRestDistance;
+    // The tilted ring rises a little above and below the globe.
+    const float reachY =
+        std::tan(std::asin(std::min(0.95f, kFramedRadius / rest))) * (ringed_ ? 1.2f : 1.0f);
+    const float reachX = ringed_ ? kRingReach / rest : reachY;
+    const float tanHalf =
+        std::max(reachY * h / std::max(8.0f, free.w), reachX * h / std::max(8.0f, free.z));
     cam->fieldOfView = glm::degrees(2.0f * std::atan(tanHalf));
     const glm::vec2 target{(free.x + free.z * 0.5f) / w * 2.0f - 1.0f,
                            (free.y + free.w * 0.5f) / h * 2.0f - 1.0f};

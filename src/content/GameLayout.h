@@ -68,11 +68,16 @@ class GameLayoutControl : public Component {
 public:
     static constexpr float kRestDistance = 4.5f;  // camera depth the framing is made for
     static constexpr float kFramedRadius = 2.2f;  // planet and atmosphere, a little margin
+    // With a ring the camera stands back this much farther (the ring reaches past the usual
+    // camera place) and the framing also fits the ring's width.
+    static constexpr float kRingDistance = 10.0f;
+    static constexpr float kRingReach = 5.3f;  // outer edge, with room for perspective
 
     float uiScale = 1.0f;
     Ref<Canvas> canvas;
     Ref<Camera> camera;
     Ref<GameObject> pivot;
+    Ref<GameObject> ring;  // the planet's ring, active on a ringed planet
 
     void lateUpdate() override;
     void applyNow();
@@ -85,6 +90,7 @@ private:
     GameLayout layout_;
     glm::ivec2 seenScreen_{-1};
     float seenScale_ = -1.0f;
+    bool ringed_ = false;
 };
 
 }  // namespace orbiclast

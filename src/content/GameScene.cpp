@@ -106,7 +106,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
 
     auto ringMaterial = texturedMaterial("Ring", assets.ring);
     GameObject* ring = meshObject(scene, "Ring", &planet->transform(),
-                                  Shapes::annulus(1.25f, 1.75f, 128), ringMaterial);
+                                  Shapes::annulus(1.24f, 2.27f, 160), ringMaterial);
     // Tilted about both horizontal axes: the parent's quality turn swaps which one faces the view.
     ring->transform().setLocalEulerAngles({-18.0f, 0.0f, -18.0f});
     ring->setActive(false);

@@ -201,6 +201,7 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
     layout->canvas = canvas;
     if (GameObject* cam = scene.find("Main Camera")) layout->camera = cam->getComponent<Camera>();
     layout->pivot = scene.find("CameraPivot");
+    layout->ring = scene.find("Ring", true);
 }
 
 }  // namespace orbiclast
