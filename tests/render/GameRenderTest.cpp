@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "camera/SCameraControl.h"
@@ -211,6 +212,27 @@ TEST_P(GameRender, SaturnsRingCrossesInFrontOfTheGlobeAndHidesBehindItAndFitsThe
     for (int x = 0; x < kWidth; ++x)
         edge += (differs(x, 0) ? 1 : 0) + (differs(x, kHeight - 1) ? 1 : 0);
     EXPECT_EQ(edge, 0) << "the ring runs off the view";
+}
+
+TEST_P(GameRender, AnIceWorldInFullSunIsNotBlownOut) {
+    build(GetParam(), 12);  // Eris
+    const auto shot = frames(2);
+    const glm::vec3 centre = camera->worldToScreenPoint(glm::vec3(0.0f));
+    const float disc = std::abs(
+        camera->worldToScreenPoint(camera->transform().rotation() * glm::vec3(0, 2.0f, 0)).y -
+        centre.y);
+    int inside = 0;
+    int clipped = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (glm::length(glm::vec2(x, y) - glm::vec2(centre)) > 0.9f * disc) continue;
+            ++inside;
+            const glm::vec4 c = shot->getPixel(x, y);
+            if (std::min({c.x, c.y, c.z}) > 0.97f) ++clipped;
+        }
+    }
+    ASSERT_GT(inside, 1000);
+    EXPECT_LT(clipped, inside / 50) << "pure white over much of the globe";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothQualities, GameRender, ::testing::Values("high", "low"));
