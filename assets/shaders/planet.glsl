@@ -90,6 +90,10 @@ void main() {
         color += u_lightColor * highlight * water * 0.7;
     }
 
+    // A soft shoulder instead of clipping: bright ice worlds keep their relief in full sun.
+    vec3 over = max(color - 0.72, 0.0);
+    color = min(color, 0.72) + over / (1.0 + over * 3.6);
+
     // Green without red is core; white (a mesh without colours) and red are surface.
     float core = clamp(v_color.g - v_color.r, 0.0, 1.0);
 

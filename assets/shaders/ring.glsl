@@ -1,4 +1,6 @@
-// A flat translucent ring lit from both sides: _MainTex times _Color.
+// A flat translucent ring lit from both sides: _MainTex times _Color. The ring is centred on
+// its planet and scaled with it, so the model matrix also gives the globe (centre, and radius
+// as one unit of the model's scale) whose shadow falls across the ring.
 
 #ifdef VERTEX
 layout(location = 0) in vec3 a_position;
@@ -12,11 +14,16 @@ uniform mat3 u_normalMatrix;
 
 out vec3 v_normal;
 out vec2 v_uv;
+out vec3 v_world;
+flat out vec4 v_globe;  // centre and radius, world units
 
 void main() {
     v_normal = u_normalMatrix * a_normal;
     v_uv = a_uv;
-    gl_Position = u_proj * u_view * u_model * vec4(a_position, 1.0);
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_globe = vec4(u_model[3].xyz, length(u_model[0].xyz));
+    gl_Position = u_proj * u_view * world;
 }
 #endif
 
@@ -29,11 +36,19 @@ uniform vec3 u_ambient;
 
 in vec3 v_normal;
 in vec2 v_uv;
+in vec3 v_world;
+flat in vec4 v_globe;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
     vec4 albedo = texture(_MainTex, v_uv) * _Color;
     float diffuse = abs(dot(normalize(v_normal), u_lightDir));
-    fragColor = vec4(albedo.rgb * (u_ambient + u_lightColor * (0.35 + 0.65 * diffuse)), albedo.a);
+    // The globe's shadow: the ray towards the light passes within the radius of the centre.
+    vec3 d = v_world - v_globe.xyz;
+    float along = -dot(d, u_lightDir);
+    float miss = length(d + along * u_lightDir);
+    float lit = along > 0.0 ? smoothstep(v_globe.w * 0.97, v_globe.w * 1.03, miss) : 1.0;
+    vec3 light = u_ambient + u_lightColor * (0.35 + 0.65 * diffuse) * lit;
+    fragColor = vec4(albedo.rgb * light, albedo.a);
 }
 #endif

@@ -101,7 +101,7 @@ void CasualtyPanel::apply() {
     // The panel grows with its rows up to its full height, then scrolls.
     const float needed = 20.0f + kRowStep * static_cast<float>(rows.size());
     if (auto* rt = area->getComponent<RectTransform>()) {
-        rt->sizeDelta.y = std::min(kMaxPanelHeight, needed + kTitleHeight + 12.0f);
+        rt->sizeDelta.y = std::min(maxHeight_, needed + kTitleHeight + 12.0f);
     }
     const auto* view = viewport.get() ? viewport->getComponent<RectTransform>() : nullptr;
     const float visible = view ? view->size().y : 0.0f;
@@ -188,7 +188,7 @@ void addCountryMapAndBoard(Scene& scene, CountryFinder& finder, Transform& canva
     control->content = rows;
     control->total = total;
 
-    // Borders, bottom left above the tool bar.
+    // Borders; the game layout puts it in the row of top controls.
     GameObject* button = scene.createObject("Borders", &canvas);
     place(button, {0.0f, 0.0f}, {0.0f, 0.0f}, {150.0f, 48.0f}, {12.0f, 128.0f});
     button->addComponent<Image>()->color = kPanel;

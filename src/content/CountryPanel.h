@@ -28,11 +28,17 @@ public:
 
     void update() override;
     float scroll() const { return scroll_; }
+    // The layout gives the board less height on short screens; it redraws at the next update.
+    void setMaxHeight(float height) {
+        maxHeight_ = height;
+        seenVersion_ = ~0ull;
+    }
 
 private:
     void apply();
 
     uint64_t seenVersion_ = ~0ull;
+    float maxHeight_ = 440.0f;
     float scroll_ = 0.0f;
     bool dragging_ = false;
     float dragFromY_ = 0.0f;

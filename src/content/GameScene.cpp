@@ -7,20 +7,20 @@
 #include "ads/RewardedVideoAds.h"
 #include "camera/SCameraControl.h"
 #include "content/AdOverlay.h"
+#include "content/CountryPanel.h"
 #include "content/DamageCamera.h"
 #include "content/GameAssets.h"
 #include "content/GameTools.h"
 #include "content/GameUi.h"
-#include "content/ProcgenScenes.h"
 #include "content/MenuUi.h"
+#include "content/ProcgenScenes.h"
 #include "content/Shapes.h"
 #include "content/SoundObjects.h"
-#include "content/CountryPanel.h"
 #include "countries/CountryFinder.h"
-#include "planet/EarthNightLights.h"
 #include "deformation/MakeHole.h"
 #include "menu/MenuController.h"
 #include "planet/Decorations.h"
+#include "planet/EarthNightLights.h"
 #include "planet/SAtmosphere.h"
 #include "planet/SPlanetRenderer.h"
 #include "platform/Camera.h"
@@ -33,6 +33,8 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/SphereCollider.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
 #include "state/SInitializer.h"
 
 namespace orbiclast {
@@ -60,14 +62,15 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     GameObject* world = scene.createObject("World");
     Transform* root = &world->transform();
 
-    GameObject* sun = scene.createObject("Sun", root);
-    // Sunlight from the upper left, behind the camera, so the face the player sees is lit.
-    sun->transform().lookAt({0.45f, -0.3f, 1.0f});
-    sun->addComponent<Light>()->intensity = 1.15f;
-
     // Camera pivot at the planet's centre; the camera sits on its negative depth axis.
     GameObject* pivot = scene.createObject("CameraPivot", root);
     auto* cameraControl = pivot->addComponent<SCameraControl>();
+    // Sunlight from the upper left, behind the camera, so the face the player sees is lit. It
+    // turns with the pivot: after an orbit the face in view is still the day side, at a slant
+    // that shows relief, with the night side at the far limb.
+    GameObject* sun = scene.createObject("Sun", &pivot->transform());
+    sun->transform().lookAt({0.45f, -0.3f, 1.0f});
+    sun->addComponent<Light>()->intensity = 1.15f;
     GameObject* cameraObject = scene.createObject("Main Camera", &pivot->transform());
     cameraObject->setTag(Camera::kMainCameraTag);
     cameraObject->transform().setLocalPosition({0.27f, 0.0f, -4.5f});
@@ -109,7 +112,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
 
     auto ringMaterial = texturedMaterial("Ring", assets.ring);
     GameObject* ring = meshObject(scene, "Ring", &planet->transform(),
-                                  Shapes::annulus(1.25f, 1.75f, 128), ringMaterial);
+                                  Shapes::annulus(1.24f, 2.27f, 160), ringMaterial);
     // Tilted about both horizontal axes: the parent's quality turn swaps which one faces the view.
     ring->transform().setLocalEulerAngles({-18.0f, 0.0f, -18.0f});
     ring->setActive(false);
@@ -186,6 +189,19 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
         addCountryMapAndBoard(scene, *planet->getComponent<CountryFinder>(), canvas->transform());
     }
     addLabMenu(scene);
+    // The menu and share buttons join the game canvas's top row, which lays them out with the
+    // other controls for every window shape.
+    if (GameObject* canvas = scene.find("Canvas")) {
+        for (const char* name : {"PlanetName", "Planets", "Roadmap", "Settings", "Share"}) {
+            GameObject* control = scene.find(name);
+            if (!control) continue;
+            control->transform().setParent(&canvas->transform(), false);
+            // The game canvas's look: its panel colour and size of text.
+            if (auto* image = control->getComponent<Image>())
+                image->color = {0.06f, 0.08f, 0.14f, 0.72f};
+            for (Text* text : control->getComponentsInChildren<Text>(true)) text->fontSize = 18.0f;
+        }
+    }
 }
 
 void registerScenes() {

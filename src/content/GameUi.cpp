@@ -1,8 +1,10 @@
 #include "content/GameUi.h"
 
 #include "content/GameAssets.h"
+#include "content/GameLayout.h"
 #include "content/ToolList.h"
 #include "menu/MenuController.h"
+#include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr glm::vec4 kPanel{0.06f, 0.08f, 0.14f, 0.72f};
 constexpr glm::vec4 kSelected{0.95f, 0.55f, 0.12f, 0.92f};
 constexpr glm::vec4 kLabel{0.92f, 0.95f, 1.0f, 1.0f};
+constexpr glm::vec4 kBadge{0.0f, 0.0f, 0.0f, 0.55f};
 
 RectTransform* place(GameObject* o, glm::vec2 anchor, glm::vec2 size, glm::vec2 position) {
     auto* rt = o->addComponent<RectTransform>();
@@ -69,8 +72,27 @@ void ToolBar::update() {
     static constexpr Key kKeys[kToolCount] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4,
                                               Key::Num5, Key::Num6, Key::Num7, Key::Num8,
                                               Key::Num9, Key::Num0};
+    bool keyboard = false;
     for (int i = 0; i < kToolCount; ++i) {
-        if (Input::getKeyDown(kKeys[i])) select(i);
+        if (Input::getKeyDown(kKeys[i])) {
+            select(i);
+            keyboard = true;
+        }
+    }
+    // The key badges are for keyboard and mouse players: a finger hides them until the mouse
+    // moves or a key is pressed again.
+    const glm::vec2 mouse(Input::mousePosition());
+    if (Input::touchCount() > 0) {
+        touchInput_ = true;
+    } else if (keyboard || mouse != lastMouse_ || Input::getAxis("Mouse ScrollWheel") != 0.0f) {
+        touchInput_ = false;
+    }
+    lastMouse_ = mouse;
+    if (touchInput_ != badgesHidden_) {
+        badgesHidden_ = touchInput_;
+        for (auto& badge : badges) {
+            if (GameObject* b = badge.get()) b->setActive(!badgesHidden_);
+        }
     }
     const EffectsController* controller = tools.get();
     const int selected = controller ? static_cast<int>(controller->selectedTool) : -1;
@@ -81,6 +103,14 @@ void ToolBar::update() {
             image->color = i == selected ? kSelected : kPanel;
         }
     }
+}
+
+void SceneModeButton::update() {
+    const GameObject* s = sphere.get();
+    const bool on = s && s->activeSelf();
+    if (on == shownOn_) return;
+    shownOn_ = on;
+    if (Image* image = background.get()) image->color = on ? kSelected : kPanel;
 }
 
 void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs) {
@@ -115,10 +145,24 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
         GameObject* name = scene.createObject("Name", &b->transform());
         place(name, {0.5f, 0.0f}, {112.0f, 28.0f}, {0.0f, 4.0f});
         auto* text = name->addComponent<Text>();
-        text->text = std::string(tool.label) + " " + std::to_string((i + 1) % 10);
+        text->text = tool.label;
         text->fontSize = 14.0f;
         text->alignment = TextAnchor::MiddleCenter;
         text->color = kLabel;
+
+        // The key that selects the tool, as a small badge in the top-right corner.
+        GameObject* badge = scene.createObject("Key", &b->transform());
+        auto* badgeRect = badge->addComponent<RectTransform>();
+        badgeRect->anchorMin = badgeRect->anchorMax = badgeRect->pivot = {1.0f, 1.0f};
+        badgeRect->sizeDelta = {20.0f, 20.0f};
+        badgeRect->setAnchoredPosition({-2.0f, -2.0f});
+        auto* badgeImage = badge->addComponent<Image>();
+        badgeImage->color = kBadge;
+        badgeImage->raycastTarget = false;
+        Text* digit = label(scene, badge, std::to_string((i + 1) % 10), 13.0f);
+        digit->gameObject().getComponent<RectTransform>()->stretch(0.0f);
+        digit->wrap = false;
+        toolBar->badges[static_cast<size_t>(i)] = badge;
     }
 
     // Planet stepping, top right.
@@ -136,8 +180,20 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
 
     // Scene mode, top left (the quality switch is in the settings panel).
     const glm::vec2 topLeft{0.0f, 1.0f};
-    textButton(scene, root, "Scene Mode", topLeft, {150, 48}, {12, -12},
-               [initializer] { if (initializer) initializer->changeSceneMode(); });
+    Button* sceneMode =
+        textButton(scene, root, "Scene Mode", topLeft, {150, 48}, {12, -12}, [initializer] {
+            if (initializer) initializer->changeSceneMode();
+        });
+    auto* modeLook = sceneMode->gameObject().addComponent<SceneModeButton>();
+    modeLook->background = sceneMode->gameObject().getComponent<Image>();
+    modeLook->sphere = scene.find("BackgroundSphere", true);
+    // Places all of the above (and the board, Borders and the lab list added later) for the
+    // window's size, and frames the planet in the space they leave.
+    auto* layout = canvasObject->addComponent<GameLayoutControl>();
+    layout->canvas = canvas;
+    if (GameObject* cam = scene.find("Main Camera")) layout->camera = cam->getComponent<Camera>();
+    layout->pivot = scene.find("CameraPivot");
+    layout->ring = scene.find("Ring", true);
 }
 
 }  // namespace orbiclast

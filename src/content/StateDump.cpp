@@ -9,6 +9,7 @@
 #include "content/AttackerDump.h"
 #include "content/ProcgenScenes.h"
 #include "content/MenuStateDump.h"
+#include "content/UiState.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -17,9 +18,9 @@
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
-#include "tools/Bomb.h"
 #include "state/StrikeLog.h"
 #include "tools/Beam.h"
+#include "tools/Bomb.h"
 #include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 #include "tools/Missile.h"
@@ -155,6 +156,7 @@ std::string dumpGameState(const Scene& scene) {
     addProcgenState(scene, out);
     out["menu"] = dumpMenuState(scene);
     out["ads"] = dumpAdsState(scene);
+    addUiState(scene, out);
     return Json::dump(out);
 }
 

@@ -11,6 +11,30 @@
 
 namespace orbiclast {
 
+glm::vec4 SPlanetRenderer::cloudLook(int index) {
+    switch (index) {
+        case 2:
+            return {1.0f, 1.0f, 1.0f, 0.9f};  // Earth's weather
+        case 1:
+            return {1.0f, 0.93f, 0.72f, 1.0f};  // Venus under its veil
+        case 3:
+            return {1.0f, 0.85f, 0.7f, 0.18f};  // thin Martian haze
+        case 4:
+            return {0.95f, 0.82f, 0.62f, 0.35f};  // the gas giants' banded haze
+        case 5:
+            return {1.0f, 0.92f, 0.75f, 0.3f};
+        case 6:
+            return {0.75f, 0.95f, 1.0f, 0.3f};
+        case 7:
+            return {0.6f, 0.75f, 1.0f, 0.35f};
+        case 9:
+        case 10:
+            return {1.0f, 1.0f, 1.0f, 0.6f};  // made-up worlds keep some weather
+        default:
+            return {1.0f, 1.0f, 1.0f, 0.0f};  // airless: nothing to see
+    }
+}
+
 void SPlanetRenderer::start() {
     // Markers are placed by the quality's mapping from the first frame on, also when the game
     // starts on "low" and no quality switch happens.
@@ -35,6 +59,12 @@ void SPlanetRenderer::drawPlanet() {
         material->setInt("is_earth", planet->index == 2 ? 1 : 0);
     }
     if (Transform* ring = transform().getChild(0)) ring->gameObject().setActive(planet->index == 5);
+    // The cloud object stays; what shows of it belongs to the planet.
+    if (Transform* clouds = transform().getChild(1)) {
+        if (auto* r = clouds->gameObject().getComponent<MeshRenderer>()) {
+            if (Material* m = r->material()) m->setColor(cloudLook(planet->index));
+        }
+    }
     if (material) {
         material->setFloat("ContinentShape", planet->continentType);
         const auto tile = static_cast<float>(planet->tile);

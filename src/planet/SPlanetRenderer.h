@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     // vertical axis; any other value the low one and +90.
     void setQuality(const std::string& quality);
     void hideClouds();
+    // The cloud layer's tint and opacity on each planet (index as in the planet list).
+    static glm::vec4 cloudLook(int index);
     void showClouds();
 
     Material* material = nullptr;  // the planet's own instance, taken on every draw

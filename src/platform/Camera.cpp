@@ -61,6 +61,16 @@ glm::mat4 Camera::worldToCameraMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix() const {
+    glm::mat4 p = centredProjection();
+    // clip.xy += shift * clip.w, which moves the divided picture by the shift.
+    for (int c = 0; c < 4; ++c) {
+        p[c][0] += lensShift.x * p[c][3];
+        p[c][1] += lensShift.y * p[c][3];
+    }
+    return p;
+}
+
+glm::mat4 Camera::centredProjection() const {
     const float n = std::max(1e-5f, nearClipPlane);
     const float f = std::max(n + 1e-4f, farClipPlane);
     if (orthographic) {
@@ -73,7 +83,7 @@ glm::mat4 Camera::projectionMatrix() const {
 }
 
 glm::vec3 Camera::viewportToWorldPoint(const glm::vec3& vp) const {
-    const glm::vec2 ndc(vp.x * 2.0f - 1.0f, vp.y * 2.0f - 1.0f);
+    const glm::vec2 ndc = glm::vec2(vp.x * 2.0f - 1.0f, vp.y * 2.0f - 1.0f) - lensShift;
     glm::vec3 local;
     if (orthographic) {
         local = {ndc.x * orthographicSize * aspect(), ndc.y * orthographicSize, vp.z};
@@ -96,6 +106,7 @@ glm::vec3 Camera::worldToViewportPoint(const glm::vec3& world) const {
         const float z = std::abs(local.z) < 1e-20f ? 1e-20f : local.z;
         ndc = {local.x / (z * tanHalf * aspect()), local.y / (z * tanHalf)};
     }
+    ndc += lensShift;
     return {(ndc.x + 1.0f) * 0.5f, (ndc.y + 1.0f) * 0.5f, local.z};
 }
 

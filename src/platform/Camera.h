@@ -59,6 +59,9 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     glm::vec4 backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // normalized viewport x, y, width, height
+    // Moves the whole picture by this much of normalized device space (-1..1 across the view):
+    // an off-centre frustum, so a subject can sit in the middle of part of the screen.
+    glm::vec2 lensShift{0.0f};
     std::shared_ptr<RenderTexture> targetTexture;
     TransparencySortMode transparencySortMode = TransparencySortMode::Default;
     // Drawn for CameraClearFlags::Skybox; null means RenderSettings::skybox().
@@ -108,6 +111,9 @@ public:
     static Camera* main(const Scene& scene);
     // Enabled cameras on active objects, in drawing order.
     static std::vector<Camera*> allCameras(const Scene& scene);
+
+private:
+    glm::mat4 centredProjection() const;
 };
 
 }  // namespace orbiclast

@@ -4,6 +4,8 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
 #include "platform/Rigidbody.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -31,7 +33,7 @@ void Bomb::startMove() {
 void Bomb::fixedUpdate() {
     if (!move || arrived_) return;
     flightTime_ += Time::deltaTime();
-    if (flightTime_ >= kFlightSeconds) {
+    if (flightTime_ >= kFlightSeconds || glm::length(transform().position()) > kFarDistance) {
         Log::debug("bomb touched nothing; removed");
         scene().destroy(&gameObject());
     }
@@ -43,6 +45,14 @@ void Bomb::onTriggerEnter(Collider& /*other*/) {
         body->setVelocity(glm::vec3(0.0f));
     if (arrived_) return;
     arrived_ = true;
+    for (ParticleSystem* fuse : gameObject().getComponentsInChildren<ParticleSystem>()) {
+        fuse->stop(true, false);
+    }
+    if (spentMaterial) {
+        if (auto* renderer = gameObject().getComponent<MeshRenderer>()) {
+            renderer->setSharedMaterial(spentMaterial);
+        }
+    }
     if (arrivalEffect) {
         const Transform& t = transform();
         GameObject* effect = scene().instantiate(*arrivalEffect);

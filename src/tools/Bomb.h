@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/Component.h"
+#include "platform/Material.h"
 #include "platform/Ray.h"
 #include "platform/RaycastHit.h"
 #include "platform/Template.h"
@@ -19,15 +20,18 @@ class Rigidbody;
 // contact is its arrival: it creates `arrivalEffect` at its own world position, with the
 // effect's rotation from the template, as a scene root. That effect is what a player sees and
 // hears of the landing (the game's template: a small flash and a thud); a bomb makes no
-// crater, marker or country damage and stays where it stopped. A bomb that has touched
-// nothing `kFlightSeconds` after `startMove` (it missed, or was aimed at something that moved
-// away) destroys itself, so none flies for ever.
+// crater, marker or country damage and stays where it stopped, its fuse out (every particle
+// system under it stops) and, with `spentMaterial`, blackened. A bomb that has touched nothing
+// `kFlightSeconds` after `startMove` (it missed, or was aimed at something that moved away),
+// or that gets `kFarDistance` from the planet's centre (the world origin), destroys itself, so
+// none flies for ever and misses do not pile up.
 //
 // The template gives the object a trigger collider and a Rigidbody (without gravity, or the
 // stopped bomb sinks on).
 class Bomb : public Component {
 public:
     static constexpr float kFlightSeconds = 10.0f;
+    static constexpr float kFarDistance = 20.0f;
 
     float speed = 300.0f;  // magnitude of the launch force
     glm::vec3 targetLocation{0.0f};
@@ -36,6 +40,7 @@ public:
     Ray ray;
     glm::vec3 direction{0.0f};  // unit vector towards the aim point at aiming time
     TemplateRef arrivalEffect;  // none: the bomb only stops
+    MaterialRef spentMaterial;  // none: the bomb keeps its look
 
     // Stores the aim point, turns the object's +z away from it (the tail leads; up = world
     // up) and stores the unit vector towards it.

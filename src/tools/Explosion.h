@@ -1,14 +1,37 @@
 #pragma once
 
+#include <glm/vec4.hpp>
+
 #include "platform/Component.h"
 
 namespace orbiclast {
 
-// Plays the explosion sound once, when the effect object carrying it starts (smoke of a
-// missile impact). Silent when no sound singleton exists.
+// A blast on the planet's surface. When its object starts it plays the explosion sound (unless
+// `playSound` is off; silent when no sound singleton exists) and turns the object so its local
+// +z points away from the planet's centre (the world origin): its cone emitters then throw
+// sparks and smoke up from the ground and its shockwave ring lies flat on it.
 class Explosion : public Component {
 public:
+    bool playSound = true;
+
     void start() override;
+};
+
+// A flat ring that grows from `startScale` to `endScale` of its size over `seconds` while it
+// fades out, then hides itself: the ground's shockwave. Its material is its own copy.
+class Shockwave : public Component {
+public:
+    float seconds = 0.35f;
+    float startScale = 0.15f;
+    float endScale = 1.0f;
+    glm::vec4 color{1.0f, 0.8f, 0.5f, 0.9f};
+
+    void update() override;
+
+    float age() const { return age_; }
+
+private:
+    float age_ = 0.0f;
 };
 
 }  // namespace orbiclast

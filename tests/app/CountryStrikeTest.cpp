@@ -16,7 +16,7 @@ namespace {
 TEST(CountryStrike, ARocketOnIndiaChargesIndia) {
     test::TempDir dir;
     const std::string script = (dir.path() / "india.txt").string();
-    std::ofstream(script) << "0 key 3\n5 press 500 200\n6 release 500 200\n";
+    std::ofstream(script) << "0 key 3\n5 press 535 245\n6 release 535 245\n";
     const std::string dump = (dir.path() / "state.json").string();
     const std::string command = std::string("ORBICLAST_CACHE_DIR=") + ORBICLAST_TEST_CACHE + " " +
                                 ORBICLAST_BINARY + " --headless --frames 240 --script " + script +

@@ -161,8 +161,8 @@ TEST(Startup, ReplayVerbsSelectToolsAndPressButtonsByNameOrLabel) {
     };
     // Frame 0 runs before the game's objects have started, so the scripts begin at frame 1.
     const Case cases[] = {
-        {"1 click Rocket\n", "ROCKET"},                   // object name
-        {"1 click Ice Laser 5  # label\n", "ICE_LASER"},  // label, spaces kept
+        {"1 click Rocket\n", "ROCKET"},  // object name
+        {"1 click Ice Laser  # spaces kept\n", "ICE_LASER"},
         {"1 select rocket\n", "ROCKET"},
         {"1 select 2\n", "ROCKET"},
         {"1 click Rocket\n2 select no such tool\n", "WATER"},

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <memory>
 
+#include "camera/SCameraControl.h"
 #include "content/GameAssets.h"
 #include "content/GameScene.h"
 #include "content/PlanetMesh.h"
 #include "planet/SPlanetRenderer.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Physics.h"
 #include "platform/RecordingAnalytics.h"
 #include "platform/Services.h"
@@ -129,6 +132,107 @@ TEST_P(GameRender, AMarkerAtTheMappedPointDarkensTheHitSurface) {
     // Far from the marker the surface is as it was.
     const glm::vec3 elsewhere = pixelOf(100.0f, 20.0f);
     EXPECT_NEAR(brightness(at(*after, elsewhere)), brightness(at(*before, elsewhere)), 0.05f);
+}
+
+TEST_P(GameRender, TheFaceInViewStaysLitWhileTheCameraOrbits) {
+    build(GetParam());
+    auto* orbit = ts.scene().find("CameraPivot")->getComponent<SCameraControl>();
+    ASSERT_NE(orbit, nullptr);
+    // Mean brightness of a patch around the point of the globe nearest the camera.
+    auto facing = [&] {
+        const auto shot = frames(2);
+        const glm::vec3 near =
+            camera->worldToScreenPoint(glm::normalize(camera->transform().position()) * 2.0f);
+        float sum = 0.0f;
+        int n = 0;
+        for (int dy = -20; dy <= 20; dy += 5) {
+            for (int dx = -20; dx <= 20; dx += 5) {
+                sum += brightness(at(*shot, near + glm::vec3(dx, dy, 0)));
+                ++n;
+            }
+        }
+        return sum / static_cast<float>(n);
+    };
+    const float front = facing();
+    EXPECT_GT(front, 0.15f);
+    for (const float turn : {90.0f, 90.0f, 90.0f}) {
+        orbit->rotateCamera(turn, 0.0f);
+        EXPECT_GT(facing(), 0.6f * front) << "the side in view went dark after an orbit";
+    }
+    orbit->rotateCamera(0.0f, 60.0f);
+    EXPECT_GT(facing(), 0.6f * front) << "dark after looking from below";
+}
+
+TEST_P(GameRender, SaturnsRingCrossesInFrontOfTheGlobeAndHidesBehindItAndFitsTheView) {
+    build(GetParam(), 5);
+    GameObject* ring = ts.scene().find("Ring");
+    ASSERT_NE(ring, nullptr);
+    frames(2);  // the camera stands back for the ring
+    const auto with = frames(1);
+    keep(*with, "saturn");
+    ring->getComponent<MeshRenderer>()->setEnabled(false);
+    const auto without = frames(1);
+    auto differs = [&](int x, int y) {
+        const glm::vec4 a = with->getPixel(x, y);
+        const glm::vec4 b = without->getPixel(x, y);
+        return std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z) > 0.06f;
+    };
+    // Points of the ring's middle circle that fall on the globe's disc: the near ones show the
+    // ring, the far ones the globe.
+    const glm::vec3 centre = camera->worldToScreenPoint(glm::vec3(0.0f));
+    const float disc = std::abs(
+        camera->worldToScreenPoint(camera->transform().rotation() * glm::vec3(0, 2.0f, 0)).y -
+        centre.y);
+    const float toCentre = glm::length(camera->transform().position());
+    int near = 0, nearShown = 0, far = 0, farHidden = 0;
+    for (int i = 0; i < 360; i += 3) {
+        const float a = glm::radians(static_cast<float>(i));
+        const glm::vec3 p =
+            ring->transform().transformPoint(glm::vec3(std::cos(a), 0.0f, std::sin(a)) * 1.7f);
+        const glm::vec3 sp = camera->worldToScreenPoint(p);
+        if (glm::length(glm::vec2(sp - centre)) > 0.85f * disc) continue;
+        const int x = static_cast<int>(sp.x);
+        const int y = static_cast<int>(sp.y);
+        if (glm::length(camera->transform().position() - p) < toCentre) {
+            ++near;
+            nearShown += differs(x, y) ? 1 : 0;
+        } else {
+            ++far;
+            farHidden += differs(x, y) ? 0 : 1;
+        }
+    }
+    ASSERT_GT(near, 3);
+    ASSERT_GT(far, 3);
+    EXPECT_GE(nearShown, near * 6 / 10) << "the near arc does not pass in front of the globe";
+    EXPECT_EQ(farHidden, far) << "the far arc shows through the globe";
+    // Nothing of the ring on the window's edges.
+    int edge = 0;
+    for (int y = 0; y < kHeight; ++y)
+        edge += (differs(0, y) ? 1 : 0) + (differs(kWidth - 1, y) ? 1 : 0);
+    for (int x = 0; x < kWidth; ++x)
+        edge += (differs(x, 0) ? 1 : 0) + (differs(x, kHeight - 1) ? 1 : 0);
+    EXPECT_EQ(edge, 0) << "the ring runs off the view";
+}
+
+TEST_P(GameRender, AnIceWorldInFullSunIsNotBlownOut) {
+    build(GetParam(), 12);  // Eris
+    const auto shot = frames(2);
+    const glm::vec3 centre = camera->worldToScreenPoint(glm::vec3(0.0f));
+    const float disc = std::abs(
+        camera->worldToScreenPoint(camera->transform().rotation() * glm::vec3(0, 2.0f, 0)).y -
+        centre.y);
+    int inside = 0;
+    int clipped = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (glm::length(glm::vec2(x, y) - glm::vec2(centre)) > 0.9f * disc) continue;
+            ++inside;
+            const glm::vec4 c = shot->getPixel(x, y);
+            if (std::min({c.x, c.y, c.z}) > 0.97f) ++clipped;
+        }
+    }
+    ASSERT_GT(inside, 1000);
+    EXPECT_LT(clipped, inside / 50) << "pure white over much of the globe";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothQualities, GameRender, ::testing::Values("high", "low"));

@@ -28,12 +28,15 @@ protected:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 360;
 
+    // A test of another window shape overrides this.
+    virtual glm::ivec2 windowSize() const { return {kWidth, kHeight}; }
+
     void SetUp() override {
         if (!SdlWindow::videoAvailable()) GTEST_SKIP() << "no display: rendering tests skipped";
         WindowDef def;
         def.title = "orbiclast render test";
-        def.width = kWidth;
-        def.height = kHeight;
+        def.width = windowSize().x;
+        def.height = windowSize().y;
         def.resizable = false;
         def.vsync = false;
         window = SdlWindow::open(def);

@@ -64,7 +64,8 @@ TEST_F(ProjectilesTest, ProjectilesThatTouchNothingAreGoneTenSecondsAfterLaunch)
     TemplateRef bombTemplate = makeTemplate("Bomb", [](GameObject& o) {
         o.addComponent<SphereCollider>(0.05f)->isTrigger = true;
         o.addComponent<Rigidbody>()->useGravity = false;
-        o.addComponent<Bomb>();
+        // Slow enough to stay near the planet for all ten seconds.
+        o.addComponent<Bomb>()->speed = 30.0f;
     });
     struct Case {
         const char* what;
@@ -91,6 +92,29 @@ TEST_F(ProjectilesTest, ProjectilesThatTouchNothingAreGoneTenSecondsAfterLaunch)
         t.simulate(0.2f);
         EXPECT_FALSE(alive) << c.what;
     }
+}
+
+TEST_F(ProjectilesTest, ABombThatMissesIsGoneOnceFarFromThePlanet) {
+    TemplateRef bombTemplate = makeTemplate("Bomb", [](GameObject& o) {
+        o.addComponent<SphereCollider>(0.05f)->isTrigger = true;
+        o.addComponent<Rigidbody>()->useGravity = false;
+        o.addComponent<Bomb>();  // 6 units per second
+    });
+    test::TestScene t(0.02f);
+    GameObject* o = t.scene().instantiate(*bombTemplate);
+    o->transform().setPosition({0.0f, 0.0f, -5.0f});
+    const Ref<GameObject> alive(o);
+    t.step(2);
+    o->getComponent<Bomb>()->setTargetLocation({0.0f, 1.0f, -10.0f});
+    o->getComponent<Bomb>()->startMove();
+    float gone = 0.0f;
+    while (alive && gone < 10.0f) {
+        EXPECT_LE(glm::length(o->transform().position()), Bomb::kFarDistance + 0.2f);
+        t.simulate(0.1f);
+        gone += 0.1f;
+    }
+    EXPECT_FALSE(alive);
+    EXPECT_LT(gone, 4.0f) << "removed by distance, long before its ten seconds";
 }
 
 TEST_F(ProjectilesTest, MissilesPassThroughEachOtherAndEndOnAnythingElse) {

@@ -13,6 +13,7 @@
 #include "platform/SphereCollider.h"
 #include "tools/Bomb.h"
 #include "tools/DissapearingObject.h"
+#include "tools/Explosion.h"
 
 namespace orbiclast {
 namespace {
@@ -37,28 +38,63 @@ void paintIcon(SpriteCanvas& c) {
 
 TemplateRef buildTemplate(const GameAssets& assets) {
     const auto iron = colour("Standard", {0.12f, 0.12f, 0.14f, 1.0f});
-    // The bomb's arrival: a short flash and a dull thud (the explosion's low thump, played
-    // quietly), no crater.
+    const auto soot = colour("Standard", {0.025f, 0.022f, 0.02f, 1.0f});
+    // The bomb's arrival: a flash, a shockwave over the ground, a puff of smoke and a dull
+    // thud (the explosion's low thump, played quietly); still no crater.
     const std::shared_ptr<const AudioClip> thud =
         assets.sounds.effects.size() > 12 ? assets.sounds.effects[12] : nullptr;
-    TemplateRef arrival = makeTemplate("bomb_arrival", [thud](GameObject& root) {
-        burst(root, "Particles/Additive", {1.0f, 0.85f, 0.5f, 1.0f}, 14, 0.12f, 0.35f, 0.35f);
+    const MeshRef ringMesh = Shapes::annulus(0.82f, 1.0f, 48);
+    const auto ringMaterial = colour("Particles/Additive", {1.0f, 0.85f, 0.55f, 0.6f});
+    TemplateRef arrival = makeTemplate("bomb_arrival", [=](GameObject& root) {
+        root.addComponent<Explosion>()->playSound = false;
+        Scene& scene = root.scene();
+        burst(root, "Particles/Additive", {1.0f, 0.95f, 0.8f, 1.0f}, 1, 0.35f, 0.0f, 0.15f);
+        GameObject* sparks = scene.createObject("sparks", &root.transform());
+        ParticleSystem* s =
+            burst(*sparks, "Particles/Additive", {1.0f, 0.8f, 0.4f, 1.0f}, 14, 0.03f, 0.8f, 0.4f);
+        s->shape.shape = ParticleSystem::Shape::Cone;
+        s->shape.angle = 60.0f;
+        GameObject* smoke = scene.createObject("smoke", &root.transform());
+        ParticleSystem* puff = burst(*smoke, "Particles/Alpha Blended", {0.22f, 0.21f, 0.2f, 0.7f},
+                                     12, 0.12f, 0.12f, 1.4f);
+        puff->shape.shape = ParticleSystem::Shape::Cone;
+        puff->shape.angle = 30.0f;
+        GameObject* ring = scene.createObject("shockwave", &root.transform());
+        ring->transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});  // flat on the ground
+        addMesh(*ring, ringMesh, ringMaterial);
+        auto* wave = ring->addComponent<Shockwave>();
+        wave->color = {1.0f, 0.85f, 0.55f, 0.6f};
+        wave->startScale = 0.03f;
+        wave->endScale = 0.25f;
+        wave->seconds = 0.3f;
         auto* sound = root.addComponent<AudioSource>();
         sound->clip = thud;
         sound->volume = 0.3f;
         sound->playOnAwake = thud != nullptr;
-        root.addComponent<DissapearingObject>()->liveDurationSeconds = 1.0f;
+        root.addComponent<DissapearingObject>()->liveDurationSeconds = 1.6f;
     });
     const MeshRef mesh = Shapes::sphere(0.05f, 16, 8);
-    return makeTemplate("bomb", [iron, arrival, mesh](GameObject& root) {
+    return makeTemplate("bomb", [iron, soot, arrival, mesh](GameObject& root) {
         addMesh(root, mesh, iron);
+        // A lit fuse at the tail (+z faces away from the target), put out on arrival.
+        GameObject* fuse = root.scene().createObject("fuse", &root.transform());
+        fuse->transform().setLocalPosition({0.0f, 0.0f, 0.055f});
+        ParticleSystem* sparks =
+            burst(*fuse, "Particles/Additive", {1.0f, 0.75f, 0.25f, 1.0f}, 0, 0.03f, 0.08f, 0.2f);
+        sparks->main.loop = true;
+        sparks->main.duration = 1.0f;
+        sparks->emission.rateOverTime = 45.0f;
+        // Radius well above half of one physics step of flight (0.12 units at 6 units/s and
+        // 50 steps/s), so no step can carry the bomb across the planet's surface unseen.
         auto* collider = root.addComponent<SphereCollider>();
-        collider->radius = 0.05f;
+        collider->radius = 0.08f;
         collider->isTrigger = true;
         auto* rigidbody = root.addComponent<Rigidbody>();
         rigidbody->mass = 1.0f;
         rigidbody->useGravity = false;
-        root.addComponent<Bomb>()->arrivalEffect = arrival;
+        auto* bomb = root.addComponent<Bomb>();
+        bomb->arrivalEffect = arrival;
+        bomb->spentMaterial = soot;
     });
 }
 

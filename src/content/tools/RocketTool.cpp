@@ -83,15 +83,37 @@ namespace ToolKit {
 // Smoke of a missile impact. The controller shrinks it to 0.05 of its size, so it is built
 // twenty times larger than it shows.
 TemplateRef smoke(const GameAssets&) {
-    return makeTemplate("smoke", [](GameObject& root) {
+    const MeshRef ringMesh = Shapes::annulus(0.86f, 1.0f, 64);
+    const auto ringMaterial = colour("Particles/Additive", {1.0f, 0.8f, 0.45f, 0.55f});
+    return makeTemplate("smoke", [ringMesh, ringMaterial](GameObject& root) {
         root.transform().setLocalScale({20.0f, 20.0f, 20.0f});
         root.addComponent<Explosion>();
         root.addComponent<DissapearingObject>()->liveDurationSeconds = 3.0f;
-        GameObject* fire = root.scene().createObject("fire", &root.transform());
+        Scene& scene = root.scene();
+        // A white-hot flash, the fireball, sparks thrown up and out, a shockwave over the
+        // ground and smoke that rises off the surface and fades before the effect ends.
+        GameObject* flash = scene.createObject("flash", &root.transform());
+        burst(*flash, "Particles/Additive", {1.0f, 0.97f, 0.85f, 1.0f}, 1, 0.5f, 0.0f, 0.12f);
+        GameObject* fire = scene.createObject("fire", &root.transform());
         burst(*fire, "Particles/Additive", {1.0f, 0.55f, 0.15f, 1.0f}, 24, 0.14f, 0.5f, 0.45f);
-        GameObject* smoke = root.scene().createObject("smoke", &root.transform());
-        burst(*smoke, "Particles/Alpha Blended", {0.25f, 0.24f, 0.23f, 0.8f}, 30, 0.22f, 0.22f,
-              2.2f);
+        GameObject* sparks = scene.createObject("sparks", &root.transform());
+        ParticleSystem* s = burst(*sparks, "Particles/Additive", {1.0f, 0.75f, 0.35f, 1.0f}, 40,
+                                  0.025f, 1.3f, 0.6f);
+        s->shape.shape = ParticleSystem::Shape::Cone;
+        s->shape.angle = 65.0f;
+        s->main.startSpeed = {0.6f, 1.6f};
+        GameObject* ring = scene.createObject("shockwave", &root.transform());
+        ring->transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});  // flat on the ground
+        addMesh(*ring, ringMesh, ringMaterial);
+        auto* wave = ring->addComponent<Shockwave>();
+        wave->color = {1.0f, 0.8f, 0.45f, 0.55f};
+        wave->startScale = 0.05f;
+        wave->endScale = 0.4f;
+        GameObject* smoke = scene.createObject("smoke", &root.transform());
+        ParticleSystem* rising = burst(*smoke, "Particles/Alpha Blended",
+                                       {0.25f, 0.24f, 0.23f, 0.8f}, 30, 0.22f, 0.22f, 2.2f);
+        rising->shape.shape = ParticleSystem::Shape::Cone;
+        rising->shape.angle = 25.0f;
     });
 }
 

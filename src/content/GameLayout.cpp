@@ -1,0 +1,252 @@
+#include "content/GameLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "camera/SCameraControl.h"
+#include "content/CountryPanel.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace orbiclast {
+namespace {
+
+constexpr float kToolGap = 4.0f;
+constexpr float kWideTool = 112.0f;
+constexpr float kRoomyTool = 96.0f;  // below this a portrait bar takes two rows
+constexpr float kNarrowTool = 56.0f;
+constexpr float kLabHeight = 2 * 72.0f + 8.0f;
+
+}  // namespace
+
+GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount) {
+    GameLayout l;
+    const glm::vec2 screen = glm::max(screenPx, glm::vec2(1.0f));
+    // Never below one pixel per unit (that keeps 48-unit targets 48 px), and never so large
+    // that the canvas gets smaller than the smallest phone the layout is made for.
+    const float shorter = std::min(screen.x, screen.y);
+    const float longer = std::max(screen.x, screen.y);
+    l.scale = std::clamp(shorter / 720.0f * std::max(uiScale, 0.1f), 1.0f,
+                         std::max(1.0f, std::min(shorter / 360.0f, longer / 640.0f)));
+    l.canvas = screen / l.scale;
+    const float avail = l.canvas.x - 2.0f * kMargin;
+
+    // Top controls: one row, planet stepping at the right, when they fit; else a flow.
+    float total = 0.0f;
+    for (float w : kTopWidths) total += w;
+    total += kGap * static_cast<float>(kTopWidths.size() - 1);
+    if (total <= avail) {
+        float x = kMargin;
+        for (size_t i = 0; i < 5; ++i) {
+            l.top[i] = {{x, kMargin}, {kTopWidths[i], kControlHeight}};
+            x += kTopWidths[i] + kGap;
+        }
+        x = l.canvas.x - kMargin;
+        for (size_t i = kTopWidths.size(); i-- > 5;) {
+            x -= kTopWidths[i];
+            l.top[i] = {{x, kMargin}, {kTopWidths[i], kControlHeight}};
+            x -= kGap;
+        }
+        l.topRows = 1;
+    } else {
+        float x = kMargin;
+        int row = 0;
+        for (size_t i = 0; i < kTopWidths.size(); ++i) {
+            const float w = std::min(kTopWidths[i], avail);
+            if (x > kMargin && x + w > kMargin + avail) {
+                x = kMargin;
+                ++row;
+            }
+            l.top[i] = {{x, kMargin + static_cast<float>(row) * (kControlHeight + kGap)},
+                        {w, kControlHeight}};
+            x += w + kGap;
+        }
+        l.topRows = row + 1;
+    }
+    const float topBottom = l.top.back().bottom();
+    l.planetName = {{kMargin, topBottom + kGap}, {220.0f, 32.0f}};
+
+    // Tool bar: one row when each tool gets room (or the screen is wide rather than tall),
+    // else two rows, so every tool stays on the screen.
+    const int n = std::max(1, toolCount);
+    auto widthFor = [&](int perRow) {
+        return (avail - kToolGap * static_cast<float>(perRow - 1)) / static_cast<float>(perRow);
+    };
+    const float oneRow = widthFor(n);
+    const bool landscape = l.canvas.x > l.canvas.y;
+    l.toolRows = oneRow >= kRoomyTool || (landscape && oneRow >= kNarrowTool) ? 1 : 2;
+    const int perRow = (n + l.toolRows - 1) / l.toolRows;
+    const float toolW = std::min(kWideTool, widthFor(perRow));
+    const float toolH = std::clamp(toolW * 0.93f, 80.0f, 104.0f);
+    const float barH =
+        toolH * static_cast<float>(l.toolRows) + kToolGap * static_cast<float>(l.toolRows - 1);
+    l.toolBar = {{kMargin, l.canvas.y - kMargin - barH}, {avail, barH}};
+    l.tools.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int row = i / perRow;
+        const int inRow = std::min(perRow, n - row * perRow);
+        const float rowW =
+            toolW * static_cast<float>(inRow) + kToolGap * static_cast<float>(inRow - 1);
+        const float x0 = kMargin + (avail - rowW) * 0.5f;
+        const int col = i - row * perRow;
+        l.tools[static_cast<size_t>(i)] = {
+            {x0 + static_cast<float>(col) * (toolW + kToolGap),
+             l.toolBar.pos.y + static_cast<float>(row) * (toolH + kToolGap)},
+            {toolW, toolH}};
+    }
+
+    l.free = {{kMargin, topBottom + kGap},
+              {avail, std::max(1.0f, l.toolBar.pos.y - kGap - topBottom - kGap)}};
+
+    // The casualty board shrinks to the width, but never so far that its text drops below
+    // the smallest readable size; then it takes the whole width.
+    l.boardScale = std::clamp(avail / kBoardWidth, kMinFontPx / kBoardFont, 1.0f);
+    const float boardW = kBoardWidth * l.boardScale;
+    // At the right edge when it fits: the planet's name sits at the left.
+    const float boardX = boardW <= avail ? l.canvas.x - kMargin - boardW
+                                         : std::max(0.0f, (l.canvas.x - boardW) * 0.5f);
+    l.boardMaxHeight = std::clamp(l.free.size.y * 0.55f / l.boardScale, 120.0f, 440.0f);
+    l.board = {{boardX, topBottom + kGap}, {kBoardWidth, l.boardMaxHeight}};
+
+    // The lab list opens under its button, kept on the screen.
+    l.labScale = std::min(1.0f, avail / kLabWidth);
+    const LayoutBox& lab = l.top[3];
+    const float labX = std::clamp(lab.pos.x, kMargin, kMargin + avail - kLabWidth * l.labScale);
+    l.labPanel = {{labX, topBottom + kGap}, {kLabWidth, kLabHeight}};
+    return l;
+}
+
+glm::vec4 GameLayout::freePixels() const {
+    const float h = canvas.y * scale;
+    return {free.pos.x * scale, h - free.bottom() * scale, free.size.x * scale,
+            free.size.y * scale};
+}
+
+void GameLayoutControl::lateUpdate() {
+    const glm::ivec2 screen{Screen::width(), Screen::height()};
+    if (screen != seenScreen_ || uiScale != seenScale_) applyNow();
+    const GameObject* r = ring.get();
+    const bool ringed = r && r->activeSelf();
+    if (ringed != ringed_) {
+        ringed_ = ringed;
+        // Stand back for the ring, and come back to the usual place without it.
+        if (GameObject* p = pivot.get()) {
+            if (auto* orbit = p->getComponent<SCameraControl>()) {
+                const float k = ringed ? kRingDistance / kRestDistance : 1.0f;
+                orbit->setCameraPosition({0.27f, 0.0f, -kRestDistance * k}, -2.0f * k, -7.0f * k);
+            }
+        }
+    }
+    frameCamera();
+}
+
+void GameLayoutControl::place(std::string_view name, const LayoutBox& box) {
+    Canvas* c = canvas.get();
+    if (!c) return;
+    for (Transform* child : c->transform().children()) {
+        if (child->gameObject().name() != name) continue;
+        auto* rt = child->gameObject().getComponent<RectTransform>();
+        if (!rt) rt = child->gameObject().addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 1.0f};
+        rt->sizeDelta = box.size;
+        rt->setAnchoredPosition({box.pos.x, -box.pos.y});
+        return;
+    }
+}
+
+void GameLayoutControl::applyNow() {
+    seenScreen_ = {Screen::width(), Screen::height()};
+    seenScale_ = uiScale;
+    Canvas* c = canvas.get();
+    if (!c) return;
+    GameObject* bar = nullptr;
+    for (Transform* child : c->transform().children()) {
+        if (child->gameObject().name() == "ToolBar") bar = &child->gameObject();
+    }
+    const int toolCount = bar ? static_cast<int>(bar->transform().children().size()) : 0;
+    layout_ = GameLayout::compute(glm::vec2(seenScreen_), uiScale, toolCount);
+    c->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    c->constantScaleFactor = layout_.scale;
+
+    for (size_t i = 0; i < GameLayout::kTopNames.size(); ++i) {
+        place(GameLayout::kTopNames[i], layout_.top[i]);
+    }
+    place("ToolBar", layout_.toolBar);
+    if (bar) {
+        size_t i = 0;
+        for (Transform* tool : bar->transform().children()) {
+            if (i >= layout_.tools.size()) break;
+            const LayoutBox& box = layout_.tools[i++];
+            auto* rt = tool->gameObject().getComponent<RectTransform>();
+            if (!rt) continue;
+            rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 1.0f};
+            rt->sizeDelta = box.size;
+            rt->setAnchoredPosition(
+                {box.pos.x - layout_.toolBar.pos.x, layout_.toolBar.pos.y - box.pos.y});
+            // Icon on top, the name under it (room for two lines), the key badge in a corner.
+            const float icon = std::clamp(box.size.y - 44.0f, 32.0f, 64.0f);
+            for (Transform* part : tool->children()) {
+                auto* prt = part->gameObject().getComponent<RectTransform>();
+                if (!prt) continue;
+                const std::string& partName = part->gameObject().name();
+                if (partName == "Icon") {
+                    prt->sizeDelta = {icon, icon};
+                    prt->setAnchoredPosition({0.0f, -4.0f});
+                } else if (partName == "Name") {
+                    prt->sizeDelta = {box.size.x - 4.0f, box.size.y - icon - 8.0f};
+                    prt->setAnchoredPosition({0.0f, 2.0f});
+                }
+            }
+        }
+    }
+    place("CasualtyBoard", layout_.board);
+    place("PlanetName", layout_.planetName);
+    place("LabPanel", layout_.labPanel);
+    for (Transform* child : c->transform().children()) {
+        const std::string& name = child->gameObject().name();
+        if (name == "CasualtyBoard") {
+            child->setLocalScale(glm::vec3(layout_.boardScale));
+        } else if (name == "LabPanel") {
+            child->setLocalScale(glm::vec3(layout_.labScale));
+        } else if (auto* panel = child->gameObject().getComponent<CasualtyPanel>()) {
+            panel->setMaxHeight(layout_.boardMaxHeight);
+        }
+    }
+}
+
+void GameLayoutControl::frameCamera() {
+    Camera* cam = camera.get();
+    if (!cam) return;
+    const float w = static_cast<float>(std::max(1, Screen::width()));
+    const float h = static_cast<float>(std::max(1, Screen::height()));
+    const glm::vec4 free = layout_.freePixels();
+    // The planet's half-height at the rest distance, as a tangent, fills half the free height;
+    // its half-width (or the ring's) half the free width.
+    const float rest = ringed_ ? kRingDistance : kRestDistance;
+    // The tilted ring rises a little above and below the globe.
+    const float reachY =
+        std::tan(std::asin(std::min(0.95f, kFramedRadius / rest))) * (ringed_ ? 1.2f : 1.0f);
+    const float reachX = ringed_ ? kRingReach / rest : reachY;
+    const float tanHalf =
+        std::max(reachY * h / std::max(8.0f, free.w), reachX * h / std::max(8.0f, free.z));
+    cam->fieldOfView = glm::degrees(2.0f * std::atan(tanHalf));
+    const glm::vec2 target{(free.x + free.z * 0.5f) / w * 2.0f - 1.0f,
+                           (free.y + free.w * 0.5f) / h * 2.0f - 1.0f};
+    glm::vec2 centre{0.0f};
+    if (const GameObject* p = pivot.get()) {
+        const Transform& t = cam->transform();
+        const glm::vec3 local =
+            glm::inverse(t.rotation()) * (p->transform().position() - t.position());
+        if (local.z > 1e-3f) {
+            centre = {local.x / (local.z * tanHalf * cam->aspect()), local.y / (local.z * tanHalf)};
+        }
+    }
+    cam->lensShift = target - centre;
+}
+
+}  // namespace orbiclast

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace orbiclast {
+
+class Camera;
+class Canvas;
+class GameObject;
+class Scene;
+
+// A box in canvas units, measured from the canvas's top-left corner with y growing downwards
+// (the way a screen is read).
+struct LayoutBox {
+    glm::vec2 pos{0.0f};
+    glm::vec2 size{0.0f};
+    float right() const { return pos.x + size.x; }
+    float bottom() const { return pos.y + size.y; }
+};
+
+// Where the game's controls go on a screen of any shape. Pure arithmetic, so it is checked
+// without a window. The canvas scale keeps one canvas unit at least one pixel (touch targets of
+// 48 units stay 48 px) and grows with the smaller screen side beyond 720 px; the controls then
+// wrap into as many rows as the width needs instead of running off the screen.
+struct GameLayout {
+    // The row of controls along the top, in this order: they flow left to right and wrap.
+    static constexpr std::array<std::string_view, 10> kTopNames = {
+        "Scene Mode", "Planets", "Roadmap",  "Settings", "Share",
+        "Borders",    "Lab",     "Previous", "Reload",   "Next"};
+    static constexpr std::array<float, 10> kTopWidths = {130, 96, 104, 100, 84,
+                                                         100, 64, 100, 90,  72};
+    static constexpr float kControlHeight = 48.0f;
+    static constexpr float kMargin = 8.0f;
+    static constexpr float kGap = 8.0f;
+    static constexpr float kBoardWidth = 470.0f;  // the casualty board's own width
+    static constexpr float kBoardFont = 17.0f;    // its smallest text
+    static constexpr float kLabWidth = 392.0f;    // the lab list's own width
+    static constexpr float kMinFontPx = 13.0f;
+
+    float scale = 1.0f;  // pixels per canvas unit
+    glm::vec2 canvas{0.0f};
+    std::array<LayoutBox, kTopNames.size()> top{};
+    int topRows = 1;
+    LayoutBox toolBar;             // the strip the tool buttons sit in
+    std::vector<LayoutBox> tools;  // relative to the canvas, like everything else
+    int toolRows = 1;
+    LayoutBox planetName;           // the planet's name, under the top rows at the left
+    LayoutBox board;                // the casualty board's place (before its own scale)
+    float boardScale = 1.0f;        // the board is drawn at this scale of its own units
+    float boardMaxHeight = 440.0f;  // in the board's own units
+    LayoutBox labPanel;
+    float labScale = 1.0f;
+    LayoutBox free;  // where the planet goes: clear of every control
+
+    static GameLayout compute(glm::vec2 screenPx, float uiScale, int toolCount);
+    // The free area in screen pixels, bottom-left origin (as cameras see the screen).
+    glm::vec4 freePixels() const;
+};
+
+// Applies the layout to the game canvas whenever the screen size or the UI scale changes, and
+// frames the main camera so the planet fits the free area: the vertical field of view is chosen
+// for the rest distance (so zooming still zooms) and a lens shift centres the pivot in it.
+class GameLayoutControl : public Component {
+public:
+    static constexpr float kRestDistance = 4.5f;  // camera depth the framing is made for
+    static constexpr float kFramedRadius = 2.2f;  // planet and atmosphere, a little margin
+    // With a ring the camera stands back this much farther (the ring reaches past the usual
+    // camera place) and the framing also fits the ring's width.
+    static constexpr float kRingDistance = 10.0f;
+    static constexpr float kRingReach = 5.3f;  // outer edge, with room for perspective
+
+    float uiScale = 1.0f;
+    Ref<Canvas> canvas;
+    Ref<Camera> camera;
+    Ref<GameObject> pivot;
+    Ref<GameObject> ring;  // the planet's ring, active on a ringed planet
+
+    void lateUpdate() override;
+    void applyNow();
+    const GameLayout& layout() const { return layout_; }
+
+private:
+    void place(std::string_view name, const LayoutBox& box);
+    void frameCamera();
+
+    GameLayout layout_;
+    glm::ivec2 seenScreen_{-1};
+    float seenScale_ = -1.0f;
+    bool ringed_ = false;
+};
+
+}  // namespace orbiclast

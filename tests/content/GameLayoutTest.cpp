@@ -1,0 +1,220 @@
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "content/GameLayout.h"
+#include "content/StateDump.h"
+#include "game/GameSceneFixture.h"
+#include "platform/Camera.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Ui.h"
+
+namespace orbiclast {
+namespace {
+
+struct Box {
+    float x, y, w, h;
+    bool overlaps(const Box& o) const {
+        return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
+    bool inside(float width, float height) const {
+        return x >= 0 && y >= 0 && x + w <= width && y + h <= height;
+    }
+};
+
+Box boxOf(const nlohmann::json& rect) {
+    return {rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(), rect[3].get<float>()};
+}
+
+// Phones both ways up, tablets, laptops and a 4K screen.
+const std::vector<glm::ivec2> kWindows = {
+    {360, 640},  {390, 844},  {412, 915},  {640, 360},   {720, 1280},  {768, 1024},  {800, 600},
+    {1024, 768}, {1280, 720}, {1366, 768}, {1920, 1080}, {2560, 1440}, {1080, 2400}, {3840, 2160}};
+
+TEST(GameLayoutArithmetic, ControlsKeepTheirSizesAndLeaveThePlanetRoomAtEveryShapeAndScale) {
+    for (const glm::ivec2 window : kWindows) {
+        for (const float uiScale : {0.5f, 1.0f, 1.5f, 2.5f}) {
+            SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y) + " ui " +
+                         std::to_string(uiScale));
+            const GameLayout l = GameLayout::compute(glm::vec2(window), uiScale, 10);
+            const float px = l.scale;
+            std::vector<LayoutBox> buttons(l.top.begin(), l.top.end());
+            buttons.insert(buttons.end(), l.tools.begin(), l.tools.end());
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                const LayoutBox& b = buttons[i];
+                EXPECT_GE(std::min(b.size.x, b.size.y) * px, 48.0f) << "button " << i;
+                EXPECT_TRUE(b.pos.x >= 0 && b.pos.y >= 0 && b.right() <= l.canvas.x + 0.01f &&
+                            b.bottom() <= l.canvas.y + 0.01f)
+                    << "button " << i << " off the screen";
+                for (size_t j = 0; j < i; ++j) {
+                    const LayoutBox& o = buttons[j];
+                    EXPECT_FALSE(b.pos.x < o.right() && o.pos.x < b.right() &&
+                                 b.pos.y < o.bottom() && o.pos.y < b.bottom())
+                        << "buttons " << j << " and " << i << " overlap";
+                }
+            }
+            // The planet's space is clear of both rows of controls and not a sliver.
+            EXPECT_GE(l.free.pos.y, l.top.back().bottom());
+            EXPECT_LE(l.free.bottom(), l.toolBar.pos.y);
+            EXPECT_GE(std::min(l.free.size.x, l.free.size.y) * px,
+                      0.35f * static_cast<float>(std::min(window.x, window.y)));
+            // The board and the lab list fit the width with readable text.
+            EXPECT_LE(l.board.pos.x + GameLayout::kBoardWidth * l.boardScale, l.canvas.x + 0.01f);
+            EXPECT_GE(GameLayout::kBoardFont * l.boardScale * px, 13.0f);
+            EXPECT_LE(l.labPanel.pos.x + GameLayout::kLabWidth * l.labScale, l.canvas.x + 0.01f);
+            EXPECT_GE(64.0f * l.labScale * px, 48.0f);  // a lab button's height
+        }
+    }
+}
+
+TEST(GameLayoutArithmetic, TheToolBarWrapsOnlyOnNarrowTallScreens) {
+    struct Case {
+        glm::ivec2 window;
+        int rows;
+    };
+    const Case cases[] = {{{1280, 720}, 1}, {{1920, 1080}, 1}, {{640, 360}, 1},
+                          {{720, 1280}, 2}, {{390, 844}, 2},   {{360, 640}, 2}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameLayout::compute(glm::vec2(c.window), 1.0f, 10).toolRows, c.rows)
+            << c.window.x << "x" << c.window.y;
+    }
+}
+
+// The real game UI at every window size, read back through the state dump.
+class GameLayoutScene : public test::GameSceneFixture {
+protected:
+    nlohmann::json uiAt(glm::ivec2 window) {
+        Screen::setSize(window.x, window.y);
+        input.setScreenSize(window.x, window.y);
+        t.step();
+        return nlohmann::json::parse(dumpGameState(t.scene()))["ui"];
+    }
+};
+
+TEST_F(GameLayoutScene, EveryButtonIsOnScreenAloneAndLargeEnoughAndThePlanetClearOfThem) {
+    Camera* camera = Camera::main(t.scene());
+    ASSERT_NE(camera, nullptr);
+    for (const glm::ivec2 window : kWindows) {
+        SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+        const nlohmann::json ui = uiAt(window);
+        ASSERT_EQ(ui["window"], nlohmann::json::array({window.x, window.y}));
+        std::vector<std::pair<std::string, Box>> buttons;
+        float topBottom = 0.0f;
+        float toolTop = static_cast<float>(window.y);
+        int tools = 0;
+        for (const auto& item : ui["items"]) {
+            const Box b = boxOf(item["rect"]);
+            const std::string name = item["name"];
+            if (item["kind"] == "label") {
+                EXPECT_GE(item["fontPx"].get<float>(), 13.0f) << name;
+                continue;
+            }
+            EXPECT_GE(std::min(b.w, b.h), 48.0f) << name;
+            EXPECT_TRUE(b.inside(static_cast<float>(window.x), static_cast<float>(window.y)))
+                << name << " is off the screen";
+            EXPECT_GE(item["fontPx"].get<float>(), 13.0f) << name;
+            for (const auto& [other, o] : buttons) {
+                EXPECT_FALSE(b.overlaps(o)) << name << " overlaps " << other;
+            }
+            buttons.emplace_back(name, b);
+            if (b.y < static_cast<float>(window.y) * 0.5f) {
+                topBottom = std::max(topBottom, b.y + b.h);
+            } else {
+                toolTop = std::min(toolTop, b.y);
+                ++tools;
+            }
+        }
+        EXPECT_EQ(tools, 10) << "every tool is on the screen";
+        // The planet's outline (its silhouette at the rest distance) between the control rows
+        // and inside the width.
+        const glm::vec3 centre = camera->worldToScreenPoint(glm::vec3(0.0f));
+        const glm::vec3 edge = camera->worldToScreenPoint(
+            camera->transform().rotation() * glm::vec3(0.0f, 2.0f, 0.0f) * (4.5f / 4.05f));
+        const float radius = std::abs(edge.y - centre.y);
+        const float h = static_cast<float>(window.y);
+        EXPECT_GT(radius, 0.3f * static_cast<float>(std::min(window.x, window.y)) * 0.5f);
+        EXPECT_GE(h - (centre.y + radius), topBottom - 1.0f) << "under the top controls";
+        EXPECT_LE(h - (centre.y - radius), toolTop + 1.0f) << "under the tool bar";
+        EXPECT_GE(centre.x - radius, -1.0f);
+        EXPECT_LE(centre.x + radius, static_cast<float>(window.x) + 1.0f);
+    }
+}
+
+TEST_F(GameLayoutScene, SceneModeKeepsThePlanetFramedAndLightsItsButton) {
+    Camera* camera = Camera::main(t.scene());
+    ASSERT_NE(camera, nullptr);
+    auto colourOf = [&](const char* name) {
+        return t.scene().find(name)->getComponent<Image>()->color;
+    };
+    for (const glm::ivec2 window : {glm::ivec2(1280, 720), glm::ivec2(390, 844)}) {
+        SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+        for (const bool on : {true, false}) {
+            uiAt(window);
+            ASSERT_TRUE(Ui::pressButton(t.scene(), "Scene Mode"));
+            t.simulate(1.5f);  // the camera glides to its new place
+            const nlohmann::json ui = uiAt(window);
+            EXPECT_EQ(ui["sceneMode"], on);
+            EXPECT_EQ(colourOf("Scene Mode") != colourOf("Borders"), on);
+            float topBottom = 0.0f;
+            float toolTop = static_cast<float>(window.y);
+            for (const auto& item : ui["items"]) {
+                if (item["kind"] != "button") continue;
+                const Box b = boxOf(item["rect"]);
+                if (b.y < static_cast<float>(window.y) * 0.5f) {
+                    topBottom = std::max(topBottom, b.y + b.h);
+                } else {
+                    toolTop = std::min(toolTop, b.y);
+                }
+            }
+            // The planet's centre in the middle of the space between the controls.
+            const glm::vec3 c = camera->worldToScreenPoint(glm::vec3(0.0f));
+            const float y = static_cast<float>(window.y) - c.y;
+            EXPECT_NEAR(y, (topBottom + toolTop) * 0.5f, 0.06f * static_cast<float>(window.y));
+            EXPECT_NEAR(c.x, static_cast<float>(window.x) * 0.5f, 0.05f * window.x);
+        }
+    }
+}
+
+TEST_F(GameLayoutScene, TheOpenLabListStaysOnScreenWithFullSizedButtons) {
+    for (const glm::ivec2 window : {glm::ivec2(360, 640), glm::ivec2(1920, 1080)}) {
+        uiAt(window);
+        ASSERT_TRUE(Ui::pressButton(t.scene(), "Lab"));
+        const nlohmann::json ui = uiAt(window);
+        int lab = 0;
+        for (const auto& item : ui["items"]) {
+            const std::string name = item["name"];
+            if (item["kind"] != "button" || name.rfind("Lab ", 0) != 0) continue;
+            ++lab;
+            const Box b = boxOf(item["rect"]);
+            EXPECT_GE(std::min(b.w, b.h), 48.0f) << name;
+            EXPECT_TRUE(b.inside(static_cast<float>(window.x), static_cast<float>(window.y)))
+                << name;
+            EXPECT_GE(item["fontPx"].get<float>(), 13.0f) << name;
+        }
+        EXPECT_EQ(lab, 4);
+        ASSERT_TRUE(Ui::pressButton(t.scene(), "Lab"));
+    }
+}
+
+TEST_F(GameLayoutScene, KeyBadgesShowForTheMouseAndHideAfterATouch) {
+    auto badges = [&] {
+        int shown = 0;
+        const nlohmann::json ui = uiAt({1280, 720});
+        for (const auto& item : ui["items"]) {
+            const std::string text = item["text"];
+            if (item["kind"] == "label" && text.size() == 1 && std::isdigit(text[0])) ++shown;
+        }
+        return shown;
+    };
+    EXPECT_EQ(badges(), 10);
+    frameWith([](InputState& in) { in.touchBegin(1, 640, 360); });
+    frameWith([](InputState& in) { in.touchEnd(1, 640, 360); });
+    EXPECT_EQ(badges(), 0);
+    frameWith([](InputState& in) { in.mouseMove(300, 300); });
+    EXPECT_EQ(badges(), 10);
+}
+
+}  // namespace
+}  // namespace orbiclast
