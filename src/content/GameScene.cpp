@@ -8,6 +8,7 @@
 #include "content/GameAssets.h"
 #include "content/GameTools.h"
 #include "content/GameUi.h"
+#include "content/HistoryUi.h"
 #include "content/ProcgenScenes.h"
 #include "content/Shapes.h"
 #include "content/SoundObjects.h"
@@ -172,6 +173,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
         addCountryMapAndBoard(scene, *planet->getComponent<CountryFinder>(), canvas->transform());
     }
     addLabMenu(scene);
+    addStrikeHistory(scene);
 }
 
 void registerScenes() {

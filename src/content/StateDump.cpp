@@ -15,6 +15,7 @@
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
+#include "state/StrikeHistory.h"
 #include "tools/Bomb.h"
 #include "state/StrikeLog.h"
 #include "tools/Beam.h"
@@ -148,6 +149,11 @@ std::string dumpGameState(const Scene& scene) {
                         {"point", vec(e.point)}});
     }
     out["lastHits"] = hits;
+    if (const StrikeHistory* history = scene.findObjectOfType<StrikeHistory>(true)) {
+        out["history"] = {{"actions", history->actions()},
+                          {"position", history->position()},
+                          {"checkpoints", history->checkpoints()}};
+    }
     addProcgenState(scene, out);
     return Json::dump(out);
 }

@@ -55,6 +55,13 @@ public:
     // into the mesh's frame by the inverse of the parent's world rotation.
     void reMesh(const glm::vec3& direction, const RaycastHit& info);
     void reMesh(const glm::vec3& direction, const RaycastHit& info, float dmgScale);
+    // The same strike for a given frame time `dt`, unheard by the strike observer: how a
+    // recorded strike is made again.
+    void reMeshFor(const glm::vec3& direction, const RaycastHit& info, float dmgScale, float dt);
+    // Puts back positions and colours kept from this working mesh (one entry per vertex),
+    // unheard by the strike observer; the collider takes the mesh at once.
+    void restoreWorking(const std::vector<glm::vec3>& positions,
+                        const std::vector<glm::vec4>& vertexColors);
     // Puts the patch at `info` back on its original positions; colours stay.
     void fixMesh(const RaycastHit& info);
     // A fresh copy of `baseMesh`; original positions stay.

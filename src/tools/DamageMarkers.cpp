@@ -12,6 +12,7 @@
 #include "platform/Shader.h"
 #include "platform/Template.h"
 #include "state/GameInstance.h"
+#include "state/StrikeObserver.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {
@@ -83,6 +84,7 @@ DamageMarkers* DamageMarkers::of(GameObject& parent) {
 }
 
 GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& position) {
+    if (StrikeObserver* o = StrikeObserver::active()) o->markerMade(*this, tmpl, position);
     syncWithChildren();
     GameObject* marker = scene().instantiate(tmpl, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     marker->setLayerRecursively(Layers::nameToLayer(EffectsController::deformationLayer));
@@ -184,6 +186,9 @@ void DamageMarkers::within(const glm::vec3& point, float radius, std::string_vie
 
 size_t DamageMarkers::destroyWithin(const glm::vec3& point, float radius,
                                     std::string_view excluding) {
+    if (StrikeObserver* o = StrikeObserver::active()) {
+        o->markersCleared(*this, point, radius, excluding);
+    }
     std::vector<GameObject*> found;
     within(point, radius, excluding, found);
     for (GameObject* object : found) scene().destroy(object);

@@ -21,6 +21,7 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "state/GameInstance.h"
+#include "state/StrikeObserver.h"
 #include "tools/Bomb.h"
 #include "tools/DamageMarkers.h"
 #include "tools/Missile.h"
@@ -289,6 +290,7 @@ void EffectsController::hitHappened(GameObject& object) {
         return;
     }
     ++missileImpacts_;
+    strikeActionBegin(toolNameView(ToolType::ROCKET));
     // Copies: the missile's object is on its way out.
     const RaycastHit hit = missile->hitInfo;
     const glm::vec3 strikeDirection = missile->ray.direction;
@@ -314,6 +316,7 @@ void EffectsController::hitHappened(GameObject& object) {
     if (damageMarkerTemplate && markers) markers->create(*damageMarkerTemplate, markerPoint);
 
     if (CountryFinder* countries = countryFinder.get()) countries->createDmg(hit);
+    strikeActionEnd();
 }
 
 glm::vec2 EffectsController::mapToTexture(glm::vec2 coords, const std::string& quality) {
