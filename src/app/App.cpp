@@ -34,6 +34,7 @@
 #include "platform/ui/Ui.h"
 #include "state/GameInstance.h"
 #include "tools/EffectsController.h"
+#include "state/StrikeHistory.h"
 
 namespace orbiclast {
 namespace {
@@ -74,6 +75,7 @@ int runApp(const AppOptions& options) {
     if (const std::string why = Paths::unavailable(); !why.empty()) return fail(why);
     Log::openFile(Paths::ensure(Paths::stateDir()) + "/orbiclast.log");
     Log::info(std::string("Orbiclast ") + kApplicationVersion + " starting");
+    StrikeHistory::defaultSavePath = Paths::dataDir() + "/" + std::string(StrikeHistory::kHistoryFile);
 
     // A bad script is found before anything starts, so a broken replay never half-runs.
     std::optional<ReplayScript> script;

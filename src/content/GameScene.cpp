@@ -173,7 +173,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
         addCountryMapAndBoard(scene, *planet->getComponent<CountryFinder>(), canvas->transform());
     }
     addLabMenu(scene);
-    addStrikeHistory(scene);
+    addStrikeHistory(scene, initializer);
 }
 
 void registerScenes() {

@@ -3,13 +3,21 @@
 #include <functional>
 #include <string>
 
+#include "platform/Files.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "state/GameInstance.h"
+#include "state/Planet.h"
+#include "state/SInitializer.h"
 #include "state/StrikeHistory.h"
+#include "state/StrikeRecipe.h"
 
 namespace orbiclast {
 namespace {
@@ -18,8 +26,8 @@ constexpr glm::vec4 kPanel{0.06f, 0.08f, 0.14f, 0.72f};
 constexpr glm::vec4 kLabel{0.92f, 0.95f, 1.0f, 1.0f};
 constexpr glm::vec2 kSize{100.0f, 48.0f};
 
-void textButton(Scene& scene, Transform* canvas, const std::string& name, glm::vec2 position,
-                std::function<void()> onClick) {
+GameObject* textButton(Scene& scene, Transform* canvas, const std::string& name, glm::vec2 position,
+                       std::function<void()> onClick) {
     GameObject* o = scene.createObject(name, canvas);
     auto* rt = o->addComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 1.0f};
@@ -34,11 +42,44 @@ void textButton(Scene& scene, Transform* canvas, const std::string& name, glm::v
     t->fontSize = 18.0f;
     t->alignment = TextAnchor::MiddleCenter;
     t->color = kLabel;
+    return o;
 }
+
+bool offerContinue(const std::string& path) {
+    if (path.empty() || Services::settings().getString("offer_continue", "1") == "0") return false;
+    const FileRead read = Files::read(path, StrikeRecipe::kMaxBytes);
+    return read.ok;
+}
+
+// Hides "Continue" for good once the player has done something or continued.
+class ContinueOffer : public Component {
+public:
+    Ref<StrikeHistory> history;
+    Ref<GameObject> button;
+
+    void update() override {
+        const StrikeHistory* h = history.get();
+        GameObject* b = button.get();
+        if (b && b->activeSelf() && (!h || h->actions() > 0)) b->setActive(false);
+    }
+};
 
 }  // namespace
 
-StrikeHistory* addStrikeHistory(Scene& scene) {
+bool continueFrom(StrikeHistory& history, SInitializer& initializer, const std::string& path,
+                  std::string& error) {
+    const std::optional<StrikeRecipe> recipe = StrikeRecipe::load(path, error);
+    if (!recipe) return false;
+    initializer.setQuality(recipe->quality);
+    auto planet = std::make_shared<Planet>(0);
+    planet->index = recipe->planet;
+    GameInstance::getInstance().selectedPlanet = std::move(planet);
+    initializer.reload();
+    history.play(*recipe);
+    return true;
+}
+
+StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
     auto* history = scene.createObject("StrikeHistory")->addComponent<StrikeHistory>();
     GameObject* canvas = scene.find("Canvas");
     if (!canvas) return history;
@@ -50,6 +91,22 @@ StrikeHistory* addStrikeHistory(Scene& scene) {
     textButton(scene, &canvas->transform(), "Redo", {572.0f, -12.0f}, [ref] {
         if (StrikeHistory* h = ref.get()) h->redo();
     });
+    if (!initializer || !offerContinue(history->savePath)) return history;
+    Ref<SInitializer> init(initializer);
+    GameObject* resume =
+        textButton(scene, &canvas->transform(), "Continue", {682.0f, -12.0f}, [ref, init] {
+            StrikeHistory* h = ref.get();
+            SInitializer* i = init.get();
+            if (!h || !i) return;
+            std::string error;
+            if (!continueFrom(*h, *i, h->savePath, error)) {
+                Log::warning("cannot continue: " + error);
+            }
+        });
+    resume->getComponent<RectTransform>()->sizeDelta = {130.0f, 48.0f};
+    auto* offer = resume->addComponent<ContinueOffer>();
+    offer->history = ref;
+    offer->button = resume;
     return history;
 }
 

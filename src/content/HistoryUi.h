@@ -1,12 +1,24 @@
 #pragma once
 
+#include <string>
+
 namespace orbiclast {
 
+class SInitializer;
 class Scene;
 class StrikeHistory;
 
 // The strike history of the game scene and its "Undo" and "Redo" buttons in the row of top
 // buttons on the game's canvas ("Canvas"; without one, only the history is added).
-StrikeHistory* addStrikeHistory(Scene& scene);
+//
+// "Continue" beside them brings back the planet of the saved history (its quality, then a
+// planet reload, then every saved step). It is offered while a saved history exists, the
+// setting "offer_continue" is not "0", and nothing has been done on this run yet.
+StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer = nullptr);
+
+// Loads the recipe at `path` and plays it on its planet (quality, reload, steps); false with
+// `error` ("FILE:LINE: what") when the file is refused, and then nothing changes.
+bool continueFrom(StrikeHistory& history, SInitializer& initializer, const std::string& path,
+                  std::string& error);
 
 }  // namespace orbiclast

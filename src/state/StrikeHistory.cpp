@@ -5,12 +5,17 @@
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "platform/Assert.h"
+#include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/RaycastHit.h"
 #include "platform/Scene.h"
 #include "platform/Template.h"
+#include "platform/Time.h"
 #include "state/GameInstance.h"
+#include "state/Planet.h"
+#include "state/StrikeRecipe.h"
 #include "tools/DamageMarkers.h"
 
 namespace orbiclast {
@@ -37,6 +42,7 @@ void StrikeHistory::start() {
 }
 
 void StrikeHistory::onDestroy() {
+    if (unsaved_) saveNow();
     if (StrikeObserver::active() == this) StrikeObserver::setActive(nullptr);
 }
 
@@ -51,6 +57,8 @@ void StrikeHistory::findTargets() {
 }
 
 void StrikeHistory::update() {
+    sinceSave_ += Time::deltaTime();
+    if (unsaved_ && depth_ == 0 && sinceSave_ >= kSaveSeconds) saveNow();
     if (!held(Key::Ctrl)) return;
     if (Input::getKeyDown(Key::Z)) {
         if (held(Key::Shift)) {
@@ -127,6 +135,55 @@ void StrikeHistory::thin() {
 void StrikeHistory::record(const Step& step) {
     beforeStep();
     steps_.push_back(step);
+    unsaved_ = true;
+}
+
+int StrikeHistory::savedPlanet() const {
+    const auto& planet = GameInstance::getInstance().selectedPlanet;
+    return planet ? planet->index : 0;
+}
+
+bool StrikeHistory::saveNow() {
+    sinceSave_ = 0.0f;
+    if (savePath.empty()) return false;
+    unsaved_ = false;
+    const std::string text =
+        StrikeRecipe::of(*this, savedPlanet(), GameInstance::getInstance().quality).write();
+    std::string error;
+    if (!Files::writeAtomically(savePath, text, &error)) {
+        Log::warning("the strike history was not saved (" + error +
+                     "); the planet will not be continued from here");
+        return false;
+    }
+    return true;
+}
+
+void StrikeHistory::play(const StrikeRecipe& recipe) {
+    for (const StrikeRecipe::Action& action : recipe.actions) {
+        actionBegin(action.tool);
+        for (const StrikeRecipe::Step& s : action.steps) {
+            Step step = s.step;
+            step.name = intern(s.name);
+            if (step.kind == StepKind::Marker && !templates_.count(step.name)) {
+                const TemplateRef tmpl = DamageMarkers::templateNamed(s.name);
+                if (!tmpl) {
+                    if (!warnedUnknownTemplate_) {
+                        Log::warning("strike recipe: no marker template '" + s.name +
+                                     "'; such markers are left out");
+                        warnedUnknownTemplate_ = true;
+                    }
+                    continue;
+                }
+                templates_[step.name] = tmpl.get();
+                templateOfObject_.emplace(tmpl->name + "(Clone)", step.name);
+            }
+            record(step);
+            replaying_ = true;
+            apply(step);
+            replaying_ = false;
+        }
+        actionEnd();
+    }
 }
 
 void StrikeHistory::crater(const CraterDeformation& hole, const glm::vec3& direction,
@@ -186,6 +243,7 @@ void StrikeHistory::countryHit(const CountryFinder& finder, glm::vec2 textureCoo
 }
 
 void StrikeHistory::clear() {
+    unsaved_ = unsaved_ || !actions_.empty();
     steps_.clear();
     actions_.clear();
     checkpoints_.clear();

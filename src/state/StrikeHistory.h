@@ -18,6 +18,7 @@ namespace orbiclast {
 class CountryFinder;
 class DamageMarkers;
 class MakeHole;
+struct StrikeRecipe;
 struct Template;
 
 // The list of what the player did to the current planet, for undo and redo.
@@ -38,6 +39,7 @@ struct Template;
 // marker plane of "DamagePrefabParent". Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
 class StrikeHistory : public Component, public StrikeObserver {
 public:
+    static constexpr std::string_view kHistoryFile = "history.recipe";
     static constexpr size_t kMaxCheckpoints = 32;
     static constexpr size_t kFirstSpacing = 8;
 
@@ -71,6 +73,21 @@ public:
     void seek(size_t position);
     // Forgets everything; the next step starts a new history from the state then.
     void clear();
+    // Makes every step of `recipe` on the planet as it is now and records it, as if the player
+    // had done it. Markers of templates nobody registered are left out, logged once.
+    void play(const StrikeRecipe& recipe);
+
+    // Where the history is kept while playing (empty: nowhere). It is written atomically once
+    // per kSaveSeconds of play after a change, and when the history ends.
+    std::string savePath = defaultSavePath;
+    // What new histories take as `savePath`; the game sets it to a file in its data folder.
+    static inline std::string defaultSavePath;
+    static constexpr float kSaveSeconds = 2.0f;
+    // Written with the history: the planet and quality the steps belong to.
+    int savedPlanet() const;
+    // Writes the saved history now; false on failure (logged).
+    bool saveNow();
+    bool unsaved() const { return unsaved_; }
 
     size_t actions() const { return actions_.size(); }
     size_t position() const { return position_; }
@@ -143,6 +160,9 @@ private:
     bool inAction_ = false;  // the open bracket already has its action
     uint16_t pendingTool_ = 0;
     bool replaying_ = false;
+    bool unsaved_ = false;
+    float sinceSave_ = 0.0f;
+    bool warnedUnknownTemplate_ = false;
 };
 
 }  // namespace orbiclast

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/GameObject.h"
@@ -81,6 +82,25 @@ DamageMarkers* DamageMarkers::of(GameObject& parent) {
     auto* markers = parent.addComponent<DamageMarkers>();
     markers->rebuild();
     return markers;
+}
+
+namespace {
+
+std::unordered_map<std::string, std::weak_ptr<const Template>>& markerTemplates() {
+    static std::unordered_map<std::string, std::weak_ptr<const Template>> registry;
+    return registry;
+}
+
+}  // namespace
+
+TemplateRef DamageMarkers::registered(TemplateRef tmpl) {
+    if (tmpl) markerTemplates()[tmpl->name] = tmpl;
+    return tmpl;
+}
+
+TemplateRef DamageMarkers::templateNamed(std::string_view name) {
+    const auto it = markerTemplates().find(std::string(name));
+    return it == markerTemplates().end() ? nullptr : it->second.lock();
 }
 
 GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& position) {
