@@ -1,11 +1,13 @@
 #include "content/HistoryUi.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -45,6 +47,38 @@ GameObject* textButton(Scene& scene, Transform* canvas, const std::string& name,
     return o;
 }
 
+std::optional<StrikeRecipe>& startupRecipe() {
+    static std::optional<StrikeRecipe> recipe;
+    return recipe;
+}
+
+void playOn(StrikeHistory& history, SInitializer& initializer, const StrikeRecipe& recipe) {
+    initializer.setQuality(recipe.quality);
+    auto planet = std::make_shared<Planet>(0);
+    planet->index = recipe.planet;
+    GameInstance::getInstance().selectedPlanet = std::move(planet);
+    initializer.reload();
+    history.play(recipe);
+}
+
+// Plays the start-up recipe once the scene has made its own start-up reload.
+class RecipeStarter : public Component {
+public:
+    Ref<StrikeHistory> history;
+    Ref<SInitializer> initializer;
+
+    void update() override {
+        std::optional<StrikeRecipe>& recipe = startupRecipe();
+        if (recipe && history && initializer) {
+            playOn(*history, *initializer, *recipe);
+            Log::info("strike recipe played: " + std::to_string(recipe->actions.size()) +
+                      " actions");
+        }
+        recipe.reset();
+        scene().destroy(this);
+    }
+};
+
 bool offerContinue(const std::string& path) {
     if (path.empty() || Services::settings().getString("offer_continue", "1") == "0") return false;
     const FileRead read = Files::read(path, StrikeRecipe::kMaxBytes);
@@ -70,13 +104,17 @@ bool continueFrom(StrikeHistory& history, SInitializer& initializer, const std::
                   std::string& error) {
     const std::optional<StrikeRecipe> recipe = StrikeRecipe::load(path, error);
     if (!recipe) return false;
-    initializer.setQuality(recipe->quality);
-    auto planet = std::make_shared<Planet>(0);
-    planet->index = recipe->planet;
-    GameInstance::getInstance().selectedPlanet = std::move(planet);
-    initializer.reload();
-    history.play(*recipe);
+    playOn(history, initializer, *recipe);
     return true;
+}
+
+void setStartupRecipe(StrikeRecipe recipe) {
+    startupRecipe() = std::move(recipe);
+}
+
+std::string recipeExchangePath() {
+    const std::string dir = Paths::dataDir();
+    return dir.empty() ? std::string() : dir + "/exported.recipe";
 }
 
 StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
@@ -90,6 +128,34 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
     });
     textButton(scene, &canvas->transform(), "Redo", {572.0f, -12.0f}, [ref] {
         if (StrikeHistory* h = ref.get()) h->redo();
+    });
+    Ref<SInitializer> initRef(initializer);
+    if (initializer) {
+        auto* starter = history->gameObject().addComponent<RecipeStarter>();
+        starter->history = ref;
+        starter->initializer = initRef;
+    }
+    textButton(scene, &canvas->transform(), "Export", {462.0f, -68.0f}, [ref] {
+        const StrikeHistory* h = ref.get();
+        const std::string path = recipeExchangePath();
+        if (!h || path.empty()) return;
+        const std::string text =
+            StrikeRecipe::of(*h, h->savedPlanet(), GameInstance::getInstance().quality).write();
+        std::string error;
+        if (Files::writeAtomically(path, text, &error)) {
+            Log::info("strike recipe written to " + path);
+        } else {
+            Log::warning("the strike recipe was not written (" + error + ")");
+        }
+    });
+    textButton(scene, &canvas->transform(), "Import", {572.0f, -68.0f}, [ref, initRef] {
+        StrikeHistory* h = ref.get();
+        SInitializer* i = initRef.get();
+        if (!h || !i) return;
+        std::string error;
+        if (!continueFrom(*h, *i, recipeExchangePath(), error)) {
+            Log::warning("the strike recipe was refused: " + error);
+        }
     });
     if (!initializer || !offerContinue(history->savePath)) return history;
     Ref<SInitializer> init(initializer);

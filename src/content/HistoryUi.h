@@ -4,6 +4,7 @@
 
 namespace orbiclast {
 
+struct StrikeRecipe;
 class SInitializer;
 class Scene;
 class StrikeHistory;
@@ -15,6 +16,12 @@ class StrikeHistory;
 // planet reload, then every saved step). It is offered while a saved history exists, the
 // setting "offer_continue" is not "0", and nothing has been done on this run yet.
 StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer = nullptr);
+
+// A recipe the next game scene plays on its planet in its first frame (`--recipe`).
+void setStartupRecipe(StrikeRecipe recipe);
+
+// Where "Export" writes the history and "Import" reads a recipe: a file in the data folder.
+std::string recipeExchangePath();
 
 // Loads the recipe at `path` and plays it on its planet (quality, reload, steps); false with
 // `error` ("FILE:LINE: what") when the file is refused, and then nothing changes.
