@@ -66,6 +66,10 @@ void CraterDeformation::reMeshFor(const glm::vec3& direction, const RaycastHit& 
             greened_.push_back(i);
         }
     }
+    if (batching_) {
+        batchChanged_ = true;
+        return;
+    }
     publish();
 }
 
@@ -79,7 +83,24 @@ void CraterDeformation::fixMesh(const RaycastHit& info) {
         vertices[v] = o;
         moved_.push_back(i);
     }
+    if (batching_) {
+        batchChanged_ = true;
+        return;
+    }
     publish();
+    giveCollider();
+}
+
+void CraterDeformation::endBatch() {
+    batching_ = false;
+    if (!batchChanged_ || !newMesh) return;
+    batchChanged_ = false;
+    newMesh->setVertices(vertices);
+    newMesh->setColors(colors);
+    newMesh->recalculateNormals();
+    normalsExact_ = true;
+    freshCopy_ = false;
+    display();
     giveCollider();
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "deformation/VertexAdjacency.h"
 #include "platform/Component.h"
@@ -73,6 +72,12 @@ public:
     // its position at hand-over. With `withPhysics` the collider takes it at once.
     void changeMesh(const MeshRef& mesh, bool withPhysics);
 
+    // Strikes and repairs between beginBatch and endBatch change only the working arrays;
+    // endBatch writes them into the mesh once (positions, colours, recomputed normals) and gives
+    // the collider the mesh. For making many recorded steps again at once.
+    void beginBatch() { batching_ = true; }
+    void endBatch();
+
     // Read access for the game and tests.
     const MeshRef& workingMesh() const { return newMesh; }
     const std::vector<glm::vec3>& workingVertices() const { return vertices; }
@@ -122,6 +127,8 @@ private:
     const Mesh* baseNormalsOf_ = nullptr;
     uint64_t baseNormalsVersion_ = 0;
     bool warnedNoMesh_ = false;
+    bool batching_ = false;
+    bool batchChanged_ = false;
     // Scratch of one strike.
     std::vector<int32_t> patch_;
     std::vector<int32_t> ring_;

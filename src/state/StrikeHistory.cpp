@@ -1,6 +1,7 @@
 #include "state/StrikeHistory.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
@@ -159,6 +160,8 @@ bool StrikeHistory::saveNow() {
 }
 
 void StrikeHistory::play(const StrikeRecipe& recipe) {
+    MakeHole* hole = hole_.get();
+    if (hole) hole->beginBatch();
     for (const StrikeRecipe::Action& action : recipe.actions) {
         actionBegin(action.tool);
         for (const StrikeRecipe::Step& s : action.steps) {
@@ -184,6 +187,7 @@ void StrikeHistory::play(const StrikeRecipe& recipe) {
         }
         actionEnd();
     }
+    if (hole) hole->endBatch();
 }
 
 void StrikeHistory::crater(const CraterDeformation& hole, const glm::vec3& direction,
@@ -258,13 +262,13 @@ void StrikeHistory::capture(Checkpoint& into) const {
         into.colors = hole->workingColors();
     }
     if (const DamageMarkers* plane = plane_.get()) {
+        into.markers.reserve(plane->size());
         for (const Transform* child : plane->gameObject().transform().children()) {
             const GameObject& marker = child->gameObject();
             if (marker.isDestroyed()) continue;
-            const auto it = templateOfObject_.find(marker.name());
             // Only markers made through the plane are known; nothing else makes them.
-            if (it == templateOfObject_.end()) continue;
-            into.markers.push_back({it->second, child->position()});
+            if (const auto tmpl = templateOf(marker))
+                into.markers.push_back({*tmpl, child->position()});
         }
     }
     for (const auto& country : GameInstance::getInstance().countries) {
@@ -274,18 +278,56 @@ void StrikeHistory::capture(Checkpoint& into) const {
 
 void StrikeHistory::restore(const Checkpoint& from) {
     if (MakeHole* hole = hole_.get()) hole->restoreWorking(from.vertices, from.colors);
-    if (DamageMarkers* plane = plane_.get()) {
-        std::vector<GameObject*> live;
-        for (Transform* child : plane->gameObject().transform().children()) {
-            if (!child->gameObject().isDestroyed()) live.push_back(&child->gameObject());
+    if (DamageMarkers* plane = plane_.get()) restoreMarkers(*plane, from.markers);
+    if (CountryFinder* finder = finder_.get()) finder->restoreHits(from.hits);
+}
+
+std::optional<uint16_t> StrikeHistory::templateOf(const GameObject& marker) const {
+    // Neighbours mostly share a template: try the last name first.
+    if (lastMarkerName_ && *lastMarkerName_ == marker.name()) return lastMarkerTemplate_;
+    const auto it = templateOfObject_.find(marker.name());
+    if (it == templateOfObject_.end()) return std::nullopt;
+    lastMarkerName_ = &it->first;
+    lastMarkerTemplate_ = it->second;
+    return it->second;
+}
+
+void StrikeHistory::restoreMarkers(DamageMarkers& plane, const std::vector<Marker>& kept) {
+    // Markers are only ever appended or destroyed, so the live ones are those of the
+    // checkpoint that are left, in its order, followed by the ones made since. Walking both
+    // lists once finds them; only the difference is destroyed or made again.
+    std::vector<GameObject*> live;
+    live.reserve(plane.size());
+    for (Transform* child : plane.gameObject().transform().children()) {
+        if (!child->gameObject().isDestroyed()) live.push_back(&child->gameObject());
+    }
+    struct Missing {
+        size_t before;  // index into live of the marker it goes before
+        const Marker* marker;
+    };
+    std::vector<Missing> missing;
+    size_t i = 0;
+    for (const Marker& m : kept) {
+        if (i < live.size()) {
+            const auto tmpl = templateOf(*live[i]);
+            if (tmpl && *tmpl == m.tmpl && live[i]->transform().position() == m.position) {
+                ++i;
+                continue;
+            }
         }
-        for (GameObject* marker : live) scene().destroy(marker);
-        for (const Marker& m : from.markers) {
-            const auto it = templates_.find(m.tmpl);
-            if (it != templates_.end()) plane->create(*it->second, m.position);
+        missing.push_back({i, &m});
+    }
+    for (size_t k = i; k < live.size(); ++k) scene().destroy(live[k]);
+    if (missing.empty()) return;
+    for (const Missing& m : missing) {
+        const auto it = templates_.find(m.marker->tmpl);
+        if (it == templates_.end()) continue;
+        GameObject* made = plane.create(*it->second, m.marker->position);
+        if (made && m.before < i) {
+            made->transform().setSiblingIndex(live[m.before]->transform().siblingIndex());
         }
     }
-    if (CountryFinder* finder = finder_.get()) finder->restoreHits(from.hits);
+    plane.reindex();
 }
 
 void StrikeHistory::apply(const Step& step) {
@@ -322,9 +364,12 @@ void StrikeHistory::replay(size_t fromAction, size_t toAction) {
     const size_t first =
         fromAction < actions_.size() ? actions_[fromAction].firstStep : steps_.size();
     const size_t last = toAction < actions_.size() ? actions_[toAction].firstStep : steps_.size();
+    MakeHole* hole = hole_.get();
+    if (hole) hole->beginBatch();
     replaying_ = true;
     for (size_t i = first; i < last; ++i) apply(steps_[i]);
     replaying_ = false;
+    if (hole) hole->endBatch();
     lastReplayed_ += last - first;
 }
 
@@ -348,6 +393,18 @@ void StrikeHistory::seek(size_t position) {
     restore(from);
     replaying_ = false;
     replay(from.position, position);
+    position_ = position;
+}
+
+void StrikeHistory::seekFromStart(size_t position) {
+    position = std::min(position, actions_.size());
+    lastReplayed_ = 0;
+    inAction_ = false;
+    if (checkpoints_.empty()) return;
+    replaying_ = true;
+    restore(checkpoints_.front());
+    replaying_ = false;
+    replay(checkpoints_.front().position, position);
     position_ = position;
 }
 

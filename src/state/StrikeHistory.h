@@ -4,6 +4,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 namespace orbiclast {
 
 class CountryFinder;
+class GameObject;
 class DamageMarkers;
 class MakeHole;
 struct StrikeRecipe;
@@ -71,6 +73,9 @@ public:
     bool redo();
     // The state after the first `position` actions (clamped to the recorded ones).
     void seek(size_t position);
+    // The same as seek, but always from the history's first checkpoint: the plain rebuild
+    // that checkpoints save, kept for measuring them.
+    void seekFromStart(size_t position);
     // Forgets everything; the next step starts a new history from the state then.
     void clear();
     // Makes every step of `recipe` on the planet as it is now and records it, as if the player
@@ -136,6 +141,8 @@ private:
     uint16_t intern(std::string_view text);
     void capture(Checkpoint& into) const;
     void restore(const Checkpoint& from);
+    void restoreMarkers(DamageMarkers& plane, const std::vector<Marker>& kept);
+    std::optional<uint16_t> templateOf(const GameObject& marker) const;
     void replay(size_t fromAction, size_t toAction);
     void apply(const Step& step);
     void thin();
@@ -152,6 +159,8 @@ private:
     // Marker templates by index to names, and by the name their instances carry.
     std::unordered_map<uint16_t, const Template*> templates_;
     std::unordered_map<std::string, uint16_t> templateOfObject_;
+    mutable const std::string* lastMarkerName_ = nullptr;
+    mutable uint16_t lastMarkerTemplate_ = 0;
 
     size_t position_ = 0;
     size_t spacing_ = kFirstSpacing;

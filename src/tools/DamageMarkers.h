@@ -88,6 +88,9 @@ public:
     // Destroys what `within` finds, in child order; returns how many.
     size_t destroyWithin(const glm::vec3& point, float radius, std::string_view excluding = {});
 
+    // Indexes the children again, in child order: after markers were moved among them.
+    void reindex() { rebuild(); }
+
     // Markers known, destroyed ones included until the end of their frame.
     size_t size() const { return count_; }
 
