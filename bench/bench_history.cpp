@@ -20,6 +20,7 @@
 #include "platform/Engine.h"
 #include "platform/MeshCollider.h"
 #include "platform/MeshFilter.h"
+#include "platform/Scene.h"
 #include "platform/Template.h"
 #include "state/GameInstance.h"
 #include "state/StrikeHistory.h"
@@ -156,6 +157,9 @@ int main(int argc, char** argv) {
     w.play(kActions);
     const auto q1 = Clock::now();
     w.hole->resetMesh();
+    for (Transform* child : w.markers->gameObject().transform().children()) {
+        w.engine.scene().destroy(&child->gameObject());
+    }
     w.engine.frame(kFrameDt);
     StrikeObserver::setActive(w.history);
     w.history->clear();
