@@ -35,6 +35,9 @@
 #include "platform/ui/Ui.h"
 #include "state/GameInstance.h"
 #include "tools/EffectsController.h"
+#include "content/HistoryUi.h"
+#include "state/StrikeHistory.h"
+#include "state/StrikeRecipe.h"
 
 namespace orbiclast {
 namespace {
@@ -75,6 +78,7 @@ int runApp(const AppOptions& options) {
     if (const std::string why = Paths::unavailable(); !why.empty()) return fail(why);
     Log::openFile(Paths::ensure(Paths::stateDir()) + "/orbiclast.log");
     Log::info(std::string("Orbiclast ") + kApplicationVersion + " starting");
+    StrikeHistory::defaultSavePath = Paths::dataDir() + "/" + std::string(StrikeHistory::kHistoryFile);
 
     // A bad script is found before anything starts, so a broken replay never half-runs.
     std::optional<ReplayScript> script;
@@ -82,6 +86,14 @@ int runApp(const AppOptions& options) {
         ReplayScriptResult loaded = ReplayScript::load(options.script);
         if (!loaded) return fail(loaded.error);
         script = std::move(*loaded.script);
+    }
+
+    // Like a script, a bad recipe stops the start before anything changes.
+    if (!options.recipe.empty()) {
+        std::string error;
+        std::optional<StrikeRecipe> recipe = StrikeRecipe::load(options.recipe, error);
+        if (!recipe) return fail(error);
+        setStartupRecipe(std::move(*recipe));
     }
 
     // A folder the player named is the only one used: a wrong one stops the start.
@@ -229,6 +241,10 @@ int runApp(const AppOptions& options) {
         }
     }
 
+    // The scene outlives this function's logging: keep the planet's damage now.
+    if (StrikeHistory* history = engine.scene().findObjectOfType<StrikeHistory>()) {
+        if (history->unsaved()) history->saveNow();
+    }
     Input::setCurrent(nullptr);
     settings->save();
     Services::reset();

@@ -101,6 +101,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
     app.add_option("--script", options.script, "Replay script that drives input by frame")
         ->type_name("FILE")
         ->check(checkText);
+    app.add_option("--recipe", options.recipe,
+                   "Strike recipe (written by Export) played on its planet at the start")
+        ->type_name("FILE")
+        ->check(checkText);
     app.add_option("--seed", options.seed, "Seed of the random generator, for reproducible runs")
         ->type_name("N")
         ->check(wholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
@@ -130,7 +134,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
     app.add_option("--planet", options.planet, "Planet shown at start, 0 to 12 (default: 2, Earth)")
         ->type_name("ID")
         ->check(wholeNumber(0, 12));
-    app.add_option("--scene", options.scene, "Scene to run: game, marching-cubes, cube-sphere, sphere-uv or hit-triangles "
+    app.add_option("--scene", options.scene,
+                   "Scene to run: game, marching-cubes, cube-sphere, sphere-uv or hit-triangles "
                    "(default: game)")
         ->type_name("NAME")
         ->check(checkText);

@@ -25,6 +25,8 @@ struct AppOptions {
     bool fixedDtGiven = false;
     // Replay script that feeds input; empty = none.
     std::string script;
+    // Strike recipe played on its planet once the game starts; empty = none.
+    std::string recipe;
     // Seed of the engine's random generator; none = the engine's own choice.
     std::optional<std::uint64_t> seed;
     // Root for data, state and cache; empty = the XDG directories.

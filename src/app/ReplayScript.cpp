@@ -246,11 +246,27 @@ std::string Parser::line(std::string_view text, int number, std::vector<ReplaySc
         event.amount = static_cast<float>(*value);
     }
     if (command->arguments == Arguments::KeyName) {
-        event.key = keyFromName(tokens[next]);
+        std::string_view keyText = tokens[next];
+        // Modifiers first: "Ctrl+Shift+Z". A lone "+" or a trailing one names no key.
+        for (size_t plus = keyText.find('+');
+             plus != std::string_view::npos && plus > 0 && plus + 1 < keyText.size();
+             plus = keyText.find('+')) {
+            const Key modifier = keyFromName(keyText.substr(0, plus));
+            if (modifier == Key::Ctrl) {
+                event.ctrl = true;
+            } else if (modifier == Key::Shift) {
+                event.shift = true;
+            } else {
+                return fail(number, "unknown modifier " + quoted(keyText.substr(0, plus)) +
+                                        " (known: Ctrl, Shift)");
+            }
+            keyText = keyText.substr(plus + 1);
+        }
+        event.key = keyFromName(keyText);
         if (event.key == Key::Unknown) {
             return fail(number, "unknown key " + quoted(tokens[next]) +
                                     " (known: 0-9, A-Z, F1-F12, Escape, Space, Enter, Tab, "
-                                    "Backspace, Left, Right, Up, Down)");
+                                    "Backspace, Left, Right, Up, Down, Ctrl, Shift)");
         }
     }
 
@@ -372,8 +388,12 @@ std::string ReplayScript::apply(std::int64_t frame, InputState& input,
                 input.scroll(e.amount);
                 break;
             case Action::Key:
+                if (e.ctrl) input.keyDown(Key::Ctrl);
+                if (e.shift) input.keyDown(Key::Shift);
                 input.keyDown(e.key);
                 input.keyUp(e.key);
+                if (e.shift) input.keyUp(Key::Shift);
+                if (e.ctrl) input.keyUp(Key::Ctrl);
                 break;
             case Action::Select:
                 if (!targets.selectTool || !targets.selectTool(e.text)) {

@@ -25,6 +25,7 @@ namespace orbiclast {
 //     <frame> touch-cancel <finger>          the system takes the finger away
 //     <frame> scroll <amount>                wheel notches; positive is away from the player
 //     <frame> key <name>                     a key is pressed and released within the frame
+//     <frame> key Ctrl+Shift+<name>          the same with modifiers held around it
 //     <frame> select <text>                  the game is asked to select the tool <text>
 //     <frame> click <button>                 the UI button named or labelled <button> is pressed
 //
@@ -49,7 +50,8 @@ namespace orbiclast {
 //   that a release outside it can be replayed. Scroll amounts are decimals of at most
 //   kMaxScroll in size. NaN and infinities are rejected.
 // - Key names are those of keyName(), in any case: 0-9, A-Z, F1-F12, Escape, Space, Enter,
-//   Tab, Backspace, Left, Right, Up, Down.
+//   Tab, Backspace, Left, Right, Up, Down, Ctrl, Shift. A key may carry the modifiers Ctrl and
+//   Shift before it, joined by '+' ("Ctrl+Z", "ctrl+shift+z").
 // - The text of select and click is the rest of the line (up to a '#'), spaces inside kept,
 //   blanks around it dropped; it must not be empty. select passes any text on, so the game's
 //   own rules for tool names apply. A click finds its button when it is fed (see apply), not
@@ -100,6 +102,8 @@ public:
         float y = 0.0f;
         float amount = 0.0f;  // Scroll
         orbiclast::Key key = orbiclast::Key::Unknown;
+        bool ctrl = false;  // Key: held around the key
+        bool shift = false;
         std::string text;  // Select and Click
         int line = 0;      // where it was written, for messages
     };

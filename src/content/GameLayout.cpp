@@ -42,12 +42,12 @@ GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount)
     total += kGap * static_cast<float>(kTopWidths.size() - 1);
     if (total <= avail) {
         float x = kMargin;
-        for (size_t i = 0; i < 5; ++i) {
+        for (size_t i = 0; i < kLeftCount; ++i) {
             l.top[i] = {{x, kMargin}, {kTopWidths[i], kControlHeight}};
             x += kTopWidths[i] + kGap;
         }
         x = l.canvas.x - kMargin;
-        for (size_t i = kTopWidths.size(); i-- > 5;) {
+        for (size_t i = kTopWidths.size(); i-- > kLeftCount;) {
             x -= kTopWidths[i];
             l.top[i] = {{x, kMargin}, {kTopWidths[i], kControlHeight}};
             x -= kGap;
@@ -70,6 +70,7 @@ GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount)
     }
     const float topBottom = l.top.back().bottom();
     l.planetName = {{kMargin, topBottom + kGap}, {220.0f, 32.0f}};
+    l.resume = {{l.canvas.x * 0.5f - 65.0f, topBottom + kGap}, {130.0f, kControlHeight}};
 
     // Tool bar: one row when each tool gets room (or the screen is wide rather than tall),
     // else two rows, so every tool stays on the screen.
@@ -206,6 +207,7 @@ void GameLayoutControl::applyNow() {
     }
     place("CasualtyBoard", layout_.board);
     place("PlanetName", layout_.planetName);
+    place("Continue", layout_.resume);
     place("LabPanel", layout_.labPanel);
     for (Transform* child : c->transform().children()) {
         const std::string& name = child->gameObject().name();

@@ -31,11 +31,13 @@ struct LayoutBox {
 // wrap into as many rows as the width needs instead of running off the screen.
 struct GameLayout {
     // The row of controls along the top, in this order: they flow left to right and wrap.
-    static constexpr std::array<std::string_view, 10> kTopNames = {
-        "Scene Mode", "Planets", "Roadmap",  "Settings", "Share",
-        "Borders",    "Lab",     "Previous", "Reload",   "Next"};
-    static constexpr std::array<float, 10> kTopWidths = {130, 96, 104, 100, 84,
-                                                         100, 64, 100, 90,  72};
+    static constexpr std::array<std::string_view, 12> kTopNames = {
+        "Scene Mode", "Planets", "Roadmap", "Settings", "Share",  "Undo",
+        "Redo",       "Borders", "Lab",     "Previous", "Reload", "Next"};
+    // In one row the first kLeftCount sit at the left, the rest (planet stepping) at the right.
+    static constexpr size_t kLeftCount = 7;
+    static constexpr std::array<float, 12> kTopWidths = {130, 96,  104, 100, 84, 72,
+                                                         72,  100, 64,  100, 90, 72};
     static constexpr float kControlHeight = 48.0f;
     static constexpr float kMargin = 8.0f;
     static constexpr float kGap = 8.0f;
@@ -52,6 +54,7 @@ struct GameLayout {
     std::vector<LayoutBox> tools;  // relative to the canvas, like everything else
     int toolRows = 1;
     LayoutBox planetName;           // the planet's name, under the top rows at the left
+    LayoutBox resume;               // "Continue", while offered: under the top rows in the middle
     LayoutBox board;                // the casualty board's place (before its own scale)
     float boardScale = 1.0f;        // the board is drawn at this scale of its own units
     float boardMaxHeight = 440.0f;  // in the board's own units

@@ -13,6 +13,7 @@
 #include "content/GameTools.h"
 #include "content/GameUi.h"
 #include "content/MenuUi.h"
+#include "content/HistoryUi.h"
 #include "content/ProcgenScenes.h"
 #include "content/Shapes.h"
 #include "content/SoundObjects.h"
@@ -189,6 +190,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
         addCountryMapAndBoard(scene, *planet->getComponent<CountryFinder>(), canvas->transform());
     }
     addLabMenu(scene);
+    addStrikeHistory(scene, initializer);
     // The menu and share buttons join the game canvas's top row, which lays them out with the
     // other controls for every window shape.
     if (GameObject* canvas = scene.find("Canvas")) {

@@ -46,6 +46,10 @@ void buildMenuUi(Scene& scene, const GameAssets& assets, MenuController& menu,
                  SInitializer& initializer, RewardedVideoAds& rewarded);
 
 // The settings panel under `canvas`, hidden; returns it. `panels` gets its confirmation box.
+// Adds a row of two buttons at the bottom of the settings panel (`left` and `right` are moved
+// into it); the panel grows by one row.
+void addSettingsRow(GameObject& settingsPanel, GameObject& left, GameObject& right);
+
 GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController& menu,
                                SInitializer& initializer, MenuPanels& panels);
 

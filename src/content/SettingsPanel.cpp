@@ -1,6 +1,8 @@
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "content/MenuUi.h"
 #include "content/UiKit.h"
@@ -139,6 +141,25 @@ Slider* sliderRow(Scene& scene, GameObject* parent, const std::string& name, flo
 
 }  // namespace
 
+void addSettingsRow(GameObject& settingsPanel, GameObject& left, GameObject& right) {
+    auto* frame = settingsPanel.getComponent<RectTransform>();
+    if (!frame) return;
+    // Rows sit from the top at -8 - pitch * row; the panel is rows * pitch + 16 tall.
+    const int row = static_cast<int>(std::lround((frame->sizeDelta.y - 16.0f) / kRowPitch));
+    frame->sizeDelta.y += kRowPitch;
+    const float y = -8.0f - kRowPitch * static_cast<float>(row);
+    const float x = (kHalf + 8.0f) * 0.5f;
+    for (auto [object, at] : {std::pair{&left, -x}, std::pair{&right, x}}) {
+        object->transform().setParent(&settingsPanel.transform(), false);
+        auto* rt = object->getComponent<RectTransform>();
+        if (!rt) rt = object->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1.0f};
+        rt->sizeDelta = {kHalf, kRowHeight};
+        rt->setAnchoredPosition({at, y});
+        for (Text* text : object->getComponentsInChildren<Text>(true)) text->fontSize = kFontSize;
+    }
+}
+
 GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController& menu,
                                SInitializer& initializer, MenuPanels& panels) {
     GameObject* settings =
@@ -158,7 +179,7 @@ GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController&
     Button* quality = button(
         scene, settings, "Quality", "Quality", half, {left, rowY(1)},
         [&initializer] {
-            initializer.setQuality(GameInstance::getInstance().quality == "high" ? "low" : "high");
+            initializer.setQuality(isHigh(GameInstance::getInstance().quality) ? "low" : "high");
         },
         kTop);
     menu.qualityText = quality->gameObject().getComponentInChildren<Text>();

@@ -18,6 +18,7 @@
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
+#include "state/StrikeHistory.h"
 #include "state/StrikeLog.h"
 #include "tools/Beam.h"
 #include "tools/Bomb.h"
@@ -153,6 +154,11 @@ std::string dumpGameState(const Scene& scene) {
                         {"point", vec(e.point)}});
     }
     out["lastHits"] = hits;
+    if (const StrikeHistory* history = scene.findObjectOfType<StrikeHistory>(true)) {
+        out["history"] = {{"actions", history->actions()},
+                          {"position", history->position()},
+                          {"checkpoints", history->checkpoints()}};
+    }
     addProcgenState(scene, out);
     out["menu"] = dumpMenuState(scene);
     out["ads"] = dumpAdsState(scene);

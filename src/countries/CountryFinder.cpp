@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "state/GameInstance.h"
+#include "state/StrikeObserver.h"
 
 namespace orbiclast {
 
@@ -254,6 +255,7 @@ void CountryFinder::refreshLookup() {
 }
 
 void CountryFinder::createDmg(const RaycastHit& hit) {
+    if (StrikeObserver* o = StrikeObserver::active()) o->countryHit(*this, hit.textureCoord);
     const Planet* planet = gameInstance->selectedPlanet.get();
     if (!planet || planet->index != kEarth) return;
     // Records may have been replaced by someone else since the last redraw.
@@ -284,6 +286,18 @@ void CountryFinder::createDmg(const RaycastHit& hit) {
     if (index < 0) return;
     gameInstance->countries[static_cast<size_t>(index)]->hit += 1;
     drawCasualties();
+}
+
+void CountryFinder::restoreHits(const std::vector<int32_t>& hits) {
+    const auto& countries = gameInstance->countries;
+    if (hits.size() != countries.size()) return;
+    bool changed = false;
+    for (size_t i = 0; i < hits.size(); ++i) {
+        if (!countries[i] || countries[i]->hit == hits[i]) continue;
+        countries[i]->hit = hits[i];
+        changed = true;
+    }
+    if (changed) drawCasualties();
 }
 
 void CountryFinder::drawCasualties() {

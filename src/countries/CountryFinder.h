@@ -56,6 +56,9 @@ public:
 
     void createDmg(const RaycastHit& hit);
     void resetState();
+    // Sets every country's hit count (one entry per record of `GameInstance.countries`, in
+    // order) and redraws the board when one changed; a list of another length changes nothing.
+    void restoreHits(const std::vector<int32_t>& hits);
     void redrawMap() { redrawMap(0.0f); }
     void redrawMap(float shiftX);
     void toggleMap(bool on);

@@ -11,6 +11,7 @@
 #include "platform/MeshFilter.h"
 #include "platform/Time.h"
 #include "state/GameInstance.h"
+#include "state/StrikeObserver.h"
 
 namespace orbiclast {
 
@@ -32,6 +33,15 @@ void CraterDeformation::reMesh(const glm::vec3& direction, const RaycastHit& inf
 }
 
 void CraterDeformation::reMesh(const glm::vec3& direction, const RaycastHit& info, float dmgScale) {
+    const float dt = Time::deltaTime();
+    if (StrikeObserver* o = StrikeObserver::active()) {
+        o->crater(*this, direction, info.triangleIndex, dmgScale, dt);
+    }
+    reMeshFor(direction, info, dmgScale, dt);
+}
+
+void CraterDeformation::reMeshFor(const glm::vec3& direction, const RaycastHit& info,
+                                  float dmgScale, float dt) {
     if (!patchOf(info)) return;
     float s = dmgScale;
     if (isHigh(gameInstance->quality)) s *= kHighQualityFactor;
@@ -41,7 +51,6 @@ void CraterDeformation::reMesh(const glm::vec3& direction, const RaycastHit& inf
     const float length = glm::length(d);
     // A direction too short to have one pushes nowhere.
     const glm::vec3 n = length > 1e-5f ? d / length : glm::vec3(0.0f);
-    const float dt = Time::deltaTime();
     const glm::vec3 step = n * (s * dt * kDisplacementRate);
 
     for (int32_t i : patch_) {
@@ -57,10 +66,15 @@ void CraterDeformation::reMesh(const glm::vec3& direction, const RaycastHit& inf
             greened_.push_back(i);
         }
     }
+    if (batching_) {
+        batchChanged_ = true;
+        return;
+    }
     publish();
 }
 
 void CraterDeformation::fixMesh(const RaycastHit& info) {
+    if (StrikeObserver* o = StrikeObserver::active()) o->repair(*this, info.triangleIndex);
     if (!patchOf(info)) return;
     for (int32_t i : patch_) {
         const auto v = static_cast<size_t>(i);
@@ -69,11 +83,29 @@ void CraterDeformation::fixMesh(const RaycastHit& info) {
         vertices[v] = o;
         moved_.push_back(i);
     }
+    if (batching_) {
+        batchChanged_ = true;
+        return;
+    }
     publish();
     giveCollider();
 }
 
+void CraterDeformation::endBatch() {
+    batching_ = false;
+    if (!batchChanged_ || !newMesh) return;
+    batchChanged_ = false;
+    newMesh->setVertices(vertices);
+    newMesh->setColors(colors);
+    newMesh->recalculateNormals();
+    normalsExact_ = true;
+    freshCopy_ = false;
+    display();
+    giveCollider();
+}
+
 void CraterDeformation::resetMesh() {
+    if (StrikeObserver* o = StrikeObserver::active()) o->meshReset(*this);
     newMesh = copyMesh(baseMesh);
     captureHandover();
     display();
@@ -81,6 +113,7 @@ void CraterDeformation::resetMesh() {
 }
 
 void CraterDeformation::resetQuality() {
+    if (StrikeObserver* o = StrikeObserver::active()) o->meshReset(*this);
     newMesh = copyMesh(baseMesh);
     display();
     originalVertices = baseMesh ? baseMesh->vertices() : std::vector<glm::vec3>{};
@@ -94,6 +127,7 @@ void CraterDeformation::changeMesh(const MeshRef& mesh, bool withPhysics) {
         Log::warning(typeName() + " on '" + gameObject().name() + "': changeMesh without a mesh");
         return;
     }
+    if (StrikeObserver* o = StrikeObserver::active()) o->meshReset(*this);
     newMesh = mesh;
     vertices = mesh->vertices();
     colors = mesh->colors();
@@ -107,6 +141,22 @@ void CraterDeformation::changeMesh(const MeshRef& mesh, bool withPhysics) {
     captureHandover();
     display();
     if (withPhysics) giveCollider();
+}
+
+void CraterDeformation::restoreWorking(const std::vector<glm::vec3>& positions,
+                                       const std::vector<glm::vec4>& vertexColors) {
+    if (!newMesh || positions.size() != vertices.size() || vertexColors.size() != colors.size()) {
+        return;
+    }
+    vertices = positions;
+    colors = vertexColors;
+    newMesh->setVertices(vertices);
+    newMesh->setColors(colors);
+    newMesh->recalculateNormals();
+    normalsExact_ = true;
+    freshCopy_ = false;
+    display();
+    giveCollider();
 }
 
 void CraterDeformation::updatePhysics() {

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "deformation/VertexAdjacency.h"
 #include "platform/Component.h"
@@ -55,6 +54,13 @@ public:
     // into the mesh's frame by the inverse of the parent's world rotation.
     void reMesh(const glm::vec3& direction, const RaycastHit& info);
     void reMesh(const glm::vec3& direction, const RaycastHit& info, float dmgScale);
+    // The same strike for a given frame time `dt`, unheard by the strike observer: how a
+    // recorded strike is made again.
+    void reMeshFor(const glm::vec3& direction, const RaycastHit& info, float dmgScale, float dt);
+    // Puts back positions and colours kept from this working mesh (one entry per vertex),
+    // unheard by the strike observer; the collider takes the mesh at once.
+    void restoreWorking(const std::vector<glm::vec3>& positions,
+                        const std::vector<glm::vec4>& vertexColors);
     // Puts the patch at `info` back on its original positions; colours stay.
     void fixMesh(const RaycastHit& info);
     // A fresh copy of `baseMesh`; original positions stay.
@@ -65,6 +71,12 @@ public:
     // and repairs still refer to the originals of the same index; a vertex without one uses
     // its position at hand-over. With `withPhysics` the collider takes it at once.
     void changeMesh(const MeshRef& mesh, bool withPhysics);
+
+    // Strikes and repairs between beginBatch and endBatch change only the working arrays;
+    // endBatch writes them into the mesh once (positions, colours, recomputed normals) and gives
+    // the collider the mesh. For making many recorded steps again at once.
+    void beginBatch() { batching_ = true; }
+    void endBatch();
 
     // Read access for the game and tests.
     const MeshRef& workingMesh() const { return newMesh; }
@@ -115,6 +127,8 @@ private:
     const Mesh* baseNormalsOf_ = nullptr;
     uint64_t baseNormalsVersion_ = 0;
     bool warnedNoMesh_ = false;
+    bool batching_ = false;
+    bool batchChanged_ = false;
     // Scratch of one strike.
     std::vector<int32_t> patch_;
     std::vector<int32_t> ring_;

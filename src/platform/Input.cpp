@@ -13,12 +13,12 @@ constexpr std::string_view kFire1 = "Fire1";
 constexpr std::string_view kScrollWheel = "Mouse ScrollWheel";
 
 constexpr std::array<const char*, static_cast<size_t>(Key::Count)> kKeyNames = {
-    "Unknown", "0",     "1",   "2",         "3",    "4",     "5",   "6",   "7",   "8",
-    "9",       "A",     "B",   "C",         "D",    "E",     "F",   "G",   "H",   "I",
-    "J",       "K",     "L",   "M",         "N",    "O",     "P",   "Q",   "R",   "S",
-    "T",       "U",     "V",   "W",         "X",    "Y",     "Z",   "F1",  "F2",  "F3",
-    "F4",      "F5",    "F6",  "F7",        "F8",   "F9",    "F10", "F11", "F12", "Escape",
-    "Space",   "Enter", "Tab", "Backspace", "Left", "Right", "Up",  "Down"};
+    "Unknown", "0",     "1",   "2",         "3",    "4",     "5",   "6",    "7",    "8",
+    "9",       "A",     "B",   "C",         "D",    "E",     "F",   "G",    "H",    "I",
+    "J",       "K",     "L",   "M",         "N",    "O",     "P",   "Q",    "R",    "S",
+    "T",       "U",     "V",   "W",         "X",    "Y",     "Z",   "F1",   "F2",   "F3",
+    "F4",      "F5",    "F6",  "F7",        "F8",   "F9",    "F10", "F11",  "F12",  "Escape",
+    "Space",   "Enter", "Tab", "Backspace", "Left", "Right", "Up",  "Down", "Ctrl", "Shift"};
 
 static_assert(kKeyNames.back() != nullptr, "every Key needs a name");
 
@@ -46,6 +46,13 @@ const char* keyName(Key key) {
 Key keyFromName(std::string_view name) {
     for (size_t i = 1; i < kKeyNames.size(); ++i) {
         if (equalsIgnoringCase(name, kKeyNames[i])) return static_cast<Key>(i);
+    }
+    for (std::string_view side : {"left ", "right "}) {
+        if (name.size() > side.size() && equalsIgnoringCase(name.substr(0, side.size()), side)) {
+            const std::string_view rest = name.substr(side.size());
+            if (equalsIgnoringCase(rest, "ctrl")) return Key::Ctrl;
+            if (equalsIgnoringCase(rest, "shift")) return Key::Shift;
+        }
     }
     return Key::Unknown;
 }

@@ -21,12 +21,15 @@ enum class Key : std::uint8_t {
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Escape, Space, Enter, Tab, Backspace, Left, Right, Up, Down,
+    Ctrl, Shift,
     Count
 };
 // clang-format on
 
 // "0".."9", "A".."Z", "F1".."F12", "Escape", "Space", "Enter", "Tab", "Backspace", "Left",
-// "Right", "Up", "Down". keyFromName ignores case and answers Key::Unknown for anything else.
+// "Right", "Up", "Down", "Ctrl", "Shift". keyFromName ignores case, takes the left and right
+// modifier keys ("Left Ctrl", "Right Shift") as the one modifier, and answers Key::Unknown for
+// anything else.
 const char* keyName(Key key);
 Key keyFromName(std::string_view name);
 

@@ -262,6 +262,20 @@ int Transform::siblingIndex() const {
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
+void Transform::setSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    const auto from = std::find(s.begin(), s.end(), this);
+    if (from == s.end()) return;
+    const auto last = static_cast<int>(s.size()) - 1;
+    const auto to = s.begin() + std::clamp(index, 0, last);
+    if (to < from) {
+        std::rotate(to, from, from + 1);
+    } else {
+        std::rotate(from, from + 1, to + 1);
+    }
+}
+
 Transform* Transform::find(std::string_view path) const {
     const Transform* at = this;
     while (!path.empty()) {

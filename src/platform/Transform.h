@@ -74,6 +74,9 @@ public:
     Transform* getChild(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
     int siblingIndex() const;
+    // Moves this object to `index` among its parent's children (clamped); the others keep
+    // their order.
+    void setSiblingIndex(int index);
     // First direct child with this name (or a '/'-separated path of names).
     Transform* find(std::string_view path) const;
     bool isChildOf(const Transform& ancestor) const;

@@ -10,10 +10,19 @@
 #include "platform/PhysicsWorld.h"
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
+#include "state/StrikeObserver.h"
 #include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {
+
+void Beam::awake() {
+    strikeActionBegin(kind());
+}
+
+void Beam::onDestroy() {
+    strikeActionEnd();
+}
 
 const LineRenderer* Beam::line() const {
     return lr.get();

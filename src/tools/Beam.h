@@ -31,6 +31,9 @@ public:
 
     // "laser", "ice", "water" or "repair".
     virtual std::string_view kind() const = 0;
+    // A beam's life, press to release, is one action for the strike observer.
+    void awake() override;
+    void onDestroy() override;
     // The beam's line (null before start or without one).
     const LineRenderer* line() const;
 

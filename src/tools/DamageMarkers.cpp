@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/GameObject.h"
@@ -12,6 +13,7 @@
 #include "platform/Shader.h"
 #include "platform/Template.h"
 #include "state/GameInstance.h"
+#include "state/StrikeObserver.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {
@@ -82,7 +84,27 @@ DamageMarkers* DamageMarkers::of(GameObject& parent) {
     return markers;
 }
 
+namespace {
+
+std::unordered_map<std::string, std::weak_ptr<const Template>>& markerTemplates() {
+    static std::unordered_map<std::string, std::weak_ptr<const Template>> registry;
+    return registry;
+}
+
+}  // namespace
+
+TemplateRef DamageMarkers::registered(TemplateRef tmpl) {
+    if (tmpl) markerTemplates()[tmpl->name] = tmpl;
+    return tmpl;
+}
+
+TemplateRef DamageMarkers::templateNamed(std::string_view name) {
+    const auto it = markerTemplates().find(std::string(name));
+    return it == markerTemplates().end() ? nullptr : it->second.lock();
+}
+
 GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& position) {
+    if (StrikeObserver* o = StrikeObserver::active()) o->markerMade(*this, tmpl, position);
     syncWithChildren();
     GameObject* marker = scene().instantiate(tmpl, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     marker->setLayerRecursively(Layers::nameToLayer(EffectsController::deformationLayer));
@@ -184,6 +206,9 @@ void DamageMarkers::within(const glm::vec3& point, float radius, std::string_vie
 
 size_t DamageMarkers::destroyWithin(const glm::vec3& point, float radius,
                                     std::string_view excluding) {
+    if (StrikeObserver* o = StrikeObserver::active()) {
+        o->markersCleared(*this, point, radius, excluding);
+    }
     std::vector<GameObject*> found;
     within(point, radius, excluding, found);
     for (GameObject* object : found) scene().destroy(object);

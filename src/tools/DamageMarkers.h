@@ -10,11 +10,11 @@
 
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "platform/Template.h"
 
 namespace orbiclast {
 
 class DamageMarkers;
-struct Template;
 
 // Rides on every marker DamageMarkers knows, so the index hears of the marker's end however it
 // is destroyed (by a tool, by a planet reload emptying the parent, by the scene unloading).
@@ -68,6 +68,12 @@ public:
     // Publishes markerMap(quality) as the shader global "_MarkerMap"; call on quality changes.
     static void applyQuality(std::string_view quality);
 
+    // Marker templates by name, so a recorded marker can be made again: whoever makes a marker
+    // template registers it (kept weakly; the last one of a name wins). Returns `tmpl`.
+    static TemplateRef registered(TemplateRef tmpl);
+    // The registered template of `name`, null when none lives.
+    static TemplateRef templateNamed(std::string_view name);
+
     // The plane of `parent`, added to it on first use (indexing the children it already has).
     static DamageMarkers* of(GameObject& parent);
 
@@ -81,6 +87,9 @@ public:
                 std::vector<GameObject*>& out);
     // Destroys what `within` finds, in child order; returns how many.
     size_t destroyWithin(const glm::vec3& point, float radius, std::string_view excluding = {});
+
+    // Indexes the children again, in child order: after markers were moved among them.
+    void reindex() { rebuild(); }
 
     // Markers known, destroyed ones included until the end of their frame.
     size_t size() const { return count_; }

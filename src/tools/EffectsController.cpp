@@ -22,6 +22,7 @@
 #include "platform/Services.h"
 #include "state/GameInstance.h"
 #include "tools/AllienShip.h"
+#include "state/StrikeObserver.h"
 #include "tools/Bomb.h"
 #include "tools/DamageMarkers.h"
 #include "tools/Missile.h"
@@ -298,6 +299,7 @@ void EffectsController::hitHappened(GameObject& object) {
         return;
     }
     ++missileImpacts_;
+    strikeActionBegin(toolNameView(ToolType::ROCKET));
     // Copies: the missile's object is on its way out.
     const RaycastHit hit = missile->hitInfo;
     const glm::vec3 strikeDirection = missile->ray.direction;
@@ -323,6 +325,7 @@ void EffectsController::hitHappened(GameObject& object) {
     if (damageMarkerTemplate && markers) markers->create(*damageMarkerTemplate, markerPoint);
 
     if (CountryFinder* countries = countryFinder.get()) countries->createDmg(hit);
+    strikeActionEnd();
 }
 
 glm::vec2 EffectsController::mapToTexture(glm::vec2 coords, const std::string& quality) {

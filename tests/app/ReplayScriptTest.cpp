@@ -58,6 +58,46 @@ TEST(ReplayScript, ParsesEveryCommand) {
     EXPECT_EQ(result.script->lastFrame(), 11);
 }
 
+TEST(ReplayScript, KeysCarryTheirModifiersHeldAroundThem) {
+    struct Case {
+        const char* line;
+        Key key;
+        bool ctrl;
+        bool shift;
+    };
+    const std::vector<Case> cases = {
+        {"0 key Ctrl+Z", Key::Z, true, false},
+        {"0 key ctrl+shift+z", Key::Z, true, true},
+        {"0 key Shift+Ctrl+Y", Key::Y, true, true},
+        {"0 key Ctrl", Key::Ctrl, false, false},
+        {"0 key left shift", Key::Unknown, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ReplayScriptResult result = ReplayScript::parse(c.line, "keys.replay");
+        if (c.key == Key::Unknown) {
+            // Names with blanks are two words on a line: not a key.
+            EXPECT_FALSE(result);
+            continue;
+        }
+        ASSERT_TRUE(result) << result.error;
+        InputState input;
+        input.beginFrame();
+        result.script->apply(0, input);
+        EXPECT_TRUE(input.getKeyDown(c.key));
+        EXPECT_EQ(input.getKeyDown(Key::Ctrl), c.ctrl || c.key == Key::Ctrl);
+        EXPECT_EQ(input.getKeyDown(Key::Shift), c.shift);
+        // Everything is let go again within the frame.
+        EXPECT_FALSE(input.getKey(Key::Ctrl));
+        EXPECT_FALSE(input.getKey(c.key));
+    }
+    // The window's names for either modifier key are the one modifier.
+    EXPECT_EQ(keyFromName("left ctrl"), Key::Ctrl);
+    EXPECT_EQ(keyFromName("Right Ctrl"), Key::Ctrl);
+    EXPECT_EQ(keyFromName("right shift"), Key::Shift);
+    EXPECT_EQ(keyFromName("left alt"), Key::Unknown);
+}
+
 TEST(ReplayScript, FeedsEventsOnTheirFrames) {
     ReplayScriptResult result = ReplayScript::parse(kGoodScript, "good.replay");
     ASSERT_TRUE(result) << result.error;
@@ -279,6 +319,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, MalformedReplay, ::testing::Values(
     MalformedCase{"1 scroll 1001", 1, "expected a scroll amount"},
     MalformedCase{"1 scroll up", 1, "expected a scroll amount"},
     MalformedCase{"1 key F13", 1, "unknown key 'F13'"},
+    MalformedCase{"1 key Alt+Z", 1, "unknown modifier 'Alt'"},
+    MalformedCase{"1 key Z+Ctrl+Q", 1, "unknown modifier 'Z'"},
+    MalformedCase{"1 key Ctrl+", 1, "unknown key 'Ctrl+'"},
+    MalformedCase{"1 key +Z", 1, "unknown key '+Z'"},
     MalformedCase{"1 touch-begin -1 2 3", 1, "expected a finger id"},
     MalformedCase{"1 touch-begin 1.0 2 3", 1, "expected a finger id"},
     MalformedCase{"1 touch-begin 1000001 2 3", 1, "expected a finger id"},

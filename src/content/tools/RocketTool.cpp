@@ -120,8 +120,9 @@ TemplateRef smoke(const GameAssets&) {
 TemplateRef rocketMarker(const GameAssets& assets) {
     auto scorch = colour("Sprites/Default", glm::vec4(1.0f), assets.marker(MarkerSprite::Scorch));
     const MeshRef quad = Shapes::quad({0.32f, 0.32f});
-    return makeTemplate(std::string(DamageMarkers::kRocketMarker),
-                        [scorch, quad](GameObject& root) { addMesh(root, quad, scorch); });
+    return DamageMarkers::registered(
+        makeTemplate(std::string(DamageMarkers::kRocketMarker),
+                     [scorch, quad](GameObject& root) { addMesh(root, quad, scorch); }));
 }
 
 }  // namespace ToolKit

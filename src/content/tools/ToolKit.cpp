@@ -15,6 +15,7 @@
 #include "platform/Scene.h"
 #include "tools/Beam.h"
 #include "tools/DissapearingObject.h"
+#include "tools/DamageMarkers.h"
 
 namespace orbiclast {
 namespace {
@@ -89,8 +90,8 @@ TemplateRef markerTemplate(const GameAssets& assets, std::string_view name, Mark
                            float size) {
     const MaterialRef material = colour("Sprites/Default", glm::vec4(1.0f), assets.marker(sprite));
     const MeshRef quad = Shapes::quad({size, size});
-    return makeTemplate(std::string(name),
-                        [material, quad](GameObject& root) { addMesh(root, quad, material); });
+    return DamageMarkers::registered(makeTemplate(
+        std::string(name), [material, quad](GameObject& root) { addMesh(root, quad, material); }));
 }
 
 // A held beam: a glowing line from the spawn place to the hit and a looping particle effect

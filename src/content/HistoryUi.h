@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace orbiclast {
+
+struct StrikeRecipe;
+class SInitializer;
+class Scene;
+class StrikeHistory;
+
+// The strike history of the game scene and its "Undo" and "Redo" buttons in the row of top
+// buttons on the game's canvas ("Canvas"; without one, only the history is added).
+//
+// "Continue" beside them brings back the planet of the saved history (its quality, then a
+// planet reload, then every saved step). It is offered while a saved history exists, the
+// setting "offer_continue" is not "0", and nothing has been done on this run yet.
+StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer = nullptr);
+
+// A recipe the next game scene plays on its planet in its first frame (`--recipe`).
+void setStartupRecipe(StrikeRecipe recipe);
+
+// Where "Export" writes the history and "Import" reads a recipe: a file in the data folder.
+std::string recipeExchangePath();
+
+// Loads the recipe at `path` and plays it on its planet (quality, reload, steps); false with
+// `error` ("FILE:LINE: what") when the file is refused, and then nothing changes.
+bool continueFrom(StrikeHistory& history, SInitializer& initializer, const std::string& path,
+                  std::string& error);
+
+}  // namespace orbiclast

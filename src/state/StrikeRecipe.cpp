@@ -1,0 +1,286 @@
+#include "state/StrikeRecipe.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/Files.h"
+
+namespace orbiclast {
+namespace {
+
+using Kind = StrikeHistory::StepKind;
+
+constexpr std::string_view kMagic = "orbiclast-recipe";
+
+// Shortest text that reads back as the same float, so a recipe replays to the byte.
+void put(std::string& out, float v) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out += ' ';
+    out.append(buffer, r.ptr);
+}
+
+void put(std::string& out, const glm::vec3& v) {
+    put(out, v.x);
+    put(out, v.y);
+    put(out, v.z);
+}
+
+bool isName(std::string_view s) {
+    if (s.empty() || s.size() > 64) return false;
+    for (char c : s) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        if (j > i) out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+std::optional<float> number(std::string_view s) {
+    float v = 0.0f;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<int32_t> integer(std::string_view s, int32_t lo, int32_t hi) {
+    int32_t v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < lo || v > hi) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+}  // namespace
+
+std::string StrikeRecipe::write() const {
+    std::string out;
+    out += std::string(kMagic) + " " + std::to_string(kVersion) + "\n";
+    out += "planet " + std::to_string(planet) + "\n";
+    out += "quality " + quality + "\n";
+    for (const Action& a : actions) {
+        out += "action " + (a.tool.empty() ? std::string("-") : a.tool) + "\n";
+        for (const Step& s : a.steps) {
+            const StrikeHistory::Step& st = s.step;
+            switch (st.kind) {
+                case Kind::Crater:
+                    out += "crater";
+                    put(out, st.vector);
+                    out += ' ' + std::to_string(st.triangle);
+                    put(out, st.dmgScale);
+                    put(out, st.dt);
+                    break;
+                case Kind::Repair:
+                    out += "repair " + std::to_string(st.triangle);
+                    break;
+                case Kind::Marker:
+                    out += "marker " + s.name;
+                    put(out, st.vector);
+                    break;
+                case Kind::Clear:
+                    out += "clear";
+                    put(out, st.vector);
+                    put(out, st.dmgScale);
+                    if (!s.name.empty()) out += ' ' + s.name;
+                    break;
+                case Kind::Country:
+                    out += "country";
+                    put(out, st.uv.x);
+                    put(out, st.uv.y);
+                    break;
+            }
+            out += '\n';
+        }
+    }
+    out += "end\n";
+    return out;
+}
+
+std::optional<StrikeRecipe> StrikeRecipe::parse(std::string_view text, std::string_view fileName,
+                                                std::string& error) {
+    StrikeRecipe recipe;
+    int lineNumber = 0;
+    bool seenMagic = false;
+    bool seenPlanet = false;
+    bool seenQuality = false;
+    bool ended = false;
+    size_t steps = 0;
+    const auto fail = [&](const std::string& what) {
+        error = std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + what;
+        return std::nullopt;
+    };
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t next = text.find('\n', at);
+        if (next == std::string_view::npos) next = text.size();
+        std::string_view line = text.substr(at, next - at);
+        at = next + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
+            line = line.substr(0, hash);
+        }
+        for (char c : line) {
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+                return fail("control character in the line");
+            }
+        }
+        const std::vector<std::string_view> w = words(line);
+        if (w.empty()) continue;
+        if (ended) return fail("nothing may follow 'end'");
+        const std::string_view key = w[0];
+        const auto arity = [&](size_t lo, size_t hi) {
+            return w.size() - 1 >= lo && w.size() - 1 <= hi;
+        };
+        if (!seenMagic) {
+            if (key != kMagic || w.size() != 2) {
+                return fail("not a strike recipe (expected '" + std::string(kMagic) + " " +
+                            std::to_string(kVersion) + "')");
+            }
+            if (w[1] != std::to_string(kVersion)) {
+                return fail("recipe version " + std::string(w[1]) +
+                            " is not known (this game reads " + std::to_string(kVersion) + ")");
+            }
+            seenMagic = true;
+            continue;
+        }
+        if (key == "end") {
+            if (w.size() != 1) return fail("'end' takes nothing");
+            ended = true;
+            continue;
+        }
+        if (key == "planet" || key == "quality") {
+            if (!recipe.actions.empty())
+                return fail("'" + std::string(key) + "' after the first action");
+            if (w.size() != 2) return fail("'" + std::string(key) + "' takes one value");
+            if (key == "planet") {
+                if (seenPlanet) return fail("'planet' given twice");
+                const auto p = integer(w[1], 0, kMaxPlanet);
+                if (!p) return fail("planet must be a number 0.." + std::to_string(kMaxPlanet));
+                recipe.planet = *p;
+                seenPlanet = true;
+            } else {
+                if (seenQuality) return fail("'quality' given twice");
+                if (w[1] != "low" && w[1] != "high") return fail("quality must be low or high");
+                recipe.quality = std::string(w[1]);
+                seenQuality = true;
+            }
+            continue;
+        }
+        if (key == "action") {
+            if (!seenPlanet || !seenQuality)
+                return fail("'planet' and 'quality' come before actions");
+            if (w.size() != 2 || !isName(w[1])) return fail("'action' takes one tool name");
+            recipe.actions.push_back({w[1] == "-" ? std::string() : std::string(w[1]), {}});
+            continue;
+        }
+        if (key != "crater" && key != "repair" && key != "marker" && key != "clear" &&
+            key != "country") {
+            return fail("unknown line '" + std::string(key).substr(0, 32) + "'");
+        }
+        if (recipe.actions.empty()) return fail("a step before the first 'action'");
+        if (++steps > kMaxSteps) return fail("more than " + std::to_string(kMaxSteps) + " steps");
+        Step s;
+        std::vector<float> f;
+        const auto numbers = [&](size_t from, size_t count) {
+            for (size_t i = from; i < from + count; ++i) {
+                const auto v = number(w[i]);
+                if (!v) return false;
+                f.push_back(*v);
+            }
+            return true;
+        };
+        if (key == "crater") {
+            if (!arity(6, 6)) return fail("'crater' takes DX DY DZ TRIANGLE DMGSCALE DT");
+            const auto tri = integer(w[4], 0, INT32_MAX);
+            if (!numbers(1, 3) || !tri || !numbers(5, 2)) return fail("'crater' has a bad number");
+            if (f[4] < 0.0f || f[4] > 1.0f || f[3] < 0.0f || f[3] > 1.0f) {
+                return fail("'crater' strength or frame time out of range (0..1)");
+            }
+            s.step.kind = Kind::Crater;
+            s.step.vector = {f[0], f[1], f[2]};
+            s.step.triangle = *tri;
+            s.step.dmgScale = f[3];
+            s.step.dt = f[4];
+        } else if (key == "repair") {
+            if (!arity(1, 1)) return fail("'repair' takes TRIANGLE");
+            const auto tri = integer(w[1], 0, INT32_MAX);
+            if (!tri) return fail("'repair' has a bad triangle");
+            s.step.kind = Kind::Repair;
+            s.step.triangle = *tri;
+        } else if (key == "marker") {
+            if (!arity(4, 4) || !isName(w[1])) return fail("'marker' takes TEMPLATE X Y Z");
+            if (!numbers(2, 3)) return fail("'marker' has a bad number");
+            s.step.kind = Kind::Marker;
+            s.name = std::string(w[1]);
+            s.step.vector = {f[0], f[1], f[2]};
+        } else if (key == "clear") {
+            if (!arity(4, 5)) return fail("'clear' takes X Y Z RADIUS [KEPT]");
+            if (!numbers(1, 4) || f[3] < 0.0f || f[3] > 10.0f)
+                return fail("'clear' has a bad number");
+            if (w.size() == 6 && !isName(w[5])) return fail("'clear' has a bad kept name");
+            s.step.kind = Kind::Clear;
+            s.step.vector = {f[0], f[1], f[2]};
+            s.step.dmgScale = f[3];
+            if (w.size() == 6) s.name = std::string(w[5]);
+        } else {
+            if (!arity(2, 2) || !numbers(1, 2)) return fail("'country' takes U V");
+            s.step.kind = Kind::Country;
+            s.step.uv = {f[0], f[1]};
+        }
+        recipe.actions.back().steps.push_back(std::move(s));
+    }
+    if (!seenMagic) return fail("empty file");
+    if (!ended) return fail("the file ends without 'end' (cut short?)");
+    return recipe;
+}
+
+std::optional<StrikeRecipe> StrikeRecipe::load(const std::string& path, std::string& error) {
+    const FileRead read = Files::read(path, kMaxBytes);
+    if (!read.ok) {
+        error = read.error;
+        return std::nullopt;
+    }
+    return parse(read.content, path, error);
+}
+
+StrikeRecipe StrikeRecipe::of(const StrikeHistory& history, int planet, std::string quality) {
+    StrikeRecipe recipe;
+    recipe.planet = planet;
+    recipe.quality = std::move(quality);
+    const auto& actions = history.actionList();
+    const auto& steps = history.stepList();
+    for (size_t a = 0; a < history.position(); ++a) {
+        Action action{history.name(actions[a].tool), {}};
+        const size_t last = a + 1 < actions.size() ? actions[a + 1].firstStep : steps.size();
+        for (size_t i = actions[a].firstStep; i < last; ++i) {
+            Step s;
+            s.step = steps[i];
+            if (s.step.kind == Kind::Marker || s.step.kind == Kind::Clear) {
+                s.name = history.name(s.step.name);
+            }
+            s.step.name = 0;
+            action.steps.push_back(std::move(s));
+        }
+        recipe.actions.push_back(std::move(action));
+    }
+    return recipe;
+}
+
+}  // namespace orbiclast

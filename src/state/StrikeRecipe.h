@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/StrikeHistory.h"
+
+namespace orbiclast {
+
+// A strike history as a small text file: the planet, the quality and every applied step, so
+// the damage can be made again on another day or another screen. It holds no screen
+// coordinates. Example:
+//
+//     orbiclast-recipe 1
+//     planet 2
+//     quality high
+//     action ROCKET
+//     clear 0.412 -0.108 0 0.3 dmg_prefab_laser
+//     crater 0.1 -0.05 0.99 1234 0.04 0.0166667
+//     marker dmg_rocket 0.412 -0.108 0
+//     country 0.61 0.72
+//     action laser
+//     crater 0.12 -0.04 0.99 1240 0.0005 0.0166667
+//     repair 1240
+//     end
+//
+// Lines: `#` starts a comment, blank lines are skipped. The first line names the format and its
+// version. `planet` (0..kMaxPlanet) and `quality` (low or high) come once each, before the
+// first action. Then `action TOOL` opens an action; the steps that follow belong to it:
+// `crater DX DY DZ TRIANGLE DMGSCALE DT` (world-space direction, triangle index, strength,
+// frame time in seconds), `repair TRIANGLE`, `marker TEMPLATE X Y Z` (a marker of that
+// template at that point of the marker plane), `clear X Y Z RADIUS [KEPT]` (markers within
+// RADIUS removed, those whose names contain KEPT left), `country U V` (the country under that
+// texture coordinate is hit). `end` closes the file; nothing may follow it. Numbers are finite
+// decimals; names are single words of letters, digits, '_' and '-'.
+struct StrikeRecipe {
+    static constexpr int kVersion = 1;
+    static constexpr int kMaxPlanet = 12;
+    static constexpr size_t kMaxSteps = 2'000'000;
+    static constexpr size_t kMaxBytes = 64u * 1024u * 1024u;
+
+    struct Step {
+        StrikeHistory::Step step;
+        std::string name;  // marker: template; clear: the kind kept
+    };
+    struct Action {
+        std::string tool;
+        std::vector<Step> steps;
+    };
+
+    int planet = 0;
+    std::string quality = "high";
+    std::vector<Action> actions;
+
+    std::string write() const;
+
+    // The recipe of `text`, or the first problem as "FILE:LINE: what" in `error`.
+    static std::optional<StrikeRecipe> parse(std::string_view text, std::string_view fileName,
+                                             std::string& error);
+    // Reads `path` (bounded by kMaxBytes) and parses it.
+    static std::optional<StrikeRecipe> load(const std::string& path, std::string& error);
+    // The first `position` actions of `history`.
+    static StrikeRecipe of(const StrikeHistory& history, int planet, std::string quality);
+};
+
+}  // namespace orbiclast

@@ -1,0 +1,176 @@
+// Undo and redo through the real tools of the game scene: every state the history puts back
+// must be the one the player saw, to the byte.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "countries/CountryFinder.h"
+#include "deformation/MakeHole.h"
+#include "platform/Camera.h"
+#include "platform/ui/Ui.h"
+#include "state/SInitializer.h"
+#include "state/StrikeHistory.h"
+#include "state/StrikeSession.h"
+#include "tools/EffectsController.h"
+
+namespace orbiclast {
+namespace {
+
+using test::difference;
+using test::PlanetState;
+using test::sameBytes;
+
+class StrikeHistoryTest : public test::StrikeSession {};
+
+TEST_F(StrikeHistoryTest, UndoThenRedoPutsBackEveryStateOfRandomSessionsExactly) {
+    for (const unsigned seed : {1u, 7u, 42u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        init().reload();
+        t.step();
+        std::mt19937 rng(seed);
+        const std::vector<PlanetState> states = session(rng, 20);
+        ASSERT_EQ(history().actions(), 20u);
+        // The session reached every part the history keeps.
+        const PlanetState& last = states.back();
+        EXPECT_FALSE(last.markers.empty());
+        EXPECT_FALSE(last.board.empty());
+        EXPECT_NE(difference(last, states.front()), "");
+        EXPECT_GE(history().checkpoints(), 3u);
+        for (size_t k = states.size() - 1; k > 0; --k) {
+            ASSERT_TRUE(history().undo());
+            expectState(states[k - 1], "after undo to " + std::to_string(k - 1));
+        }
+        EXPECT_FALSE(history().undo());
+        for (size_t k = 1; k < states.size(); ++k) {
+            ASSERT_TRUE(history().redo());
+            expectState(states[k], "after redo to " + std::to_string(k));
+        }
+        EXPECT_FALSE(history().redo());
+        // Jumps in any order land on the same states.
+        std::uniform_int_distribution<size_t> any(0, states.size() - 1);
+        for (int i = 0; i < 8; ++i) {
+            const size_t k = any(rng);
+            history().seek(k);
+            expectState(states[k], "after seek to " + std::to_string(k));
+        }
+    }
+}
+
+TEST_F(StrikeHistoryTest, KeysAndButtonsUndoAndRedo) {
+    std::mt19937 rng(3);
+    const std::vector<PlanetState> states = session(rng, 3);
+    struct Case {
+        std::function<void(InputState&)> press;
+        size_t position;
+    };
+    const std::vector<Case> cases = {
+        {[](InputState& s) {
+             s.keyDown(Key::Ctrl);
+             s.keyDown(Key::Z);
+         },
+         2},
+        {[](InputState& s) {
+             s.keyUp(Key::Z);
+             s.keyDown(Key::Z);
+         },
+         1},
+        {[](InputState& s) {
+             s.keyUp(Key::Z);
+             s.keyDown(Key::Y);
+         },
+         2},
+        {[](InputState& s) {
+             s.keyUp(Key::Y);
+             s.keyDown(Key::Shift);
+             s.keyDown(Key::Z);
+         },
+         3},
+        // Z alone, without Ctrl, is no undo.
+        {[](InputState& s) {
+             s.keyUp(Key::Z);
+             s.keyUp(Key::Shift);
+             s.keyUp(Key::Ctrl);
+             s.keyDown(Key::Z);
+         },
+         3},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        frameWith(cases[i].press);
+        EXPECT_EQ(history().position(), cases[i].position) << "case " << i;
+        expectState(states[cases[i].position], "case " + std::to_string(i));
+    }
+    frameWith([](InputState& s) { s.keyUp(Key::Z); });
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "Undo"));
+    EXPECT_EQ(history().position(), 2u);
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "Redo"));
+    EXPECT_EQ(history().position(), 3u);
+    expectState(states[3], "after the buttons");
+}
+
+TEST_F(StrikeHistoryTest, AStrikeAfterAnUndoDropsWhatCouldHaveBeenRedone) {
+    std::mt19937 rng(11);
+    const std::vector<PlanetState> states = session(rng, 4);
+    history().undo();
+    history().undo();
+    ASSERT_EQ(history().position(), 2u);
+    const std::vector<PlanetState> more = session(rng, 1);
+    EXPECT_EQ(history().actions(), 3u);
+    EXPECT_FALSE(history().redo());
+    history().undo();
+    expectState(states[2], "the branch point");
+}
+
+TEST_F(StrikeHistoryTest, AReloadOrAQualitySwitchStartsANewHistory) {
+    struct Case {
+        const char* name;
+        std::function<void(SInitializer&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"reload", [](SInitializer& i) { i.reload(); }},
+        {"quality", [](SInitializer& i) { i.setQuality("low"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(5);
+        session(rng, 2);
+        c.change(init());
+        t.step();
+        EXPECT_EQ(history().actions(), 0u);
+        EXPECT_EQ(history().position(), 0u);
+        EXPECT_FALSE(history().undo());
+        const PlanetState fresh = state();
+        session(rng, 1);
+        ASSERT_TRUE(history().undo());
+        // Back to the planet as the change left it, not to the damage before it.
+        expectState(fresh, "undo after the change");
+        EXPECT_FALSE(history().undo());
+    }
+}
+
+TEST_F(StrikeHistoryTest, CheckpointsStayBoundedAndLongHistoriesStillRewindExactly) {
+    // Craters outside any tool's bracket: each is an action of its own.
+    const auto triangles = static_cast<int32_t>(hole().workingMesh()->triangles().size() / 3);
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int32_t> anyTriangle(0, triangles - 1);
+    std::vector<std::vector<glm::vec3>> shapes{hole().workingVertices()};
+    const size_t count = StrikeHistory::kMaxCheckpoints * StrikeHistory::kFirstSpacing * 3;
+    for (size_t i = 0; i < count; ++i) {
+        RaycastHit hit;
+        hit.triangleIndex = anyTriangle(rng);
+        hole().reMesh({0.3f, -0.2f, 1.0f}, hit, 0.04f);
+        shapes.push_back(hole().workingVertices());
+    }
+    EXPECT_EQ(history().actions(), count);
+    EXPECT_LE(history().checkpoints(), StrikeHistory::kMaxCheckpoints);
+    EXPECT_GT(history().spacing(), StrikeHistory::kFirstSpacing);
+    for (const size_t k : {count - 1, count / 2 + 3, size_t{1}, size_t{0}, count}) {
+        history().seek(k);
+        EXPECT_TRUE(sameBytes(hole().workingVertices(), shapes[k])) << "at " << k;
+        EXPECT_LE(history().lastReplayed(), history().spacing()) << "at " << k;
+    }
+}
+
+}  // namespace
+}  // namespace orbiclast

@@ -1,0 +1,189 @@
+// Recipes and the saved history: the damage of a session written down and made again.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+
+#include "content/HistoryUi.h"
+#include "content/TempFolder.h"
+#include "platform/Files.h"
+#include "state/StrikeRecipe.h"
+#include "state/StrikeSession.h"
+
+namespace orbiclast {
+namespace {
+
+using test::difference;
+using test::PlanetState;
+
+constexpr std::string_view kHead = "orbiclast-recipe 1\nplanet 2\nquality high\n";
+
+TEST(StrikeRecipe, WritingAndReadingBackGivesTheSameRecipe) {
+    const std::string text = std::string(kHead) +
+                             "action ROCKET\n"
+                             "clear 0.41200003 -0.108 0 0.3 dmg_prefab_laser\n"
+                             "crater 0.1 -0.05 0.99 1234 0.04 0.016666668\n"
+                             "marker dmg_rocket 0.412 -0.108 0\n"
+                             "country 0.61 0.72\n"
+                             "action -\n"
+                             "repair 7\n"
+                             "clear 1e-07 2 3 0.1\n"
+                             "end\n";
+    std::string error;
+    const auto recipe = StrikeRecipe::parse(text, "a.recipe", error);
+    ASSERT_TRUE(recipe) << error;
+    EXPECT_EQ(recipe->write(), text);
+    ASSERT_EQ(recipe->actions.size(), 2u);
+    EXPECT_EQ(recipe->actions[0].steps[1].step.triangle, 1234);
+    EXPECT_EQ(recipe->actions[0].steps[1].step.dt, 0.016666668f);
+    EXPECT_EQ(recipe->actions[1].tool, "");
+}
+
+struct Malformed {
+    std::string text;
+    int line;
+    std::string message;
+};
+
+class MalformedRecipe : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedRecipe, IsRefusedWithItsFileAndLine) {
+    const Malformed& c = GetParam();
+    std::string error;
+    EXPECT_FALSE(StrikeRecipe::parse(c.text, "bad.recipe", error));
+    const std::string where = "bad.recipe:" + std::to_string(c.line) + ": ";
+    EXPECT_EQ(error.substr(0, where.size()), where) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+}
+
+const std::string kH(kHead);
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedRecipe, ::testing::Values(
+    Malformed{"", 0, "empty file"},
+    Malformed{"# only a comment\n", 1, "empty file"},
+    Malformed{"{\"json\": 1}\n", 1, "not a strike recipe"},
+    Malformed{"orbiclast-recipe 2\n", 1, "version 2 is not known"},
+    Malformed{"orbiclast-recipe 1\nplanet 13\n", 2, "planet must be a number 0..12"},
+    Malformed{"orbiclast-recipe 1\nplanet -1\n", 2, "planet must be"},
+    Malformed{"orbiclast-recipe 1\nplanet 2\nplanet 3\n", 3, "given twice"},
+    Malformed{"orbiclast-recipe 1\nplanet 2\nquality medium\n", 3, "low or high"},
+    Malformed{"orbiclast-recipe 1\nplanet 2\naction ROCKET\n", 3, "come before actions"},
+    Malformed{kH + "crater 0 0 1 5 0.04 0.016\n", 4, "before the first 'action'"},
+    Malformed{kH + "action\n", 4, "one tool name"},
+    Malformed{kH + "action ROCKET LASER\n", 4, "one tool name"},
+    Malformed{kH + "action ../../etc\n", 4, "one tool name"},
+    Malformed{kH + "action A\ncrater 0 0 1 5 0.04\n", 5, "takes DX DY DZ"},
+    Malformed{kH + "action A\ncrater 0 nan 1 5 0.04 0.01\n", 5, "bad number"},
+    Malformed{kH + "action A\ncrater 0 inf 1 5 0.04 0.01\n", 5, "bad number"},
+    Malformed{kH + "action A\ncrater 0 0 1 -5 0.04 0.01\n", 5, "bad number"},
+    Malformed{kH + "action A\ncrater 0 0 1 5 0.04 9\n", 5, "out of range"},
+    Malformed{kH + "action A\ncrater 0 0 1 5 0.04 0.01x\n", 5, "bad number"},
+    Malformed{kH + "action A\nrepair 1.5\n", 5, "bad triangle"},
+    Malformed{kH + "action A\nrepair 99999999999\n", 5, "bad triangle"},
+    Malformed{kH + "action A\nmarker ../x 0 0 0\n", 5, "TEMPLATE X Y Z"},
+    Malformed{kH + "action A\nclear 0 0 0 50\n", 5, "bad number"},
+    Malformed{kH + "action A\ncountry 0.5\n", 5, "takes U V"},
+    Malformed{kH + "action A\nexplode 1 2\n", 5, "unknown line 'explode'"},
+    Malformed{kH + "action A\nrepair 1\n", 5, "ends without 'end'"},
+    Malformed{kH + "action A\nrepair 1\nend\nrepair 2\n", 7, "nothing may follow 'end'"},
+    Malformed{kH + "action A\nrep\x01" "air 1\n", 5, "control character"},
+    Malformed{kH + "action A\nquality low\n", 5, "after the first action"}));
+// clang-format on
+
+class SavedHistoryTest : public test::StrikeSession {
+protected:
+    test::TempFolder folder;
+};
+
+TEST_F(SavedHistoryTest, ARecipeReplaysTheSessionThatWroteItExactly) {
+    std::mt19937 rng(21);
+    const std::vector<PlanetState> states = session(rng, 12);
+    history().savePath = folder.file("history.recipe");
+    ASSERT_TRUE(history().saveNow());
+    // Something else on another planet at the other quality, then back by the file.
+    init().setQuality("low");
+    init().loadNextPlanet();
+    t.step();
+    session(rng, 2);
+    std::string error;
+    ASSERT_TRUE(continueFrom(history(), init(), history().savePath, error)) << error;
+    t.step();
+    EXPECT_EQ(GameInstance::getInstance().quality, "high");
+    EXPECT_EQ(GameInstance::getInstance().selectedPlanet->index, 2);
+    EXPECT_EQ(difference(state(), states.back()), "");
+    // The continued history undoes like the one that was saved.
+    EXPECT_EQ(history().actions(), 12u);
+    ASSERT_TRUE(history().undo());
+    t.step();
+    EXPECT_EQ(difference(state(), states[11]), "");
+}
+
+TEST_F(SavedHistoryTest, ARefusedRecipeChangesNothing) {
+    std::mt19937 rng(4);
+    session(rng, 3);
+    const PlanetState before = state();
+    const std::string path = folder.file("broken.recipe");
+    std::ofstream(path) << kHead << "action ROCKET\ncrater 0 0 1 5 0.04 0.016\n";  // cut short
+    std::string error;
+    EXPECT_FALSE(continueFrom(history(), init(), path, error));
+    EXPECT_EQ(error, path + ":5: the file ends without 'end' (cut short?)");
+    t.step();
+    EXPECT_EQ(difference(state(), before), "");
+    EXPECT_EQ(history().actions(), 3u);
+}
+
+// A child saves the history and is killed at each step of the atomic write in turn: the file
+// is then the old save or the new one, whole, never a torn one.
+TEST_F(SavedHistoryTest, KilledWhileSavingLeavesTheOldOrTheNewHistory) {
+    std::mt19937 rng(8);
+    session(rng, 2);
+    const std::string path = folder.file("history.recipe");
+    history().savePath = path;
+    ASSERT_TRUE(history().saveNow());
+    const std::string older = Files::read(path).content;
+    session(rng, 2);
+    std::vector<std::string> steps;
+    Files::setFaultHook([&](std::string_view step) {
+        steps.emplace_back(step);
+        return 0;
+    });
+    ASSERT_TRUE(history().saveNow());
+    Files::setFaultHook({});
+    const std::string newer = Files::read(path).content;
+    ASSERT_NE(older, newer);
+    ASSERT_TRUE(Files::writeAtomically(path, older));
+
+    std::set<std::string> seen;
+    for (size_t killAt = 0; killAt < steps.size(); ++killAt) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            size_t calls = 0;
+            Files::setFaultHook([&](std::string_view) {
+                if (calls++ == killAt) ::kill(::getpid(), SIGKILL);
+                return 0;
+            });
+            history().saveNow();
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "killed at " << steps[killAt];
+        const std::string now = Files::read(path).content;
+        ASSERT_TRUE(now == older || now == newer) << "torn file after a kill at " << steps[killAt];
+        seen.insert(now == older ? "old" : "new");
+        std::string error;
+        EXPECT_TRUE(StrikeRecipe::parse(now, path, error)) << error;
+        ASSERT_TRUE(Files::writeAtomically(path, older));
+    }
+    // Kills before the rename keep the old file, the one after it shows the new one.
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+}  // namespace
+}  // namespace orbiclast
