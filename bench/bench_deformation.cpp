@@ -5,16 +5,16 @@
 // X is a held-beam frame of ours: one laser strike and a collider refit after it. Y is the
 // plain frame: one plain strike plus its 0.5 s collider rebuild shared by 30 frames.
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <glm/geometric.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
-#include <glm/geometric.hpp>
 
 #include "deformation/MakeHole.h"
 #include "deformation/VertexAdjacency.h"

@@ -12,6 +12,7 @@
 #include "content/AppIcon.h"
 #include "content/GameAssets.h"
 #include "content/GameScene.h"
+#include "content/HistoryUi.h"
 #include "content/LoadingScreen.h"
 #include "content/SoundLibrary.h"
 #include "content/StateDump.h"
@@ -28,16 +29,15 @@
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-#include "platform/StopSignals.h"
 #include "platform/SimulatedAdvertising.h"
+#include "platform/StopSignals.h"
 #include "platform/Time.h"
 #include "platform/sdl/WindowBackend.h"
 #include "platform/ui/Ui.h"
 #include "state/GameInstance.h"
-#include "tools/EffectsController.h"
-#include "content/HistoryUi.h"
 #include "state/StrikeHistory.h"
 #include "state/StrikeRecipe.h"
+#include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
@@ -78,7 +78,8 @@ int runApp(const AppOptions& options) {
     if (const std::string why = Paths::unavailable(); !why.empty()) return fail(why);
     Log::openFile(Paths::ensure(Paths::stateDir()) + "/orbiclast.log");
     Log::info(std::string("Orbiclast ") + kApplicationVersion + " starting");
-    StrikeHistory::defaultSavePath = Paths::dataDir() + "/" + std::string(StrikeHistory::kHistoryFile);
+    StrikeHistory::defaultSavePath =
+        Paths::dataDir() + "/" + std::string(StrikeHistory::kHistoryFile);
 
     // A bad script is found before anything starts, so a broken replay never half-runs.
     std::optional<ReplayScript> script;

@@ -22,7 +22,9 @@ void InputBridge::mouseMove(const glm::vec2& position) {
     input_.mouseMove(p.x, p.y);
 }
 
-void InputBridge::wheel(float delta) { input_.scroll(delta); }
+void InputBridge::wheel(float delta) {
+    input_.scroll(delta);
+}
 
 void InputBridge::key(const std::string& name, bool down) {
     const Key k = keyFromName(name);
@@ -37,16 +39,28 @@ void InputBridge::key(const std::string& name, bool down) {
 void InputBridge::touch(int64_t finger, TouchPhase phase, const glm::vec2& position) {
     const glm::vec2 p = topLeft(position);
     switch (phase) {
-        case TouchPhase::Began: input_.touchBegin(finger, p.x, p.y); break;
-        case TouchPhase::Moved: input_.touchMove(finger, p.x, p.y); break;
-        case TouchPhase::Ended: input_.touchEnd(finger, p.x, p.y); break;
-        case TouchPhase::Canceled: input_.touchCancel(finger); break;
+        case TouchPhase::Began:
+            input_.touchBegin(finger, p.x, p.y);
+            break;
+        case TouchPhase::Moved:
+            input_.touchMove(finger, p.x, p.y);
+            break;
+        case TouchPhase::Ended:
+            input_.touchEnd(finger, p.x, p.y);
+            break;
+        case TouchPhase::Canceled:
+            input_.touchCancel(finger);
+            break;
     }
 }
 
-void InputBridge::screenSize(int width, int height) { input_.setScreenSize(width, height); }
+void InputBridge::screenSize(int width, int height) {
+    input_.setScreenSize(width, height);
+}
 
-void InputBridge::focusLost() { input_.releaseAll(); }
+void InputBridge::focusLost() {
+    input_.releaseAll();
+}
 
 void claimUiPresses(const Scene& scene, InputState& input) {
     const PointerState p = input.pointer();

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/trigonometric.hpp>
 #include <glm/vec3.hpp>
-#include <glm/gtc/constants.hpp>
 
 namespace orbiclast {
 namespace {
@@ -14,23 +13,27 @@ namespace {
 glm::vec4 sample(const ImageData& image, float u, float v) {
     if (image.empty()) return glm::vec4(0.6f, 0.6f, 0.6f, 1.0f);
     u -= std::floor(u);
-    const int x = std::clamp(static_cast<int>(u * static_cast<float>(image.width)), 0, image.width - 1);
-    const int y = std::clamp(static_cast<int>(v * static_cast<float>(image.height)), 0, image.height - 1);
+    const int x =
+        std::clamp(static_cast<int>(u * static_cast<float>(image.width)), 0, image.width - 1);
+    const int y =
+        std::clamp(static_cast<int>(v * static_cast<float>(image.height)), 0, image.height - 1);
     return image.color(x, y);
 }
 
 glm::vec4 over(const glm::vec4& top, const glm::vec4& bottom) {
     const float a = top.w + bottom.w * (1.0f - top.w);
     if (a <= 0.0f) return glm::vec4(0.0f);
-    const glm::vec3 rgb = (glm::vec3(top) * top.w + glm::vec3(bottom) * bottom.w * (1.0f - top.w)) / a;
+    const glm::vec3 rgb =
+        (glm::vec3(top) * top.w + glm::vec3(bottom) * bottom.w * (1.0f - top.w)) / a;
     return {rgb, a};
 }
 
 }  // namespace
 
-ImageData MenuPictures::render(const ImageData& texture, int size, bool ringed, const ImageData* ring) {
+ImageData MenuPictures::render(const ImageData& texture, int size, bool ringed,
+                               const ImageData* ring) {
     ImageData out(size, size);
-    const float radius = ringed ? 0.55f : 0.92f;  // of the half size
+    const float radius = ringed ? 0.55f : 0.92f;                              // of the half size
     const glm::vec3 light = glm::normalize(glm::vec3(-0.5f, 0.45f, -0.75f));  // towards the sun
     const float tilt = 0.32f;  // the ring plane seen from slightly above
     for (int py = 0; py < size; ++py) {
@@ -38,10 +41,14 @@ ImageData MenuPictures::render(const ImageData& texture, int size, bool ringed, 
             // Four samples per pixel keep the rim smooth.
             glm::vec4 acc(0.0f);
             for (int s = 0; s < 4; ++s) {
-                const float sx = (static_cast<float>(px) + 0.25f + 0.5f * static_cast<float>(s % 2)) /
-                                     static_cast<float>(size) * 2.0f - 1.0f;
-                const float sy = (static_cast<float>(py) + 0.25f + 0.5f * static_cast<float>(s / 2)) /
-                                     static_cast<float>(size) * 2.0f - 1.0f;
+                const float sx =
+                    (static_cast<float>(px) + 0.25f + 0.5f * static_cast<float>(s % 2)) /
+                        static_cast<float>(size) * 2.0f -
+                    1.0f;
+                const float sy =
+                    (static_cast<float>(py) + 0.25f + 0.5f * static_cast<float>(s / 2)) /
+                        static_cast<float>(size) * 2.0f -
+                    1.0f;
                 glm::vec4 c(0.0f);
                 const float x = sx / radius;
                 const float y = sy / radius;

@@ -1,7 +1,6 @@
 #include "content/Shapes.h"
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
@@ -105,8 +104,8 @@ MeshRef Shapes::rocket(float length, float radius, int segments) {
         const int a0 = 2 * s;
         const int a1 = 2 * ((s + 1) % segments);
         t.insert(t.end(), {a0, a1, a0 + 1, a1, a1 + 1, a0 + 1});  // body
-        t.insert(t.end(), {a0 + 1, a1 + 1, tipIndex});             // nose
-        t.insert(t.end(), {a0, tailIndex, a1});                    // tail
+        t.insert(t.end(), {a0 + 1, a1 + 1, tipIndex});            // nose
+        t.insert(t.end(), {a0, tailIndex, a1});                   // tail
     }
     mesh->setVertices(std::move(v));
     mesh->setTriangles(std::move(t));

@@ -5,7 +5,9 @@
 
 namespace orbiclast {
 
-void rotator::start() { t = &transform(); }
+void rotator::start() {
+    t = &transform();
+}
 
 void rotator::update() {
     if (t) t->rotate(factor, Space::Self);

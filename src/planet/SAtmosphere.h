@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Ref.h"
 #include "platform/Component.h"
+#include "platform/Ref.h"
 #include "state/GameInstance.h"
 
 namespace orbiclast {

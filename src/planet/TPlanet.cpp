@@ -22,7 +22,8 @@ void TPlanet::drawPlanet() {
     material = renderer ? renderer->material() : nullptr;
     if (material) {
         const auto index = static_cast<size_t>(planet.index);
-        if (index < planetTextures.size()) material->setTexture("Planet_texture", planetTextures[index]);
+        if (index < planetTextures.size())
+            material->setTexture("Planet_texture", planetTextures[index]);
         material->setFloat("ContinentShape", planet.continentType);
         const auto tile = static_cast<float>(planet.tile);
         material->setVector("Tiling", {tile, tile, 0.0f, 0.0f});

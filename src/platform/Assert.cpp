@@ -10,7 +10,9 @@ AssertHandler& handler() {
 }
 }  // namespace
 
-void setAssertHandler(AssertHandler h) { handler() = std::move(h); }
+void setAssertHandler(AssertHandler h) {
+    handler() = std::move(h);
+}
 
 void assertFailed(const char* file, int line, const std::string& message) {
     std::string where = std::string(file) + ":" + std::to_string(line);

@@ -20,7 +20,7 @@ void setAssertHandler(AssertHandler handler);
 
 }  // namespace orbiclast
 
-#define ORB_ASSERT(condition, message)                                        \
-    do {                                                                      \
+#define ORB_ASSERT(condition, message)                                              \
+    do {                                                                            \
         if (!(condition)) ::orbiclast::assertFailed(__FILE__, __LINE__, (message)); \
     } while (0)

@@ -16,19 +16,20 @@ AudioBackend& Audio::backend() {
     return *slot();
 }
 
-void Audio::setBackend(std::unique_ptr<AudioBackend> backend) { slot() = std::move(backend); }
+void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+    slot() = std::move(backend);
+}
 
 void Audio::loadSettings(const SettingsStore& store) {
-    backend().setSettings(AudioSettings::fromValues(
-        [&store](const std::string& key) { return store.get(key); }));
+    backend().setSettings(
+        AudioSettings::fromValues([&store](const std::string& key) { return store.get(key); }));
 }
 
 void Audio::applySettings(const AudioSettings& settings, SettingsStore* store) {
     backend().setSettings(settings);
     if (!store) return;
-    settings.toValues([store](const std::string& key, const std::string& value) {
-        store->set(key, value);
-    });
+    settings.toValues(
+        [store](const std::string& key, const std::string& value) { store->set(key, value); });
     store->save();
 }
 

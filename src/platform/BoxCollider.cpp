@@ -1,7 +1,6 @@
 #include "platform/BoxCollider.h"
 
 #include <algorithm>
-
 #include <glm/common.hpp>
 
 #include "platform/BulletWorld.h"

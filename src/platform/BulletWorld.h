@@ -2,16 +2,16 @@
 
 // Engine-internal: includes Bullet. Only the physics sources include this header.
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
 #include <set>
 #include <utility>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "platform/Ray.h"
 #include "platform/RaycastHit.h"

@@ -34,7 +34,9 @@ Engine::~Engine() {
     if (currentEngine() == this) currentEngine() = nullptr;
 }
 
-Engine* Engine::current() { return currentEngine(); }
+Engine* Engine::current() {
+    return currentEngine();
+}
 
 void Engine::frame(float dt) {
     currentEngine() = this;

@@ -6,8 +6,8 @@ struct Named {
     int layer;
     std::string_view name;
 };
-constexpr Named kNames[] = {{Layers::kDefault, "Default"}, {Layers::kUi, "UI"},
-                            {Layers::kDeformation, "deformation"}};
+constexpr Named kNames[] = {
+    {Layers::kDefault, "Default"}, {Layers::kUi, "UI"}, {Layers::kDeformation, "deformation"}};
 }  // namespace
 
 int Layers::nameToLayer(std::string_view name) {

@@ -15,7 +15,7 @@ public:
     // Layers seen by ray casts unless a caller asks for others.
     static constexpr uint32_t kDefaultRaycastMask = ~(1u << kUi);
 
-    static int nameToLayer(std::string_view name);  // -1 when unknown
+    static int nameToLayer(std::string_view name);   // -1 when unknown
     static std::string_view layerToName(int layer);  // "" when unnamed
     static constexpr uint32_t mask(int layer) { return 1u << layer; }
 };

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 namespace orbiclast {
 
-Mesh::Mesh(const Mesh& other) { *this = other; }
+Mesh::Mesh(const Mesh& other) {
+    *this = other;
+}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this == &other) return *this;
@@ -111,7 +112,8 @@ const std::vector<int32_t>& Mesh::triangles() const {
     if (subMeshes_.size() == 1) return subMeshes_[0];
     if (!allTrianglesValid_) {
         allTriangles_.clear();
-        for (const auto& s : subMeshes_) allTriangles_.insert(allTriangles_.end(), s.begin(), s.end());
+        for (const auto& s : subMeshes_)
+            allTriangles_.insert(allTriangles_.end(), s.begin(), s.end());
         allTrianglesValid_ = true;
     }
     return allTriangles_;

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace orbiclast {
 
@@ -36,10 +35,10 @@ public:
         kAllAttributes = 0x1f,
     };
     struct Dirty {
-        uint32_t attributes = 0;   // Attribute bits
-        uint32_t begin = 0;        // first dirty vertex
-        uint32_t end = 0;          // one past the last dirty vertex
-        bool topology = false;     // triangle sets changed: re-upload indices
+        uint32_t attributes = 0;  // Attribute bits
+        uint32_t begin = 0;       // first dirty vertex
+        uint32_t end = 0;         // one past the last dirty vertex
+        bool topology = false;    // triangle sets changed: re-upload indices
         bool empty() const { return attributes == 0 && !topology; }
     };
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <limits>
 #include <memory>
 #include <optional>
-
-#include <glm/vec3.hpp>
 
 #include "platform/Layers.h"
 #include "platform/Ray.h"

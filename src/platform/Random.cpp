@@ -1,19 +1,22 @@
 #include "platform/Random.h"
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 namespace orbiclast {
 
-Rng::Rng(uint64_t s) { seed(s); }
+Rng::Rng(uint64_t s) {
+    seed(s);
+}
 
 void Rng::seed(uint64_t s) {
     std::seed_seq seq{static_cast<uint32_t>(s), static_cast<uint32_t>(s >> 32)};
     engine_.seed(seq);
 }
 
-uint32_t Rng::next() { return static_cast<uint32_t>(engine_()); }
+uint32_t Rng::next() {
+    return static_cast<uint32_t>(engine_());
+}
 
 int32_t Rng::range(int32_t minInclusive, int32_t maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -27,7 +30,9 @@ int32_t Rng::range(int32_t minInclusive, int32_t maxExclusive) {
     return static_cast<int32_t>(minInclusive + static_cast<int64_t>(r % span));
 }
 
-float Rng::value() { return static_cast<float>(next() / 4294967295.0); }
+float Rng::value() {
+    return static_cast<float>(next() / 4294967295.0);
+}
 
 float Rng::range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * value();
@@ -53,6 +58,8 @@ Rng& Random::engine() {
     return rng;
 }
 
-void Random::seed(uint64_t s) { engine().seed(s); }
+void Random::seed(uint64_t s) {
+    engine().seed(s);
+}
 
 }  // namespace orbiclast

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
-
 #include <glm/vec3.hpp>
+#include <random>
 
 namespace orbiclast {
 
@@ -31,8 +30,12 @@ class Random {
 public:
     static Rng& engine();
     static void seed(uint64_t seed);
-    static int32_t range(int32_t minInclusive, int32_t maxExclusive) { return engine().range(minInclusive, maxExclusive); }
-    static float range(float minInclusive, float maxInclusive) { return engine().range(minInclusive, maxInclusive); }
+    static int32_t range(int32_t minInclusive, int32_t maxExclusive) {
+        return engine().range(minInclusive, maxExclusive);
+    }
+    static float range(float minInclusive, float maxInclusive) {
+        return engine().range(minInclusive, maxInclusive);
+    }
     static float value() { return engine().value(); }
     static glm::vec3 onUnitSphere() { return engine().onUnitSphere(); }
     static glm::vec3 insideUnitSphere() { return engine().insideUnitSphere(); }

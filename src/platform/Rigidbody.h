@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
 
 #include "platform/Component.h"
 

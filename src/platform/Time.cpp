@@ -20,16 +20,34 @@ Clock& clock() {
 }
 }  // namespace
 
-float Time::deltaTime() { return clock().inFixedStep ? kFixedDeltaTime : clock().deltaTime; }
-float Time::unscaledDeltaTime() { return clock().unscaledDeltaTime; }
-float Time::time() { return clock().inFixedStep ? clock().fixedTime : clock().time; }
-double Time::realtimeSinceStartup() { return clock().realtime; }
-float Time::timeScale() { return clock().timeScale; }
-void Time::setTimeScale(float scale) { clock().timeScale = std::max(0.0f, scale); }
-int64_t Time::frameCount() { return clock().frameCount; }
-bool Time::inFixedStep() { return clock().inFixedStep; }
+float Time::deltaTime() {
+    return clock().inFixedStep ? kFixedDeltaTime : clock().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return clock().unscaledDeltaTime;
+}
+float Time::time() {
+    return clock().inFixedStep ? clock().fixedTime : clock().time;
+}
+double Time::realtimeSinceStartup() {
+    return clock().realtime;
+}
+float Time::timeScale() {
+    return clock().timeScale;
+}
+void Time::setTimeScale(float scale) {
+    clock().timeScale = std::max(0.0f, scale);
+}
+int64_t Time::frameCount() {
+    return clock().frameCount;
+}
+bool Time::inFixedStep() {
+    return clock().inFixedStep;
+}
 
-void Time::reset() { clock() = Clock{}; }
+void Time::reset() {
+    clock() = Clock{};
+}
 
 void Time::beginFrame(float unscaledDt) {
     Clock& c = clock();
@@ -45,6 +63,8 @@ void Time::beginFixedStep(float fixedTime) {
     clock().inFixedStep = true;
 }
 
-void Time::endFixedStep() { clock().inFixedStep = false; }
+void Time::endFixedStep() {
+    clock().inFixedStep = false;
+}
 
 }  // namespace orbiclast

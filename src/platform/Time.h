@@ -12,8 +12,8 @@ public:
     static float deltaTime();
     static float unscaledDeltaTime();
     static float fixedDeltaTime() { return kFixedDeltaTime; }
-    static float time();                  // scaled game time since start
-    static double realtimeSinceStartup(); // unscaled, since start
+    static float time();                   // scaled game time since start
+    static double realtimeSinceStartup();  // unscaled, since start
     static float timeScale();
     static void setTimeScale(float scale);
     static int64_t frameCount();

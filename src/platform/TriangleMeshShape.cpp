@@ -1,10 +1,10 @@
 #include "platform/TriangleMeshShape.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+
+#include <algorithm>
+#include <cmath>
 #include <glm/common.hpp>
 
 #include "platform/Log.h"

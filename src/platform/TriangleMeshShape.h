@@ -2,13 +2,13 @@
 
 // Engine-internal: includes Bullet. Only the physics sources include this header.
 
-#include <cstdint>
-#include <memory>
-#include <vector>
-
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+#include <cstdint>
 #include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
 
 #include "platform/Mesh.h"
 

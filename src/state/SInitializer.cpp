@@ -39,9 +39,15 @@ void SInitializer::update() {
     }
 }
 
-void SInitializer::track30Sec() { Services::analytics().customEvent("Game Duration 30 sec"); }
-void SInitializer::track60Sec() { Services::analytics().customEvent("Game Duration 60 sec_v2"); }
-void SInitializer::track120Sec() { Services::analytics().customEvent("Game Duration 120 sec"); }
+void SInitializer::track30Sec() {
+    Services::analytics().customEvent("Game Duration 30 sec");
+}
+void SInitializer::track60Sec() {
+    Services::analytics().customEvent("Game Duration 60 sec_v2");
+}
+void SInitializer::track120Sec() {
+    Services::analytics().customEvent("Game Duration 120 sec");
+}
 
 void SInitializer::showAdd() {
     if (InterstitialAds* ads = interstitialAds.get()) ads->ShowInterstitialAd();
@@ -59,7 +65,9 @@ void SInitializer::setQualityForced(const std::string& quality) {
     reload();
 }
 
-void SInitializer::reloadPlanetAsync(int index) { planetIdToUnlockAsync = index; }
+void SInitializer::reloadPlanetAsync(int index) {
+    planetIdToUnlockAsync = index;
+}
 
 void SInitializer::reloadPlanet(int index) {
     gameInstance.isSkull = false;
@@ -75,7 +83,8 @@ void SInitializer::reloadPlanet(int index) {
     SPlanetRenderer* renderer = planetRenderer.get();
     if (renderer) renderer->drawPlanet();
     if (GameObject* parent = dmgParent.get()) {
-        for (Transform* child : parent->transform().children()) scene().destroy(&child->gameObject());
+        for (Transform* child : parent->transform().children())
+            scene().destroy(&child->gameObject());
     }
     if (renderer) {
         GameObject& planetObject = renderer->gameObject();

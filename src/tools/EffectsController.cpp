@@ -9,7 +9,6 @@
 
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
-#include "state/StrikeLog.h"
 #include "deformation/MakeHole.h"
 #include "platform/Assert.h"
 #include "platform/Camera.h"
@@ -21,8 +20,9 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "state/GameInstance.h"
-#include "tools/AllienShip.h"
+#include "state/StrikeLog.h"
 #include "state/StrikeObserver.h"
+#include "tools/AllienShip.h"
 #include "tools/Bomb.h"
 #include "tools/DamageMarkers.h"
 #include "tools/Missile.h"

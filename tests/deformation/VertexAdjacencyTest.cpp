@@ -1,6 +1,6 @@
-#include <random>
-
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "deformation/VertexAdjacency.h"
 #include "support/UvSphere.h"

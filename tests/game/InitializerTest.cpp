@@ -2,19 +2,19 @@
 
 #include "ads/InterstitialAds.h"
 #include "camera/SCameraControl.h"
+#include "content/DamageCamera.h"
 #include "deformation/MakeHole.h"
 #include "game/GameSceneFixture.h"
 #include "planet/SPlanetRenderer.h"
+#include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Material.h"
 #include "platform/MeshCollider.h"
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
-#include "state/SInitializer.h"
-#include "content/DamageCamera.h"
-#include "platform/Shader.h"
-#include "platform/Audio.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Shader.h"
+#include "state/SInitializer.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {

@@ -1,6 +1,6 @@
-#include <random>
-
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "platform/MeshCollider.h"
 #include "platform/PhysicsWorld.h"

@@ -1,6 +1,6 @@
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "platform/BoxCollider.h"
 #include "platform/MeshCollider.h"

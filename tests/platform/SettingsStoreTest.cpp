@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
+#include "support/TempDir.h"
 
 namespace orbiclast {
 namespace {

@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
             assets.planetTextures[static_cast<size_t>(id)],
             out + "/planet_" + std::to_string(id) + "_" + PlanetTextures::name(id) + ".png");
     for (int id = 0; id < PlanetTextures::kCount; ++id) {
-        const ImageData picture = MenuPictures::render(assets.planetTextures[static_cast<size_t>(id)],
-                                                       128, id == 5, &assets.ring);
+        const ImageData picture = MenuPictures::render(
+            assets.planetTextures[static_cast<size_t>(id)], 128, id == 5, &assets.ring);
         ok &= ImageFile::writePng(picture, out + "/menu_" + std::to_string(id) + ".png");
     }
     ok &= ImageFile::writePng(contactSheet(assets), out + "/planets.png");

@@ -14,8 +14,8 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
 #include "tools/Beam.h"
-#include "tools/DissapearingObject.h"
 #include "tools/DamageMarkers.h"
+#include "tools/DissapearingObject.h"
 
 namespace orbiclast {
 namespace {
