@@ -17,7 +17,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
-  nlohmann-json3-dev libstb-dev libcli11-dev fonts-dejavu-core
+  nlohmann-json3-dev libstb-dev libcli11-dev libwebp-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri nodejs clang
   desktop-file-utils appstream dpkg-dev

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ClipRecorder.h"
 #include "platform/LineRenderer.h"
 #include "platform/Scene.h"
 #include "share/ShareUi.h"
@@ -63,6 +64,16 @@ void addShareState(const Scene& scene, nlohmann::ordered_json& out) {
                     {"answers", s.answers},
                     {"dialogOpen", dialog && dialog->isOpen()},
                     {"nameImageShown", nameImage && nameImage->activeSelf()}};
+    const ClipRing& ring = ClipRecorder::ring();
+    out["share"]["clip"] = {{"framesBuffered", ring.size()},
+                            {"capacity", ClipRecorder::hasGrabber() ? ring.capacity() : 0},
+                            {"width", ring.width()},
+                            {"height", ring.height()},
+                            {"recording", ClipRecorder::hasGrabber() && !ClipRecorder::paused()},
+                            {"encoding", dialog && dialog->clipEncoding()},
+                            {"progress", dialog ? dialog->clipProgress() : 0.0f},
+                            {"lastClip", dialog ? dialog->lastClip() : std::string()},
+                            {"lastError", dialog ? dialog->lastClipError() : std::string()}};
 }
 
 }  // namespace orbiclast

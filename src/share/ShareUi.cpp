@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
+#include "platform/ClipRecorder.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
@@ -58,15 +60,94 @@ Button* button(Scene& scene, GameObject* parent, const char* name, glm::vec2 anc
     return b;
 }
 
-}  // namespace
-
-std::string ShareDialog::copyName(const std::tm& local) {
+std::string datedName(const std::tm& local, const char* extension) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
-    return std::string("Orbiclast ") + stamp + ".png";
+    return std::string("Orbiclast ") + stamp + extension;
+}
+
+std::string inPictures(std::string (*name)(const std::tm&)) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return (std::filesystem::path(Desktop::picturesFolder()) / name(local)).string();
+}
+
+}  // namespace
+
+// A clip being written from the recorder's ring, which stays paused until the thread ends.
+struct ShareDialog::ClipJob {
+    std::string path;
+    ClipProgress progress;
+    std::atomic<bool> done{false};
+    bool ok = false;
+    std::string error;
+    std::thread thread;
+
+    ~ClipJob() {
+        if (thread.joinable()) thread.join();
+        ClipRecorder::setPaused(false);
+    }
+};
+
+std::string ShareDialog::copyName(const std::tm& local) {
+    return datedName(local, ".png");
+}
+
+std::string ShareDialog::clipName(const std::tm& local) {
+    return datedName(local, ".webp");
+}
+
+ShareDialog::~ShareDialog() = default;
+
+void ShareDialog::update() {
+    if (!clip_) return;
+    if (clip_->done) {
+        finishClip();
+    } else if (Text* line = progress.get()) {
+        line->text = "Saving clip " + std::to_string(static_cast<int>(clipProgress() * 100)) + "%";
+    }
+}
+
+float ShareDialog::clipProgress() const {
+    if (!clip_) return 0.0f;
+    const int total = clip_->progress.framesTotal;
+    return total > 0 ? static_cast<float>(clip_->progress.framesDone) / total : 0.0f;
+}
+
+void ShareDialog::saveClip() {
+    if (!answer_ || clip_) return;
+    clip_ = std::make_unique<ClipJob>();
+    clip_->path = inPictures(&clipName);
+    ClipRecorder::setPaused(true);
+    ClipJob* job = clip_.get();
+    job->thread = std::thread([job] {
+        job->ok = writeWebpClip(ClipRecorder::ring(), job->path, kClipQuality, &job->progress,
+                                job->error);
+        job->done = true;
+    });
+    if (Text* line = progress.get()) line->text = "Saving clip 0%";
+}
+
+void ShareDialog::finishClip() {
+    std::unique_ptr<ClipJob> job = std::move(clip_);
+    job->thread.join();
+    if (Text* line = progress.get()) line->text.clear();
+    if (job->ok) {
+        lastClip_ = job->path;
+        lastClipError_.clear();
+        Log::info("Saved a clip to " + job->path);
+    } else {
+        lastClipError_ = job->error;
+        Log::error("The clip was not saved: " + job->error);
+    }
+    const bool worked = job->ok;
+    job.reset();
+    finish(worked, "clip");
 }
 
 void ShareDialog::show(const ShareRequest& request, ShareSheet::Answer answer) {
+    if (clip_) finishClip();  // waits for the clip: it answers the request it was made for
     if (answer_) finish(false, "");
     request_ = request;
     answer_ = std::move(answer);
@@ -91,12 +172,8 @@ void ShareDialog::show(const ShareRequest& request, ShareSheet::Answer answer) {
 }
 
 void ShareDialog::save() {
-    if (!answer_) return;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const std::string to =
-        (std::filesystem::path(Desktop::picturesFolder()) / copyName(local)).string();
+    if (!answer_ || clip_) return;
+    const std::string to = inPictures(&copyName);
     const bool worked = Desktop::copyFile(request_.filePath, to);
     if (worked) {
         lastSavedCopy_ = to;
@@ -106,15 +183,15 @@ void ShareDialog::save() {
 }
 
 void ShareDialog::copyPath() {
-    if (answer_) finish(Desktop::setClipboardText(request_.filePath), "copy");
+    if (answer_ && !clip_) finish(Desktop::setClipboardText(request_.filePath), "copy");
 }
 
 void ShareDialog::open() {
-    if (answer_) finish(Desktop::openFile(request_.filePath), "open");
+    if (answer_ && !clip_) finish(Desktop::openFile(request_.filePath), "open");
 }
 
 void ShareDialog::cancel() {
-    if (answer_) finish(false, "");
+    if (answer_ && !clip_) finish(false, "");
 }
 
 void ShareDialog::finish(bool worked, const char* target) {
@@ -194,13 +271,15 @@ void buildShareUi(Scene& scene) {
     box->addComponent<Image>()->color = kPanel;
     text(scene, box, "Heading", "Share your planet", 22.0f, {0.5f, 1.0f}, {320.0f, 40.0f}, {0, -8});
     GameObject* thumb = scene.createObject("Thumbnail", &box->transform());
-    place(thumb, {0.5f, 1.0f}, {320.0f, 180.0f}, {0.0f, -54.0f});
+    place(thumb, {0.5f, 1.0f}, {320.0f, 120.0f}, {0.0f, -50.0f});
     dialog->thumbnail = thumb->addComponent<Image>();
     dialog->thumbnail->preserveAspect = true;
     dialog->message =
-        text(scene, box, "Message", "", 14.0f, {0.5f, 1.0f}, {330.0f, 40.0f}, {0.0f, -240.0f});
+        text(scene, box, "Message", "", 14.0f, {0.5f, 1.0f}, {330.0f, 40.0f}, {0.0f, -172.0f});
     GameObject* column = scene.createObject("Actions", &box->transform());
-    place(column, {0.5f, 0.0f}, {300.0f, 172.0f}, {0.0f, 72.0f});
+    place(column, {0.5f, 0.0f}, {300.0f, 232.0f}, {0.0f, 72.0f});
+    button(scene, column, ShareDialog::kClipButton, {0.5f, 0.0f}, {300, 52}, {0, 180},
+           [dialog] { dialog->saveClip(); });
     button(scene, column, ShareDialog::kSaveButton, {0.5f, 0.0f}, {300, 52}, {0, 120},
            [dialog] { dialog->save(); });
     button(scene, column, ShareDialog::kCopyButton, {0.5f, 0.0f}, {300, 52}, {0, 60},
@@ -208,6 +287,8 @@ void buildShareUi(Scene& scene) {
     button(scene, column, ShareDialog::kOpenButton, {0.5f, 0.0f}, {300, 52}, {0, 0},
            [dialog] { dialog->open(); });
     dialog->actions = column;
+    dialog->progress =
+        text(scene, box, "ClipProgress", "", 14.0f, {0.5f, 1.0f}, {330.0f, 24.0f}, {0.0f, -212.0f});
     button(scene, box, ShareDialog::kCancelButton, {0.5f, 0.0f}, {300, 52}, {0, 12},
            [dialog] { dialog->cancel(); });
     dialogObject->setActive(false);

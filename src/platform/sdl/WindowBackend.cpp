@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/ClipRecorder.h"
 #include "platform/Engine.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+#include "platform/gl/GlClipGrabber.h"
 #include "platform/gl/GlRenderer.h"
 
 namespace orbiclast {
@@ -11,6 +15,7 @@ namespace orbiclast {
 struct WindowBackend::Impl {
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<GlClipGrabber> clip;  // records the last seconds of play
     std::string capturePath;
     bool captureOk = true;
 };
@@ -18,6 +23,8 @@ struct WindowBackend::Impl {
 WindowBackend::WindowBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 WindowBackend::~WindowBackend() {
+    ClipRecorder::setGrabber(nullptr);
+    impl_->clip.reset();
     impl_->renderer.reset();  // GL objects go while the context is still there
     impl_->window.reset();
 }
@@ -38,6 +45,10 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowDef& def, Failure
         impl->renderer.reset();  // its GL objects go while the context is still there
         return nullptr;
     }
+    impl->clip = std::make_unique<GlClipGrabber>();
+    ClipRecorder::setGrabber([clip = impl->clip.get()](uint8_t* rgba, int w, int h) {
+        return clip->grab(rgba, w, h, Screen::width(), Screen::height());
+    });
     return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
 }
 
@@ -60,6 +71,7 @@ void WindowBackend::install(Engine& engine, InputSink* sink) {
             d->captureOk = d->renderer->captureToPng(d->capturePath);
             d->capturePath.clear();
         }
+        ClipRecorder::frameDrawn(Time::realtimeSinceStartup(), Screen::width(), Screen::height());
         d->window->swapBuffers();
     });
 }
