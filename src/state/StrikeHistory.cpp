@@ -119,9 +119,15 @@ void StrikeHistory::beforeStep() {
     Action action;
     action.firstStep = static_cast<uint32_t>(steps_.size());
     action.tool = depth_ > 0 ? pendingTool_ : 0;
+    action.time = Time::time();
     actions_.push_back(action);
     ++position_;
     inAction_ = depth_ > 0;
+}
+
+float StrikeHistory::gapBefore(size_t k) const {
+    if (k == 0 || k >= actions_.size()) return 0.0f;
+    return std::max(actions_[k].time - actions_[k - 1].time, 0.0f);
 }
 
 void StrikeHistory::thin() {

@@ -59,6 +59,7 @@ public:
     struct Action {
         uint32_t firstStep = 0;
         uint16_t tool = 0;  // index to names ("" for changes outside a bracket)
+        float time = 0.0f;  // game time it began at (replays run at this pace)
     };
 
     StrikeHistory();
@@ -104,6 +105,9 @@ public:
     const std::vector<Step>& stepList() const { return steps_; }
     const std::vector<Action>& actionList() const { return actions_; }
     const std::string& name(uint16_t index) const { return names_[index]; }
+    // Seconds between the beginnings of actions `k - 1` and `k` (0 for the first, for actions
+    // played from a recipe, and past the end).
+    float gapBefore(size_t k) const;
     bool canUndo() const { return position_ > 0; }
     bool canRedo() const { return position_ < actions_.size(); }
 
