@@ -1,5 +1,6 @@
 #include "content/HistoryUi.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -7,14 +8,17 @@
 #include "content/MenuUi.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "state/GameInstance.h"
 #include "state/Planet.h"
@@ -99,7 +103,155 @@ public:
     }
 };
 
+// A long pause between two actions plays back as this much at most, so a replay never idles.
+constexpr float kLongestGap = 1.5f;
+
+GameObject* panelPart(Scene& scene, Transform* panel, const std::string& name, glm::vec2 position,
+                      glm::vec2 size) {
+    GameObject* o = scene.createObject(name, panel);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
+    rt->sizeDelta = size;
+    rt->setAnchoredPosition(position);
+    return o;
+}
+
+// The rewind panel: its slider shows the planet after the first k actions, Play runs the
+// actions after the slider's place forward at the pace they were made.
+class HistoryPanel : public Component {
+public:
+    Ref<StrikeHistory> history;
+    Ref<Slider> slider;
+    Ref<Text> count;
+
+    bool isOpen() const { return gameObject().activeSelf(); }
+    bool playing() const { return playing_; }
+    void open() {
+        gameObject().setActive(true);
+        sync();
+    }
+    void close() {
+        playing_ = false;
+        gameObject().setActive(false);
+    }
+    void seek(float value) {
+        if (syncing_) return;
+        playing_ = false;
+        if (StrikeHistory* h = history.get()) h->seek(static_cast<size_t>(value));
+        sync();
+    }
+    void play() {
+        StrikeHistory* h = history.get();
+        if (!h) return;
+        if (h->position() >= h->actions()) h->seek(0);  // from the start once at the end
+        playing_ = h->position() < h->actions();
+        waited_ = 0.0f;
+        sync();
+    }
+
+    void update() override {
+        if (Input::getKeyDown(Key::Escape)) {
+            close();
+            return;
+        }
+        StrikeHistory* h = history.get();
+        if (playing_ && h) {
+            // At most one action a frame: the pace is the recorded one or the frame rate.
+            waited_ += Time::deltaTime();
+            if (waited_ >= std::min(h->gapBefore(h->position()), kLongestGap)) {
+                waited_ = 0.0f;
+                h->seek(h->position() + 1);
+            }
+            if (h->position() >= h->actions()) playing_ = false;
+        }
+        sync();
+    }
+
+private:
+    void sync() {
+        const StrikeHistory* h = history.get();
+        Slider* s = slider.get();
+        if (!h || !s) return;
+        syncing_ = true;
+        s->maxValue = static_cast<float>(std::max<size_t>(h->actions(), 1));
+        s->interactable = h->actions() > 0;
+        s->setValueWithoutNotify(static_cast<float>(h->position()));
+        syncing_ = false;
+        if (Text* t = count.get()) {
+            t->text = std::to_string(h->position()) + " / " + std::to_string(h->actions());
+        }
+    }
+
+    bool playing_ = false;
+    bool syncing_ = false;
+    float waited_ = 0.0f;
+};
+
+HistoryPanel* buildHistoryPanel(Scene& scene, Transform* canvas, Ref<StrikeHistory> history) {
+    GameObject* o = scene.createObject("HistoryPanel", canvas);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
+    rt->sizeDelta = {340.0f, 176.0f};
+    o->addComponent<Image>()->color = kPanel;
+    auto* panel = o->addComponent<HistoryPanel>();
+    panel->history = history;
+    Transform* at = &o->transform();
+
+    auto* title =
+        panelPart(scene, at, "Title", {-60.0f, 60.0f}, {200.0f, 32.0f})->addComponent<Text>();
+    title->text = "History";
+    title->fontSize = 20.0f;
+    title->alignment = TextAnchor::MiddleLeft;
+    title->color = kLabel;
+    auto* count =
+        panelPart(scene, at, "Count", {90.0f, 60.0f}, {130.0f, 32.0f})->addComponent<Text>();
+    count->fontSize = 16.0f;
+    count->alignment = TextAnchor::MiddleRight;
+    count->color = kLabel;
+    panel->count = Ref<Text>(count);
+
+    auto* slider = panelPart(scene, at, "History slider", {0.0f, 8.0f}, {308.0f, 48.0f})
+                       ->addComponent<Slider>();
+    slider->wholeNumbers = true;
+    slider->step = 1.0f;
+    Ref<HistoryPanel> ref(panel);
+    slider->onValueChanged.push_back([ref](float v) {
+        if (HistoryPanel* p = ref.get()) p->seek(v);
+    });
+    panel->slider = Ref<Slider>(slider);
+
+    for (const char* name : {"Play", "Close"}) {
+        const bool play = std::string(name) == "Play";
+        GameObject* b =
+            panelPart(scene, at, name, {play ? -80.0f : 80.0f, -56.0f}, {140.0f, 48.0f});
+        b->addComponent<Image>()->color = {0.16f, 0.2f, 0.3f, 0.95f};
+        b->addComponent<Button>()->onClick.addListener([ref, play] {
+            if (HistoryPanel* p = ref.get()) play ? p->play() : p->close();
+        });
+        GameObject* text = scene.createObject("Label", &b->transform());
+        text->addComponent<RectTransform>()->stretch(4.0f);
+        auto* t = text->addComponent<Text>();
+        t->text = name;
+        t->fontSize = 18.0f;
+        t->alignment = TextAnchor::MiddleCenter;
+        t->color = kLabel;
+    }
+    o->setActive(false);
+    return panel;
+}
+
 }  // namespace
+
+HistoryPanelState historyPanelState(const Scene& scene) {
+    HistoryPanelState state;
+    const GameObject* o = scene.find("HistoryPanel", true);
+    const HistoryPanel* panel = o ? o->getComponent<HistoryPanel>() : nullptr;
+    if (!panel) return state;
+    state.open = panel->isOpen();
+    state.playing = panel->playing();
+    if (const Slider* s = panel->slider.get()) state.slider = static_cast<int>(s->value());
+    return state;
+}
 
 bool continueFrom(StrikeHistory& history, SInitializer& initializer, const std::string& path,
                   std::string& error) {
@@ -130,6 +282,16 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
     textButton(scene, &canvas->transform(), "Redo", {572.0f, -12.0f}, [ref] {
         if (StrikeHistory* h = ref.get()) h->redo();
     });
+    HistoryPanel* panel = buildHistoryPanel(scene, &canvas->transform(), ref);
+    Ref<HistoryPanel> panelRef(panel);
+    GameObject* historyButton =
+        textButton(scene, &canvas->transform(), "History", {682.0f, -68.0f}, [&scene, panelRef] {
+            HistoryPanel* p = panelRef.get();
+            if (!p) return;
+            // The panel takes the settings panel's place rather than opening under it.
+            if (MenuPanels* menus = scene.findObjectOfType<MenuPanels>()) menus->closeAll();
+            p->isOpen() ? p->close() : p->open();
+        });
     Ref<SInitializer> initRef(initializer);
     if (initializer) {
         auto* starter = history->gameObject().addComponent<RecipeStarter>();
@@ -163,6 +325,8 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
     // Export and Import are occasional: they live in the settings panel, not the top row.
     if (GameObject* settings = scene.find("SettingsPanel", true)) {
         addSettingsRow(*settings, *exportButton, *importButton);
+        // The top row has no room left on small screens; the panel opener joins these.
+        addSettingsRow(*settings, *historyButton);
     }
     if (!initializer || !offerContinue(history->savePath)) return history;
     Ref<SInitializer> init(initializer);

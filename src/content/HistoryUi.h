@@ -9,13 +9,24 @@ class SInitializer;
 class Scene;
 class StrikeHistory;
 
-// The strike history of the game scene and its "Undo" and "Redo" buttons in the row of top
-// buttons on the game's canvas ("Canvas"; without one, only the history is added).
+// The strike history of the game scene and its "Undo", "Redo" and "History" buttons in the row
+// of top buttons on the game's canvas ("Canvas"; without one, only the history is added).
+// "History" opens a panel ("HistoryPanel") whose "History slider" rewinds over the actions,
+// "Play" runs them forward at their recorded pace and "Close" (or Escape) closes it.
 //
 // "Continue" beside them brings back the planet of the saved history (its quality, then a
 // planet reload, then every saved step). It is offered while a saved history exists, the
 // setting "offer_continue" is not "0", and nothing has been done on this run yet.
 StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer = nullptr);
+
+// The "History" panel's state for the state dump: whether it is open and playing, and the
+// number of actions its slider shows (-1 without a panel).
+struct HistoryPanelState {
+    bool open = false;
+    bool playing = false;
+    int slider = -1;
+};
+HistoryPanelState historyPanelState(const Scene& scene);
 
 // A recipe the next game scene plays on its planet in its first frame (`--recipe`).
 void setStartupRecipe(StrikeRecipe recipe);

@@ -49,6 +49,8 @@ void buildMenuUi(Scene& scene, const GameAssets& assets, MenuController& menu,
 // Adds a row of two buttons at the bottom of the settings panel (`left` and `right` are moved
 // into it); the panel grows by one row.
 void addSettingsRow(GameObject& settingsPanel, GameObject& left, GameObject& right);
+// The same with one button across the row.
+void addSettingsRow(GameObject& settingsPanel, GameObject& wide);
 
 GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController& menu,
                                SInitializer& initializer, MenuPanels& panels);

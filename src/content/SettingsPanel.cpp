@@ -141,23 +141,41 @@ Slider* sliderRow(Scene& scene, GameObject* parent, const std::string& name, flo
 
 }  // namespace
 
-void addSettingsRow(GameObject& settingsPanel, GameObject& left, GameObject& right) {
+namespace {
+
+// Grows the settings panel by one row; returns the row's top (y from the panel's top).
+float addRow(GameObject& settingsPanel) {
     auto* frame = settingsPanel.getComponent<RectTransform>();
-    if (!frame) return;
     // Rows sit from the top at -8 - pitch * row; the panel is rows * pitch + 16 tall.
     const int row = static_cast<int>(std::lround((frame->sizeDelta.y - 16.0f) / kRowPitch));
     frame->sizeDelta.y += kRowPitch;
-    const float y = -8.0f - kRowPitch * static_cast<float>(row);
+    return -8.0f - kRowPitch * static_cast<float>(row);
+}
+
+void placeInRow(GameObject& settingsPanel, GameObject& object, glm::vec2 size, glm::vec2 at) {
+    object.transform().setParent(&settingsPanel.transform(), false);
+    auto* rt = object.getComponent<RectTransform>();
+    if (!rt) rt = object.addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1.0f};
+    rt->sizeDelta = size;
+    rt->setAnchoredPosition(at);
+    for (Text* text : object.getComponentsInChildren<Text>(true)) text->fontSize = kFontSize;
+}
+
+}  // namespace
+
+void addSettingsRow(GameObject& settingsPanel, GameObject& left, GameObject& right) {
+    if (!settingsPanel.getComponent<RectTransform>()) return;
+    const float y = addRow(settingsPanel);
     const float x = (kHalf + 8.0f) * 0.5f;
-    for (auto [object, at] : {std::pair{&left, -x}, std::pair{&right, x}}) {
-        object->transform().setParent(&settingsPanel.transform(), false);
-        auto* rt = object->getComponent<RectTransform>();
-        if (!rt) rt = object->addComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1.0f};
-        rt->sizeDelta = {kHalf, kRowHeight};
-        rt->setAnchoredPosition({at, y});
-        for (Text* text : object->getComponentsInChildren<Text>(true)) text->fontSize = kFontSize;
-    }
+    placeInRow(settingsPanel, left, {kHalf, kRowHeight}, {-x, y});
+    placeInRow(settingsPanel, right, {kHalf, kRowHeight}, {x, y});
+}
+
+void addSettingsRow(GameObject& settingsPanel, GameObject& wide) {
+    if (!settingsPanel.getComponent<RectTransform>()) return;
+    const float y = addRow(settingsPanel);
+    placeInRow(settingsPanel, wide, {2.0f * kHalf + 8.0f, kRowHeight}, {0.0f, y});
 }
 
 GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController& menu,

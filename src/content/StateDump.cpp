@@ -5,11 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/SoundEffects.h"
-#include "countries/CountryFinder.h"
 #include "content/AttackerDump.h"
-#include "content/ProcgenScenes.h"
+#include "content/HistoryUi.h"
 #include "content/MenuStateDump.h"
+#include "content/ProcgenScenes.h"
 #include "content/UiState.h"
+#include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -158,6 +159,9 @@ std::string dumpGameState(const Scene& scene) {
         out["history"] = {{"actions", history->actions()},
                           {"position", history->position()},
                           {"checkpoints", history->checkpoints()}};
+        const HistoryPanelState panel = historyPanelState(scene);
+        out["history"]["panel"] = {
+            {"open", panel.open}, {"playing", panel.playing}, {"slider", panel.slider}};
     }
     addProcgenState(scene, out);
     out["menu"] = dumpMenuState(scene);

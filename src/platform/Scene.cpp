@@ -34,6 +34,7 @@ Scene::~Scene() {
     calls_.clear();
     routines_.clear();
     pendingLifecycle_.clear();
+    waitingLifecycle_.clear();
     for (auto& walk : phaseWalks_) walk.clear();
     kinds_.clear();
     renderers_.clear();
@@ -261,6 +262,16 @@ void Scene::flushLifecycle() {
 }
 
 void Scene::flushLifecycle(bool runStart) {
+    // A flush without starts (one per instantiation) visits only the components made since the
+    // last flush, so a frame that makes thousands of objects stays linear. Ones left waiting for
+    // their start or for activation are revisited when starts run, before the next update.
+    if (runStart && !waitingLifecycle_.empty()) {
+        // Everything waiting was made before everything pending: creation order holds.
+        waitingLifecycle_.insert(waitingLifecycle_.end(), pendingLifecycle_.begin(),
+                                 pendingLifecycle_.end());
+        pendingLifecycle_.swap(waitingLifecycle_);
+        waitingLifecycle_.clear();
+    }
     // Awakes and starts can create further components; those join the next pass.
     for (int pass = 0; pass < 64 && !pendingLifecycle_.empty(); ++pass) {
         std::vector<Component*> batch;
@@ -281,10 +292,17 @@ void Scene::flushLifecycle(bool runStart) {
             }
         }
         const bool grew = !pendingLifecycle_.empty();
+        std::vector<Component*>& left = runStart ? pendingLifecycle_ : waitingLifecycle_;
         for (Component* c : batch) {
-            if (!c->destroyed_ && (!c->started_ || !c->awoken_)) pendingLifecycle_.push_back(c);
+            if (!c->destroyed_ && (!c->started_ || !c->awoken_)) left.push_back(c);
         }
         if (!grew) break;
+    }
+    if (runStart) {
+        // Components still held back (inactive, disabled) wait for the next flush with starts.
+        waitingLifecycle_.insert(waitingLifecycle_.end(), pendingLifecycle_.begin(),
+                                 pendingLifecycle_.end());
+        pendingLifecycle_.clear();
     }
 }
 
@@ -453,9 +471,8 @@ void Scene::endOfFrameDestroy() {
     for (auto& walk : phaseWalks_) std::erase_if(walk, dead);
     for (auto& [type, kind] : kinds_) std::erase_if(kind.items, dead);
     std::erase_if(renderers_, [](const Renderer* r) { return r->isDestroyed(); });
-    pendingLifecycle_.erase(std::remove_if(pendingLifecycle_.begin(), pendingLifecycle_.end(),
-                                           [](const Component* c) { return c->destroyed_; }),
-                            pendingLifecycle_.end());
+    std::erase_if(pendingLifecycle_, [](const Component* c) { return c->destroyed_; });
+    std::erase_if(waitingLifecycle_, [](const Component* c) { return c->destroyed_; });
     components_.erase(std::remove_if(components_.begin(), components_.end(), dead),
                       components_.end());
     // Release objects children-first order does not matter: nothing dereferences on release.

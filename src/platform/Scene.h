@@ -189,7 +189,8 @@ private:
     mutable uint64_t renderedFrames_ = 0;
     mutable uint64_t renderedObjects_ = 0;  // object ids below this were there at a draw
 
-    std::vector<Component*> pendingLifecycle_;
+    std::vector<Component*> pendingLifecycle_;  // made since the last flush
+    std::vector<Component*> waitingLifecycle_;  // visited, not yet started
     std::vector<std::shared_ptr<GameObject>> destroyQueue_;
     std::vector<std::shared_ptr<Component>> componentDestroyQueue_;
     std::vector<Call> calls_;

@@ -1,6 +1,7 @@
 #include "state/StrikeHistory.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <optional>
 
 #include "countries/CountryFinder.h"
@@ -57,9 +58,47 @@ void StrikeHistory::findTargets() {
     }
 }
 
+bool TwoFingerTap::feed(const std::vector<Touch>& touches, float dt) {
+    if (active_) elapsed_ += dt;
+    if (!active_) seen_ = 0;  // fingers of an ended gesture are strangers to the next
+    int down = 0;
+    for (const Touch& t : touches) {
+        auto* finger = std::find_if(fingers_.begin(), fingers_.begin() + seen_,
+                                    [&t](const auto& f) { return f.first == t.fingerId; });
+        if (finger == fingers_.begin() + seen_) {
+            // A finger new to the gesture (one that began and lifted in this frame included).
+            if (!active_) {
+                active_ = true;
+                spoiled_ = false;
+                elapsed_ = 0.0f;
+            }
+            if (seen_ == 2) {
+                spoiled_ = true;
+                continue;
+            }
+            *finger = {t.fingerId, t.position};
+            ++seen_;
+        }
+        if (glm::length(t.position - finger->second) > kTravel) spoiled_ = true;
+        if (t.phase == TouchPhase::Canceled) spoiled_ = true;
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) ++down;
+    }
+    if (elapsed_ > kSeconds) spoiled_ = true;
+    if (!active_ || down > 0) return false;
+    active_ = false;
+    return !spoiled_ && seen_ == 2;
+}
+
 void StrikeHistory::update() {
     sinceSave_ += Time::deltaTime();
     if (unsaved_ && depth_ == 0 && sinceSave_ >= kSaveSeconds) saveNow();
+    std::vector<Touch> touches;
+    for (int i = 0; i < Input::touchCount(); ++i) touches.push_back(Input::getTouch(i));
+    if (!tap_.active()) positionAtTouch_ = position_;
+    if (tap_.feed(touches, Time::unscaledDeltaTime()) && positionAtTouch_ > 0) {
+        // The first finger may have struck before the second came: that goes too.
+        seek(positionAtTouch_ - 1);
+    }
     if (!held(Key::Ctrl)) return;
     if (Input::getKeyDown(Key::Z)) {
         if (held(Key::Shift)) {
@@ -119,9 +158,15 @@ void StrikeHistory::beforeStep() {
     Action action;
     action.firstStep = static_cast<uint32_t>(steps_.size());
     action.tool = depth_ > 0 ? pendingTool_ : 0;
+    action.time = Time::time();
     actions_.push_back(action);
     ++position_;
     inAction_ = depth_ > 0;
+}
+
+float StrikeHistory::gapBefore(size_t k) const {
+    if (k == 0 || k >= actions_.size()) return 0.0f;
+    return std::max(actions_[k].time - actions_[k - 1].time, 0.0f);
 }
 
 void StrikeHistory::thin() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -8,9 +9,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Input.h"
 #include "platform/Ref.h"
 #include "state/StrikeObserver.h"
 
@@ -39,6 +42,25 @@ struct Template;
 //
 // `start` takes the MakeHole and CountryFinder of the object tagged "hole_maker" and the
 // marker plane of "DamagePrefabParent". Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
+// Two fingers that touch and lift within kSeconds, neither travelling more than kTravel pixels
+// (a third finger, a cancel or a slow lift is no tap).
+class TwoFingerTap {
+public:
+    static constexpr float kSeconds = 0.3f;
+    static constexpr float kTravel = 24.0f;
+    // One frame's touches and its length; true on the frame a tap completes.
+    bool feed(const std::vector<Touch>& touches, float dt);
+    // A gesture is under way (some finger of it is down).
+    bool active() const { return active_; }
+
+private:
+    std::array<std::pair<int64_t, glm::vec2>, 2> fingers_{};
+    int seen_ = 0;
+    float elapsed_ = 0.0f;
+    bool active_ = false;
+    bool spoiled_ = false;
+};
+
 class StrikeHistory : public Component, public StrikeObserver {
 public:
     static constexpr std::string_view kHistoryFile = "history.recipe";
@@ -59,6 +81,7 @@ public:
     struct Action {
         uint32_t firstStep = 0;
         uint16_t tool = 0;  // index to names ("" for changes outside a bracket)
+        float time = 0.0f;  // game time it began at (replays run at this pace)
     };
 
     StrikeHistory();
@@ -104,6 +127,9 @@ public:
     const std::vector<Step>& stepList() const { return steps_; }
     const std::vector<Action>& actionList() const { return actions_; }
     const std::string& name(uint16_t index) const { return names_[index]; }
+    // Seconds between the beginnings of actions `k - 1` and `k` (0 for the first, for actions
+    // played from a recipe, and past the end).
+    float gapBefore(size_t k) const;
     bool canUndo() const { return position_ > 0; }
     bool canRedo() const { return position_ < actions_.size(); }
 
@@ -171,6 +197,8 @@ private:
     bool replaying_ = false;
     bool unsaved_ = false;
     float sinceSave_ = 0.0f;
+    TwoFingerTap tap_;
+    size_t positionAtTouch_ = 0;  // before the tap's first finger could strike
     bool warnedUnknownTemplate_ = false;
 };
 

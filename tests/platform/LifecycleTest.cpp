@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Template.h"
 #include "platform/Time.h"
 #include "support/TestScene.h"
 
@@ -65,6 +67,53 @@ TEST(Lifecycle, ComponentCreatedMidFrameStartsBeforeItsFirstUpdate) {
     ASSERT_NE(firstUpdate, j.end());
     EXPECT_LT(start, firstUpdate);
     EXPECT_EQ(std::count(j.begin(), j.end(), "c.update"), 1);
+}
+
+TEST(Lifecycle, ManyInstancesMadeInOneFrameAwakeOnceAndStartInCreationOrder) {
+    TestScene t(0.02f);
+    Journal j;
+    constexpr int kCount = 300;
+    int made = 0;
+    const TemplateRef tmpl = makeTemplate("marker", [&](GameObject& root) {
+        root.addComponent<RecordingComponent>(&j, "m" + std::to_string(made));
+        if (made % 100 == 7) root.setActive(false);  // held back until switched on
+    });
+    std::vector<GameObject*> instances;
+    bool awokeAtCreation = true;
+    auto* spawner = t.scene().createObject("spawner")->addComponent<RecordingComponent>(&j, "s");
+    spawner->onUpdate = [&] {
+        for (; made < kCount; ++made) {
+            instances.push_back(t.scene().instantiate(*tmpl));
+            const bool heldBack = made % 100 == 7;
+            if (!heldBack && j.back() != "m" + std::to_string(made) + ".awake") {
+                awokeAtCreation = false;
+            }
+        }
+    };
+    t.step(2);
+    for (GameObject* o : instances) {
+        if (!o->activeSelf()) o->setActive(true);
+    }
+    t.step();
+    EXPECT_TRUE(awokeAtCreation);
+    Journal starts;
+    for (int k = 0; k < kCount; ++k) {
+        const std::string m = "m" + std::to_string(k);
+        SCOPED_TRACE(m);
+        EXPECT_EQ(std::count(j.begin(), j.end(), m + ".awake"), 1);
+        const auto start = std::find(j.begin(), j.end(), m + ".start");
+        ASSERT_NE(start, j.end());
+        EXPECT_EQ(std::count(start, j.end(), m + ".start"), 1);
+        EXPECT_LT(start, std::find(j.begin(), j.end(), m + ".update"));
+        if (k % 100 != 7) starts.push_back(*start);
+    }
+    // Those made together start together, in the order they were made.
+    Journal order;
+    for (const auto& e : only(j, "m")) {
+        if (e.size() > 6 && e.compare(e.size() - 6, 6, ".start") == 0) order.push_back(e);
+    }
+    order.resize(starts.size());
+    EXPECT_EQ(order, starts);
 }
 
 TEST(Lifecycle, DestroyedObjectLeavesFindsAndChildListsAtEndOfFrame) {
