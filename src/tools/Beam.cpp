@@ -83,6 +83,15 @@ GameObject* Beam::layMarker(DamageMarkers& markers, const Template& tmpl, const 
     return markers.create(tmpl, point);
 }
 
+bool Beam::held(SoundEffects* sounds, void (SoundEffects::*stop)()) {
+    if (Input::getButtonUp("Fire1")) {
+        scene().destroy(&gameObject());
+        if (sounds) (sounds->*stop)();
+        return false;
+    }
+    return Input::getButton("Fire1");
+}
+
 MarkingBeam::MarkingBeam() : gameInstance(&GameInstance::getInstance()) {}
 
 void MarkingBeam::start() {
@@ -97,12 +106,7 @@ void MarkingBeam::start() {
 }
 
 void MarkingBeam::update() {
-    if (Input::getButtonUp("Fire1")) {
-        scene().destroy(&gameObject());
-        if (SoundEffects* sounds = soundEffects.get()) sounds->stopAudio();
-        return;
-    }
-    if (!Input::getButton("Fire1")) return;
+    if (!held(soundEffects.get(), &SoundEffects::stopAudio)) return;
     Ray ray;
     RaycastHit hit;
     if (!castPointer(ray, hit)) return;

@@ -53,6 +53,9 @@ protected:
     // Start of the ice, water and repair beams: line from the object to the world origin, end
     // effect at -0.1 x the camera's forward (local).
     void drawToOrigin();
+    // This frame's button state: in the frame "Fire1" is released the beam destroys its object
+    // and runs `stop` on `sounds` (when there is one); true only while the button is held.
+    bool held(SoundEffects* sounds, void (SoundEffects::*stop)());
     // The ray from the main camera through the pointer and what it hits first.
     bool castPointer(Ray& ray, RaycastHit& hit);
     // End effect at the hit, moved 0.1 towards the camera; line from the object to the hit.

@@ -3,7 +3,6 @@
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
-#include "platform/Input.h"
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
 #include "tools/DamageMarkers.h"
@@ -32,12 +31,7 @@ void Laser::start() {
 }
 
 void Laser::update() {
-    if (Input::getButtonUp("Fire1")) {
-        scene().destroy(&gameObject());
-        if (SoundEffects* sounds = soundEffects.get()) sounds->stopLaser();
-        return;
-    }
-    if (!Input::getButton("Fire1")) return;
+    if (!held(soundEffects.get(), &SoundEffects::stopLaser)) return;
     Ray ray;
     RaycastHit hit;
     if (!castPointer(ray, hit)) return;

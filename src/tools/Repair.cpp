@@ -2,7 +2,6 @@
 
 #include "audio/SoundEffects.h"
 #include "deformation/MakeHole.h"
-#include "platform/Input.h"
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
 #include "tools/DamageMarkers.h"
@@ -24,12 +23,7 @@ void Repair::start() {
 }
 
 void Repair::update() {
-    if (Input::getButtonUp("Fire1")) {
-        scene().destroy(&gameObject());
-        if (SoundEffects* sounds = soundEffects.get()) sounds->stopAudio();
-        return;
-    }
-    if (!Input::getButton("Fire1")) return;
+    if (!held(soundEffects.get(), &SoundEffects::stopAudio)) return;
     Ray ray;
     RaycastHit hit;
     if (!castPointer(ray, hit)) return;
