@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "share/ShareUi.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
 
@@ -159,25 +160,6 @@ TEST(WebpClip, NothingRecordedOrAFolderThatCannotBeWrittenFails) {
     EXPECT_FALSE(readWebpClip(dir.file("file")).ok);
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class SaveClipTest : public ClipRecorderTest {
 protected:
     SaveClipTest() {
@@ -206,8 +188,8 @@ protected:
     }
 
     test::TempDir dir;
-    ScopedEnv home{"HOME", dir.file("home")};
-    ScopedEnv config{"XDG_CONFIG_HOME", dir.file("home/.config")};
+    test::ScopedEnv home{"HOME", dir.file("home")};
+    test::ScopedEnv config{"XDG_CONFIG_HOME", dir.file("home/.config")};
     test::TestScene ts{0.02f};
     std::string picture = dir.file("cache/shared img.png");
     ShareDialog* dialog = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/ui/Ui.h"
 #include "share/ShareUi.h"
 #include "share/SocialActivities.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
 
@@ -27,26 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr glm::u8vec4 kNameColour{255, 255, 255, 255};
 constexpr glm::u8vec4 kSceneColour{20, 40, 200, 255};
-
-// Sets an environment variable for the test's lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 std::shared_ptr<Texture2D> readPng(const std::string& path) {
     const FileRead file = Files::read(path);
@@ -96,7 +77,7 @@ protected:
 
     test::TempDir dir;
     std::string cache = dir.file("cache");
-    ScopedEnv cacheEnv{"ORBICLAST_CACHE_DIR", cache};
+    test::ScopedEnv cacheEnv{"ORBICLAST_CACHE_DIR", cache};
     test::TestScene ts{0.02f};
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     std::shared_ptr<ScriptedShareSheet> sheet = std::make_shared<ScriptedShareSheet>();
@@ -221,8 +202,8 @@ protected:
         ts.step();
     }
 
-    ScopedEnv home{"HOME", dir.file("home")};
-    ScopedEnv config{"XDG_CONFIG_HOME", dir.file("home/.config")};
+    test::ScopedEnv home{"HOME", dir.file("home")};
+    test::ScopedEnv config{"XDG_CONFIG_HOME", dir.file("home/.config")};
     std::string picture = dir.file("cache/shared img.png");
     ShareDialog* dialog = nullptr;
     std::optional<std::pair<ShareResult, std::string>> answered;
