@@ -3,6 +3,7 @@
 #include "content/GameAssets.h"
 #include "content/GameLayout.h"
 #include "content/ToolList.h"
+#include "content/UiKit.h"
 #include "menu/MenuController.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -26,13 +27,7 @@ constexpr glm::vec4 kSelected{0.95f, 0.55f, 0.12f, 0.92f};
 constexpr glm::vec4 kLabel{0.92f, 0.95f, 1.0f, 1.0f};
 constexpr glm::vec4 kBadge{0.0f, 0.0f, 0.0f, 0.55f};
 
-RectTransform* place(GameObject* o, glm::vec2 anchor, glm::vec2 size, glm::vec2 position) {
-    auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
-    rt->sizeDelta = size;
-    rt->setAnchoredPosition(position);
-    return rt;
-}
+using uikit::place;
 
 Text* label(Scene& scene, GameObject* parent, const std::string& text, float size,
             TextAnchor alignment = TextAnchor::MiddleCenter) {

@@ -11,6 +11,7 @@
 
 #include "camera/SCameraControl.h"
 #include "content/GameScene.h"
+#include "content/UiKit.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -45,13 +46,7 @@ constexpr glm::vec2 kReference{640.0f, 640.0f};
 constexpr glm::vec2 kButton{150.0f, 64.0f};
 constexpr float kLabelSize = 18.0f;
 
-RectTransform* place(GameObject* o, glm::vec2 anchor, glm::vec2 size, glm::vec2 position) {
-    auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
-    rt->sizeDelta = size;
-    rt->setAnchoredPosition(position);
-    return rt;
-}
+using uikit::place;
 
 Text* label(Scene& scene, Transform* parent, const std::string& name, const std::string& text,
             float size, glm::vec2 anchor, glm::vec2 boxSize, glm::vec2 position) {
