@@ -112,7 +112,11 @@ GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount)
     const float boardX = boardW <= avail ? l.canvas.x - kMargin - boardW
                                          : std::max(0.0f, (l.canvas.x - boardW) * 0.5f);
     l.boardMaxHeight = std::clamp(l.free.size.y * 0.55f / l.boardScale, 120.0f, 440.0f);
-    l.board = {{boardX, topBottom + kGap}, {kBoardWidth, l.boardMaxHeight}};
+    // Below the planet's name when the two would share the left edge.
+    const float boardY = boardX < l.planetName.pos.x + l.planetName.size.x + kGap
+                             ? l.planetName.pos.y + l.planetName.size.y + kGap
+                             : topBottom + kGap;
+    l.board = {{boardX, boardY}, {kBoardWidth, l.boardMaxHeight}};
 
     // The lab list opens under its button, kept on the screen.
     l.labScale = std::min(1.0f, avail / kLabWidth);
