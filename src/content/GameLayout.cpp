@@ -69,7 +69,7 @@ GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount)
         l.topRows = row + 1;
     }
     const float topBottom = l.top.back().bottom();
-    l.planetName = {{kMargin, topBottom + kGap}, {220.0f, 32.0f}};
+    l.planetName = {{kMargin, topBottom + kGap}, {140.0f, 32.0f}};
     l.resume = {{l.canvas.x * 0.5f - 65.0f, topBottom + kGap}, {130.0f, kControlHeight}};
 
     // Tool bar: one row when each tool gets room (or the screen is wide rather than tall),
