@@ -125,6 +125,9 @@ TEST_F(AllienShipTest, TheShipCirclesOnceOnTheEquatorAndGoesInTheFirstFramePastA
     const glm::vec3 start(0.0f, 0.0f, -3.0f);  // 1.5 x a tap at (0, 0, -2)
     AllienShip* s = ship(start, start, false);
     GameObject* object = &s->gameObject();
+    // Kept alive past the end-of-frame destruction, so the checks below may read them.
+    const auto keepObject = object->shared_from_this();
+    const auto keepComponent = s->shared_from_this();
     ts.step();  // starts, first turn step
     float before = s->angle;
     int hitsBefore = s->hittingFrames();
@@ -176,6 +179,9 @@ TEST_F(AllienShipTest, ANewShipMarkerClearsOtherKindsWithinPointOneOnly) {
     GameObject* nearRocket = plane->create(*rocketMarker, p + glm::vec3(0.05f, 0.0f, 0.0f));
     GameObject* farRocket = plane->create(*rocketMarker, p + glm::vec3(0.0f, 0.15f, 0.0f));
     GameObject* nearShip = plane->create(*shipMarker, p + glm::vec3(0.0f, 0.0f, 0.05f));
+    // Kept alive past the end-of-frame destruction, so the checks below may read them.
+    const auto keep = {nearRocket->shared_from_this(), farRocket->shared_from_this(),
+                       nearShip->shared_from_this()};
     (void)s;
     ts.step();
     EXPECT_TRUE(nearRocket->isDestroyed());
@@ -196,6 +202,8 @@ TEST_F(AllienShipTest, TheShipsEndStopsTheHumUnderAHeldLaserWhichStartsItAgain) 
     ASSERT_TRUE(humming());
     AllienShip* s = ship({0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, -3.0f}, false);
     s->angle = AllienShip::kFullTurn - 0.1f;  // a turn all but done: it ends in its first frame
+    const auto keepObject = s->gameObject().shared_from_this();
+    const auto keepComponent = s->shared_from_this();
     ts.step();
     ASSERT_TRUE(s->gameObject().isDestroyed());
     ts.step();

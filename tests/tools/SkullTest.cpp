@@ -128,6 +128,9 @@ TEST_F(SkullTest, ATapTurnsThePlanetIntoTheSkullThroughTheSphere) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->movingDestination, glm::vec3(1.5f * hit.point.x, hit.point.y, 1.5f * hit.point.z));
     GameObject* object = &s->gameObject();
+    // Kept alive past the end-of-frame destruction, so the checks below may read them.
+    const auto keepObject = object->shared_from_this();
+    const auto keepComponent = s->shared_from_this();
     const MeshRef planetMesh = collider->sharedMesh();
     DamageMarkers* plane = DamageMarkers::of(*markers);
     const TemplateRef mark = makeTemplate("dmg_rocket", [](GameObject&) {});
