@@ -180,8 +180,9 @@ TEST_F(AllienShipTest, ANewShipMarkerClearsOtherKindsWithinPointOneOnly) {
     GameObject* farRocket = plane->create(*rocketMarker, p + glm::vec3(0.0f, 0.15f, 0.0f));
     GameObject* nearShip = plane->create(*shipMarker, p + glm::vec3(0.0f, 0.0f, 0.05f));
     // Kept alive past the end-of-frame destruction, so the checks below may read them.
-    const auto keep = {nearRocket->shared_from_this(), farRocket->shared_from_this(),
-                       nearShip->shared_from_this()};
+    [[maybe_unused]] const auto keep = {nearRocket->shared_from_this(),
+                                        farRocket->shared_from_this(),
+                                        nearShip->shared_from_this()};
     (void)s;
     ts.step();
     EXPECT_TRUE(nearRocket->isDestroyed());
