@@ -21,6 +21,7 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/gl/DrawList.h"
+#include "platform/gl/GlRendererImpl.h"
 #include "platform/gl/GlResources.h"
 #include "platform/ui/Ui.h"
 
@@ -28,11 +29,7 @@ namespace orbiclast {
 
 using namespace gl;
 
-namespace {
-
-constexpr uint64_t kIdleFrames = 300;
-
-void applyState(const RenderState& s) {
+void gl::applyState(const RenderState& s) {
     if (s.blend == BlendMode::Opaque) {
         glDisable(GL_BLEND);
     } else {
@@ -68,41 +65,23 @@ void applyState(const RenderState& s) {
     }
 }
 
+namespace {
+
+constexpr uint64_t kIdleFrames = 300;
+
 StreamVertex vertex(const glm::vec3& p, const glm::vec2& uv, const glm::vec4& c) {
     return StreamVertex{{p.x, p.y, p.z}, {uv.x, uv.y}, {c.x, c.y, c.z, c.w}};
 }
 
 }  // namespace
 
-struct GlRenderer::Impl {
-    Settings settings;
-    std::unique_ptr<ProgramCache> programs;
-    std::unique_ptr<MeshCache> meshes;
-    std::unique_ptr<TextureCache> textures;
-    std::unique_ptr<StreamBuffer> stream;
-    RenderStats stats;
-    uint64_t frame = 0;
-    bool ready = false;
-    std::vector<StreamVertex> scratch;
-    std::vector<glm::mat4> instances;
-    GLuint instanceBuffer = 0;
-    std::unordered_map<const Camera*, KeptDrawing> kept;
-
-    void renderCamera(const Scene& scene, Camera& camera, const Lighting& light);
-    bool drawKept(const Scene& scene, Camera& camera, const View& v, const Lighting& light,
-                  const glm::ivec4& viewport, const GpuTexture& target);
-    void clearTarget(const Camera& camera, const View& v);
-    void drawSky(const Material& sky, const View& v);
-    void drawLists(const DrawLists& lists, const View& v, const Lighting& light);
-    // Draws items[first] and the neighbours it can share an instanced draw with; returns how
-    // many items it took.
-    size_t drawMeshRun(const std::vector<DrawItem>& items, size_t first, const View& v,
-                       const Lighting& light);
-    void draw(const DrawItem& item, const View& v, const Lighting& light);
-    bool bindMaterial(const Material& m, const View& v, const Lighting& light,
-                      const glm::mat4& model, Program** used, bool instanced = false);
-    void drawUi(const Scene& scene);
-};
+GlRenderer::Impl::~Impl() {
+    if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+    for (auto& [camera, sky] : skies) {
+        if (sky.fbo) glDeleteFramebuffers(1, &sky.fbo);
+        if (sky.color) glDeleteTextures(1, &sky.color);
+    }
+}
 
 GlRenderer::GlRenderer() : GlRenderer(Settings{}) {}
 GlRenderer::GlRenderer(Settings settings) : impl_(std::make_unique<Impl>()) {
@@ -112,7 +91,6 @@ GlRenderer::GlRenderer(Settings settings) : impl_(std::make_unique<Impl>()) {
 
 GlRenderer::~GlRenderer() {
     if (impl_->ready) ScreenCapture::setReader(nullptr);
-    if (impl_->instanceBuffer) glDeleteBuffers(1, &impl_->instanceBuffer);
 }
 
 std::string GlRenderer::defaultShaderDir() {
@@ -120,6 +98,10 @@ std::string GlRenderer::defaultShaderDir() {
     // folder is reported instead of quietly replaced by another installation's shaders.
     const std::string assets = Resources::assetsDir();
     return assets.empty() ? std::string() : assets + "/shaders";
+}
+
+void GlRenderer::setPlainDrawing(bool on) {
+    impl_->plain = on;
 }
 
 bool GlRenderer::ready() const {
@@ -189,6 +171,7 @@ void GlRenderer::render(const Scene& scene) {
         d.meshes->collect(d.frame, kIdleFrames);
         d.textures->collect(d.frame, kIdleFrames);
         std::erase_if(d.kept, [](const auto& entry) { return entry.second.camera.expired(); });
+        d.collectSkies();
     }
 }
 
@@ -223,37 +206,22 @@ void GlRenderer::Impl::renderCamera(const Scene& scene, Camera& camera, const Li
     v.orthographic = camera.orthographic;
     v.size = glm::vec2(static_cast<float>(w), static_cast<float>(h));
 
-    if (camera.retainTarget && rt) {
+    if (camera.retainTarget && rt && !plain) {
         drawKept(scene, camera, v, light, {x, y, w, h}, *rt);
     } else {
-        clearTarget(camera, v);
         DrawLists lists;
         gatherItems(scene, camera, v, 0, lists);
         sortItems(lists);
-        drawLists(lists, v, light);
+        // The sky goes behind the opaque renderers, where they left the depth untouched, when
+        // all of them write depth; the plain drawing shades it over the whole view first.
+        const bool behind = !plain && std::all_of(lists.opaque.begin(), lists.opaque.end(),
+                                                  [](const DrawItem& item) {
+                                                      return item.material->renderState().zWrite;
+                                                  });
+        const bool skyLeft = clearTarget(camera, v, behind);
+        drawLists(lists, v, light, skyLeft ? skyOf(camera) : nullptr);
     }
     glDisable(GL_SCISSOR_TEST);
-}
-
-void GlRenderer::Impl::clearTarget(const Camera& camera, const View& v) {
-    glDepthMask(GL_TRUE);
-    const glm::vec4 bg = camera.backgroundColor;
-    switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox:
-        case CameraClearFlags::SolidColor:
-            glClearColor(bg.x, bg.y, bg.z, bg.w);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case CameraClearFlags::Depth:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            break;
-        case CameraClearFlags::Nothing:
-            break;
-    }
-    if (camera.clearFlags == CameraClearFlags::Skybox) {
-        const auto sky = camera.skybox ? camera.skybox : RenderSettings::skybox();
-        if (sky) drawSky(*sky, v);
-    }
 }
 
 bool GlRenderer::Impl::drawKept(const Scene& scene, Camera& camera, const View& v,
@@ -294,7 +262,7 @@ bool GlRenderer::Impl::drawKept(const Scene& scene, Camera& camera, const View& 
                 gatherItems(scene, camera, v, 0, old, k.drawnThrough);
                 sortItems(old);
                 glScissor((*patch)[0], (*patch)[1], (*patch)[2], (*patch)[3]);
-                clearTarget(camera, v);
+                clearTarget(camera, v, false);
                 drawLists(old, v, light);
                 glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
                 ++stats.keptPatched;
@@ -308,7 +276,7 @@ bool GlRenderer::Impl::drawKept(const Scene& scene, Camera& camera, const View& 
             return true;
         }
     }
-    clearTarget(camera, v);
+    clearTarget(camera, v, false);
     DrawLists all;
     gatherItems(scene, camera, v, 0, all);
     sortItems(all);
@@ -334,8 +302,10 @@ bool GlRenderer::Impl::drawKept(const Scene& scene, Camera& camera, const View& 
     return false;
 }
 
-void GlRenderer::Impl::drawLists(const DrawLists& lists, const View& v, const Lighting& light) {
+void GlRenderer::Impl::drawLists(const DrawLists& lists, const View& v, const Lighting& light,
+                                 const Material* skyBehind) {
     for (const auto* list : {&lists.opaque, &lists.transparent}) {
+        if (list == &lists.transparent && skyBehind) drawSky(*skyBehind, v, true);
         for (size_t i = 0; i < list->size();) {
             if ((*list)[i].mesh) {
                 i += drawMeshRun(*list, i, v, light);
@@ -468,20 +438,6 @@ bool GlRenderer::Impl::bindMaterial(const Material& m, const View& v, const Ligh
     }
     if (used) *used = p;
     return true;
-}
-
-void GlRenderer::Impl::drawSky(const Material& sky, const View& v) {
-    if (!bindMaterial(sky, v, Lighting{}, glm::mat4(1.0f), nullptr)) return;
-    scratch.clear();
-    // One triangle over the whole viewport, in clip space.
-    for (const glm::vec2 p : {glm::vec2(-1, -1), glm::vec2(-1, 3), glm::vec2(3, -1)}) {
-        scratch.push_back(vertex(glm::vec3(p, 1.0f), (p + 1.0f) * 0.5f, glm::vec4(1.0f)));
-    }
-    stream->upload(scratch, stats);
-    glVertexAttrib4f(kNormal, 0, 0, -1, 0);
-    glVertexAttrib4f(kTangent, 1, 0, 0, 1);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
 }
 
 void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting& light) {

@@ -26,6 +26,10 @@ struct RenderStats {
     int keptAdded = 0;
     int keptPatched = 0;
     int keptRedrawn = 0;
+    // Skies shaded (over the whole view, or behind the scene), and skies copied from the
+    // picture kept while the view holds still.
+    int skyDraws = 0;
+    int skyCopies = 0;
 };
 
 // Draws a scene with OpenGL 3.3 core (shaders kept to the GLES 3.0 subset). Needs a current GL
@@ -70,6 +74,10 @@ public:
     std::shared_ptr<Texture2D> readRenderTexture(const std::shared_ptr<RenderTexture>& texture);
     // readPixels + PNG + write; false (logged) on failure.
     bool captureToPng(const std::string& path);
+
+    // For benchmarks: draws the straightforward way, every pixel of every full-screen pass and
+    // every kept picture drawn anew each frame, to compare the renderer's savings against.
+    void setPlainDrawing(bool on);
 
     // Where shader programs are looked for by default.
     static std::string defaultShaderDir();

@@ -341,6 +341,17 @@ glm::ivec2 SdlWindow::windowSize() const {
 int SdlWindow::swapInterval() const {
     return impl_->interval;
 }
+int SdlWindow::refreshRate() const {
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    SDL_DisplayMode mode{};
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    if (display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0) {
+        return std::max(0, mode.refresh_rate);
+    }
+    return 0;
+}
 
 bool SdlWindow::fullscreen() const {
     return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;

@@ -57,8 +57,10 @@ public:
     bool fullscreen() const;
     void setFullscreen(bool on);
     void setTitle(const std::string& title);
-    // 1 vsync, -1 adaptive vsync, 0 none.
+    // 1 vsync, -1 adaptive vsync, 0 none (what the driver accepted, not what it keeps).
     int swapInterval() const;
+    // Refresh rate of the display the window is on, in Hz; 0 when unknown.
+    int refreshRate() const;
 
     // Window units (origin top left) to drawable pixels (origin bottom left), as input arrives.
     static glm::vec2 toDrawablePixels(const glm::vec2& windowPoint, const glm::ivec2& windowSize,

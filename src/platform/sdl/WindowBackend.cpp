@@ -5,10 +5,12 @@
 
 #include "platform/ClipRecorder.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/gl/GlClipGrabber.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/sdl/FrameLimiter.h"
 
 namespace orbiclast {
 
@@ -85,11 +87,44 @@ bool WindowBackend::lastCaptureSucceeded() const {
 
 bool WindowBackend::run(Engine& engine, const RunOptions& options) {
     using Clock = std::chrono::steady_clock;
+    const int rate = impl_->window->refreshRate();
+    FrameLimiter limiter(rate);
+    VsyncWatch vsync(rate);
+    FrameLimiter::Status status;
+    status.rateHz = limiter.rate();
+    bool watching = false;
+    if (!options.frameLimit) {
+        status.reason = "turned off";
+    } else if (options.fixedFrameTime > 0.0f) {
+        status.reason = "fixed frame time";
+    } else if (impl_->window->swapInterval() == 0) {
+        status.active = true;
+        status.reason = "no vsync";
+    } else {
+        status.reason = "vsync";
+        watching = true;
+    }
+    FrameLimiter::setStatus(status);
+    if (status.active) {
+        Log::info("frame limiter at " + std::to_string(status.rateHz) + " Hz (no vsync)");
+    }
+
     auto last = Clock::now();
     bool ok = true;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (engine.quitRequested()) break;
+        if (status.active) limiter.wait();
         const auto now = Clock::now();
+        if (watching && vsync.observe(now - last)) {
+            watching = false;
+            if (!vsync.kept()) {
+                status.active = true;
+                status.reason = "vsync not kept";
+                FrameLimiter::setStatus(status);
+                Log::info("frame limiter at " + std::to_string(status.rateHz) +
+                          " Hz (the driver's vsync does not hold frames back)");
+            }
+        }
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         if (options.fixedFrameTime > 0.0f) dt = options.fixedFrameTime;

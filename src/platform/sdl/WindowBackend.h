@@ -31,9 +31,12 @@ public:
         int frames = -1;              // stop after this many frames; -1 runs until quit
         float fixedFrameTime = 0.0f;  // > 0: every frame advances by this, whatever the clock says
         std::string screenshot;       // written from the last frame when `frames` > 0
+        // Pace frames at the display's refresh rate when the swap does not (see
+        // FrameLimiter); never with a fixed frame time, whose runs go as fast as they can.
+        bool frameLimit = true;
     };
     // Runs frames until quit (or the frame count); returns false when a requested screenshot
-    // could not be written.
+    // could not be written. Publishes the frame limiter's state (FrameLimiter::status).
     bool run(Engine& engine, const RunOptions& options);
 
     // Writes the frame being drawn now (or the next one) as PNG just before it is shown.

@@ -1,0 +1,364 @@
+// Frame rate of the real game window: the SDL window, the GL renderer and the game scene as
+// the player starts it, at fixed frame time so every run draws the same frames. Without a
+// display it starts its own Xvfb (software GL, Mesa llvmpipe, is what it then measures; pin it
+// with `taskset -c 0,1` for the two-core figure). For each scene it alternates runs of the
+// renderer's own drawing and of its plain drawing (GlRenderer::setPlainDrawing: every pass
+// over the whole screen, every kept picture drawn anew) and prints medians:
+//   fps 720p high earth: N
+//   plain 720p high earth: M fps; ratio R
+//   cpu 720p high earth: C ms per frame (all threads), plain D ms
+// then the frame limiter at the display's rate against none:
+//   limiter 720p high earth: on N fps, off M fps; cpu on C ms per frame, off D ms
+//
+// Options: --frames N (timed frames per run, default 150), --warmup N (default 60),
+// --repeats N (runs of each kind per scene, default 3), --only TEXT (scenes whose name holds
+// TEXT), --no-plain, --no-limiter, --shots DIR (writes the compared pictures there).
+// Each scene's picture after the warm-up is drawn both ways and compared:
+//   picture 720p high earth: P pixels differ from the plain drawing by more than 2 (most D)
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "content/GameAssets.h"
+#include "content/GameScene.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/RecordingAnalytics.h"
+#include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/ScreenCapture.h"
+#include "platform/Services.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/sdl/FrameLimiter.h"
+#include "platform/sdl/WindowBackend.h"
+#include "state/GameInstance.h"
+
+extern char** environ;
+
+namespace orbiclast {
+namespace {
+
+constexpr float kFrameDt = 1.0f / 60.0f;
+
+struct Options {
+    int frames = 150;
+    int warmup = 60;
+    int repeats = 3;
+    std::string only;
+    bool plain = true;
+    bool limiter = true;
+    std::string shots;  // folder for the compared pictures; empty: not written
+};
+
+struct Case {
+    const char* name;
+    int width;
+    int height;
+    const char* quality;
+    int planet;
+};
+
+// A private X server for machines without a display; stopped when this goes.
+class PrivateXvfb {
+public:
+    bool start() {
+        int n = 99;
+        while (exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+               exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+            ++n;
+        }
+        const std::string display = ":" + std::to_string(n);
+        std::vector<std::string> args = {"Xvfb",         display,     "-screen", "0",
+                                         "1920x1080x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            std::fprintf(stderr, "no display and Xvfb could not be started (install xvfb)\n");
+            pid_ = -1;
+            return false;
+        }
+        for (int i = 0; i < 100; ++i) {
+            if (exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+                setenv("DISPLAY", display.c_str(), 1);
+                return true;
+            }
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::fprintf(stderr, "Xvfb did not come up on %s\n", display.c_str());
+        return false;
+    }
+    ~PrivateXvfb() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    static bool exists(const std::string& path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0;
+    }
+    pid_t pid_ = -1;
+};
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+struct Run {
+    double fps = 0.0;
+    double cpuMsPerFrame = 0.0;
+};
+
+// The game as the app starts it, in a window of the case's size.
+class GameWindow {
+public:
+    explicit GameWindow(const Case& c) {
+        WindowDef def;
+        def.title = "orbiclast render bench";
+        def.width = c.width;
+        def.height = c.height;
+        def.resizable = false;
+        def.vsync = false;
+        backend = WindowBackend::open(def);
+        if (!backend) return;
+        input.setScreenSize(c.width, c.height);
+        Input::setCurrent(&input);
+        backend->install(engine, nullptr);
+        GameInstance& game = GameInstance::getInstance();
+        game.quality = c.quality;
+        game.selectedPlanet = std::make_shared<Planet>(0);
+        game.selectedPlanet->index = c.planet;
+        engine.scene().load(kGameSceneName);
+    }
+    ~GameWindow() { Input::setCurrent(nullptr); }
+
+    bool ok() const { return backend != nullptr; }
+
+    // Runs `frames` frames and returns the last one's picture.
+    std::shared_ptr<Texture2D> picture(int frames) {
+        if (frames > 1) run(frames - 1, nullptr);
+        std::shared_ptr<Texture2D> shot;
+        engine.setPresentHook([this, &shot] {
+            shot = backend->renderer().readPixels();
+            backend->window().swapBuffers();
+        });
+        engine.frame(kFrameDt);
+        backend->install(engine, nullptr);
+        return shot;
+    }
+
+    Run run(int frames, FrameLimiter* limiter) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuSeconds();
+        for (int i = 0; i < frames; ++i) {
+            engine.frame(kFrameDt);
+            if (limiter) limiter->wait();
+        }
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        Run r;
+        r.fps = static_cast<double>(frames) / wall;
+        r.cpuMsPerFrame = (cpuSeconds() - c0) * 1e3 / static_cast<double>(frames);
+        return r;
+    }
+
+    Engine engine;
+    InputState input;
+    std::unique_ptr<WindowBackend> backend;
+};
+
+void measure(const Case& c, const Options& o) {
+    GameWindow w(c);
+    if (!w.ok()) {
+        std::printf("fps %s: no window\n", c.name);
+        return;
+    }
+    GlRenderer& renderer = w.backend->renderer();
+    w.run(o.warmup, nullptr);
+    std::vector<double> fps, cpu, plainFps, plainCpu;
+    for (int r = 0; r < o.repeats; ++r) {
+        renderer.setPlainDrawing(false);
+        const Run ours = w.run(o.frames, nullptr);
+        fps.push_back(ours.fps);
+        cpu.push_back(ours.cpuMsPerFrame);
+        if (!o.plain) continue;
+        renderer.setPlainDrawing(true);
+        w.run(5, nullptr);  // the switch's first frames redraw what was kept
+        const Run plain = w.run(o.frames, nullptr);
+        plainFps.push_back(plain.fps);
+        plainCpu.push_back(plain.cpuMsPerFrame);
+        renderer.setPlainDrawing(false);
+        w.run(5, nullptr);
+    }
+    std::printf("fps %s: %.1f\n", c.name, median(fps));
+    const RenderStats& st = renderer.stats();
+    std::printf(
+        "frame %s: %d draw calls, %d texture uploads, %d mesh uploads, sky %d shaded %d "
+        "copied, damage texture %s\n",
+        c.name, st.drawCalls, st.textureUploads, st.meshFullUploads + st.meshPartialUploads,
+        st.skyDraws, st.skyCopies, st.keptUnchanged ? "kept" : "drawn");
+    if (o.plain) {
+        std::printf("plain %s: %.1f fps; ratio %.2f\n", c.name, median(plainFps),
+                    median(fps) / std::max(1e-9, median(plainFps)));
+        std::printf("cpu %s: %.1f ms per frame (all threads), plain %.1f ms\n", c.name, median(cpu),
+                    median(plainCpu));
+    } else {
+        std::printf("cpu %s: %.1f ms per frame (all threads)\n", c.name, median(cpu));
+    }
+    std::fflush(stdout);
+}
+
+// The same frame of the scene drawn both ways must look the same.
+void comparePictures(const Case& c, const Options& o) {
+    std::shared_ptr<Texture2D> shots[2];
+    for (int plain = 0; plain < 2; ++plain) {
+        Random::seed(20240607);
+        GameWindow w(c);
+        if (!w.ok()) return;
+        w.backend->renderer().setPlainDrawing(plain == 1);
+        shots[plain] = w.picture(o.warmup);
+    }
+    const auto& a = shots[0]->rawData();
+    const auto& b = shots[1]->rawData();
+    int worst = 0;
+    size_t differing = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[i + k]) - int(b[i + k])));
+        worst = std::max(worst, d);
+        if (d > 2) ++differing;
+    }
+    std::printf("picture %s: %zu pixels differ from the plain drawing by more than 2 (most %d)\n",
+                c.name, differing, worst);
+    if (!o.shots.empty()) {
+        std::string name = c.name;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        ScreenCapture::writePng(*shots[0], o.shots + "/" + name + ".png");
+        ScreenCapture::writePng(*shots[1], o.shots + "/" + name + "-plain.png");
+    }
+    std::fflush(stdout);
+}
+
+void measureLimiter(const Case& c, const Options& o) {
+    GameWindow w(c);
+    if (!w.ok()) return;
+    w.run(o.warmup, nullptr);
+    FrameLimiter limiter(w.backend->window().refreshRate());
+    std::vector<double> on, off, cpuOn, cpuOff;
+    for (int r = 0; r < o.repeats; ++r) {
+        limiter.restart();
+        const Run limited = w.run(o.frames, &limiter);
+        on.push_back(limited.fps);
+        cpuOn.push_back(limited.cpuMsPerFrame);
+        const Run free = w.run(o.frames, nullptr);
+        off.push_back(free.fps);
+        cpuOff.push_back(free.cpuMsPerFrame);
+    }
+    std::printf(
+        "limiter %s at %d Hz: on %.1f fps, off %.1f fps; cpu on %.1f ms per frame, off %.1f ms\n",
+        c.name, limiter.rate(), median(on), median(off), median(cpuOn), median(cpuOff));
+    std::fflush(stdout);
+}
+
+int intArg(const char* value, int fallback) {
+    if (!value) return fallback;
+    const int v = std::atoi(value);
+    return v > 0 ? v : fallback;
+}
+
+}  // namespace
+}  // namespace orbiclast
+
+int main(int argc, char** argv) {
+    using namespace orbiclast;
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (a == "--frames") {
+            o.frames = intArg(next, o.frames), ++i;
+        } else if (a == "--warmup") {
+            o.warmup = intArg(next, o.warmup), ++i;
+        } else if (a == "--repeats") {
+            o.repeats = intArg(next, o.repeats), ++i;
+        } else if (a == "--only" && next) {
+            o.only = next, ++i;
+        } else if (a == "--no-plain") {
+            o.plain = false;
+        } else if (a == "--no-limiter") {
+            o.limiter = false;
+        } else if (a == "--shots" && next) {
+            o.shots = next, ++i;
+        } else {
+            std::fprintf(stderr,
+                         "usage: bench_render [--frames N] [--warmup N] [--repeats N] "
+                         "[--only TEXT] [--no-plain] [--no-limiter] [--shots DIR]\n");
+            return 2;
+        }
+    }
+    Log::setStderrLevel(LogLevel::Warning);
+    PrivateXvfb xvfb;
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && !xvfb.start()) return 1;
+
+    AssetSettings settings;
+    settings.useCache = false;
+    GameContent::setAssets(
+        GameAssets::from(AssetLoader::generate(settings), GameAssets::quietSounds()));
+    registerScenes();
+    Services::setAnalytics(std::make_shared<RecordingAnalytics>());
+
+    const Case cases[] = {
+        {"720p high earth", 1280, 720, "high", 2},
+        {"720p high saturn", 1280, 720, "high", 5},
+        {"1080p high earth", 1920, 1080, "high", 2},
+        {"720p low earth", 1280, 720, "low", 2},
+    };
+    for (const Case& c : cases) {
+        if (!o.only.empty() && std::string(c.name).find(o.only) == std::string::npos) continue;
+        measure(c, o);
+        comparePictures(c, o);
+    }
+    if (o.limiter &&
+        (o.only.empty() || std::string(cases[0].name).find(o.only) != std::string::npos)) {
+        measureLimiter(cases[0], o);
+    }
+    Services::reset();
+    return 0;
+}

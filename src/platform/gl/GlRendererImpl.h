@@ -1,0 +1,84 @@
+#pragma once
+
+// Internal to the GL renderer: its state and passes, shared by the files that implement them
+// (GlRenderer.cpp: frames, cameras, draws, UI, read-back; GlSky.cpp: the sky).
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gl/DrawList.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/GlResources.h"
+
+namespace orbiclast {
+
+namespace gl {
+
+// The sky as a camera last drew it. While the camera's rotation, projection, viewport size
+// and every input of the sky's program stay as they were, a still camera copies this picture
+// instead of shading every sky pixel again.
+struct SkyPicture {
+    std::weak_ptr<Component> camera;
+    GLuint fbo = 0;
+    GLuint color = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint64_t> key;  // what the picture shows, or what the last frame asked for
+    bool valid = false;         // the picture shows `key`
+};
+
+void applyState(const RenderState& s);
+
+}  // namespace gl
+
+struct GlRenderer::Impl {
+    Settings settings;
+    std::unique_ptr<gl::ProgramCache> programs;
+    std::unique_ptr<gl::MeshCache> meshes;
+    std::unique_ptr<gl::TextureCache> textures;
+    std::unique_ptr<gl::StreamBuffer> stream;
+    RenderStats stats;
+    uint64_t frame = 0;
+    bool ready = false;
+    bool plain = false;
+    std::vector<gl::StreamVertex> scratch;
+    std::vector<glm::mat4> instances;
+    GLuint instanceBuffer = 0;
+    std::unordered_map<const Camera*, gl::KeptDrawing> kept;
+    std::unordered_map<const Camera*, gl::SkyPicture> skies;
+
+    ~Impl();
+
+    void renderCamera(const Scene& scene, Camera& camera, const gl::Lighting& light);
+    bool drawKept(const Scene& scene, Camera& camera, const gl::View& v, const gl::Lighting& light,
+                  const glm::ivec4& viewport, const gl::GpuTexture& target);
+    // Clears the camera's target as its clear flags say. A sky is then in the target, or, when
+    // `skyBehind` allows and the kept sky picture does not fit, left out: the call returns true
+    // and the sky is to be drawn behind the opaque renderers (drawLists).
+    bool clearTarget(const Camera& camera, const gl::View& v, bool skyBehind);
+    // The sky a camera with CameraClearFlags::Skybox shows (null: none).
+    static const Material* skyOf(const Camera& camera);
+    // The whole sky, or with `behind` only the pixels that nothing has been drawn on.
+    void drawSky(const Material& sky, const gl::View& v, bool behind);
+    // Copies the camera's kept sky picture into the viewport (`target` framebuffer, `viewport`
+    // rectangle), drawing it first when the view has held still since the last frame; false
+    // when there is no fitting picture (the sky moves by itself, or the view changed).
+    bool copyKeptSky(const Camera& camera, const Material& sky, const gl::View& v, GLuint target,
+                     const glm::ivec4& viewport);
+    void collectSkies();
+    // Opaque items, then the sky behind them when given, then transparent items.
+    void drawLists(const gl::DrawLists& lists, const gl::View& v, const gl::Lighting& light,
+                   const Material* skyBehind = nullptr);
+    // Draws items[first] and the neighbours it can share an instanced draw with; returns how
+    // many items it took.
+    size_t drawMeshRun(const std::vector<gl::DrawItem>& items, size_t first, const gl::View& v,
+                       const gl::Lighting& light);
+    void draw(const gl::DrawItem& item, const gl::View& v, const gl::Lighting& light);
+    bool bindMaterial(const Material& m, const gl::View& v, const gl::Lighting& light,
+                      const glm::mat4& model, gl::Program** used, bool instanced = false);
+    void drawUi(const Scene& scene);
+};
+
+}  // namespace orbiclast
