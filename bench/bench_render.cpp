@@ -325,6 +325,8 @@ int main(int argc, char** argv) {
             o.limiter = false;
         } else if (a == "--shots" && next) {
             o.shots = next, ++i;
+        } else if (a.rfind("--benchmark", 0) == 0) {
+            // The benchmark runner passes the same flags to every benchmark.
         } else {
             std::fprintf(stderr,
                          "usage: bench_render [--frames N] [--warmup N] [--repeats N] "

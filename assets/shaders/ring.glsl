@@ -1,6 +1,10 @@
 // A flat translucent ring lit from both sides: _MainTex times _Color. The ring is centred on
 // its planet and scaled with it, so the model matrix also gives the globe (centre, and radius
 // as one unit of the model's scale) whose shadow falls across the ring.
+//   _BothWindings  1: the mesh holds every triangle twice, once in each winding, so every
+//                  pixel would be covered by two layers. Only the front-facing copy is shaded,
+//                  blended with the coverage of both, 1 - (1 - a)^2: the same picture at half
+//                  the fragments.
 
 #ifdef VERTEX
 layout(location = 0) in vec3 a_position;
@@ -30,6 +34,7 @@ void main() {
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
+uniform float _BothWindings;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
@@ -41,6 +46,8 @@ flat in vec4 v_globe;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
+    bool bothWindings = _BothWindings > 0.5;
+    if (bothWindings && !gl_FrontFacing) discard;
     vec4 albedo = texture(_MainTex, v_uv) * _Color;
     float diffuse = abs(dot(normalize(v_normal), u_lightDir));
     // The globe's shadow: the ray towards the light passes within the radius of the centre.
@@ -49,6 +56,7 @@ void main() {
     float miss = length(d + along * u_lightDir);
     float lit = along > 0.0 ? smoothstep(v_globe.w * 0.97, v_globe.w * 1.03, miss) : 1.0;
     vec3 light = u_ambient + u_lightColor * (0.35 + 0.65 * diffuse) * lit;
-    fragColor = vec4(albedo.rgb * light, albedo.a);
+    float coverage = bothWindings ? albedo.a * (2.0 - albedo.a) : albedo.a;
+    fragColor = vec4(albedo.rgb * light, coverage);
 }
 #endif

@@ -223,6 +223,8 @@ int runApp(const AppOptions& options) {
         run.frames = frames > 0 ? static_cast<int>(std::min<int64_t>(frames, INT32_MAX)) : -1;
         if (options.fixedDtGiven) run.fixedFrameTime = static_cast<float>(options.fixedDt);
         run.screenshot = options.screenshot;
+        // A replay runs as fast as it can, like the headless ones.
+        run.frameLimit = !options.noFrameLimit && !script;
         ok = window->run(engine, run);
         if (!ok) Log::error("cannot write the screenshot " + options.screenshot);
     } else {

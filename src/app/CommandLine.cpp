@@ -127,6 +127,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
         ->type_name("H")
         ->check(wholeNumber(AppOptions::kMinSize, AppOptions::kMaxSize));
     app.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
+    app.add_flag("--no-frame-limit", options.noFrameLimit,
+                 "Draw as many frames as the machine can; by default a window without vsync is "
+                 "held to the display's refresh rate (replays and --fixed-dt runs never are)");
     app.add_option("--quality", options.quality,
                    "Rendering quality at start: low or high (default)")
         ->type_name("low|high")

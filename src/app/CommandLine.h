@@ -37,6 +37,8 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Leave the window's frame rate unpaced (see WindowBackend::RunOptions::frameLimit).
+    bool noFrameLimit = false;
     // Rendering quality at start: "high" (the game's default) or "low".
     std::string quality = "high";
     // Planet shown at start, 0..12 (2 is Earth).

@@ -112,6 +112,8 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     night->countries = planet->getComponent<CountryFinder>();
 
     auto ringMaterial = texturedMaterial("Ring", assets.ring);
+    // The annulus holds both windings: the ring shader shades one and blends as both.
+    ringMaterial->setFloat("_BothWindings", 1.0f);
     GameObject* ring = meshObject(scene, "Ring", &planet->transform(),
                                   Shapes::annulus(1.24f, 2.27f, 160), ringMaterial);
     // Tilted about both horizontal axes: the parent's quality turn swaps which one faces the view.

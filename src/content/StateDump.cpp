@@ -17,6 +17,7 @@
 #include "platform/Json.h"
 #include "platform/LineRenderer.h"
 #include "platform/Scene.h"
+#include "platform/sdl/FrameLimiter.h"
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
 #include "state/StrikeHistory.h"
@@ -167,6 +168,9 @@ std::string dumpGameState(const Scene& scene) {
     out["menu"] = dumpMenuState(scene);
     out["ads"] = dumpAdsState(scene);
     addUiState(scene, out);
+    const FrameLimiter::Status& limiter = FrameLimiter::status();
+    out["frameLimiter"] = {
+        {"active", limiter.active}, {"rateHz", limiter.rateHz}, {"reason", limiter.reason}};
     return Json::dump(out);
 }
 

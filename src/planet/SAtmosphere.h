@@ -10,7 +10,8 @@ class GameObject;
 class MeshRenderer;
 
 // Drives the atmosphere shell's glow from the selected planet's oxygen, every frame, so a
-// planet reload shows on the next frame.
+// planet reload shows on the next frame. A planet without oxygen has no glow, and its shell's
+// renderer is switched off until there is some.
 class SAtmosphere : public Component {
 public:
     Ref<GameObject> atmoshpere;  // the shell, set by the scene

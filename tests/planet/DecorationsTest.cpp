@@ -29,9 +29,14 @@ TEST(SAtmosphere, GlowFollowsTheSelectedPlanetsOxygenEveryFrame) {
     renderer->material()->setFloat("Vector1_A4FFD37B", 0.9f);
     t.step();
     EXPECT_FLOAT_EQ(renderer->material()->getFloat("Vector1_A4FFD37B"), 0.0f);  // in play
+    EXPECT_FALSE(renderer->enabled()) << "a shell that adds nothing is not drawn";
     game.selectedPlanet->oxygen = 5000;  // a quarter of 20 000
     t.step();
     EXPECT_FLOAT_EQ(renderer->material()->getFloat("Vector1_A4FFD37B"), 0.125f);
+    EXPECT_TRUE(renderer->enabled());
+    game.selectedPlanet->oxygen = 0;
+    t.step();
+    EXPECT_FALSE(renderer->enabled());
     game.selectedPlanet = std::make_shared<Planet>();
 }
 

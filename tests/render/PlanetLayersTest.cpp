@@ -23,8 +23,9 @@ protected:
         meshObject("SPlanet", uvSphere(1.0f), planet)->transform().setLocalScale({2, 2, 2});
     }
 
-    // A flat ring in the xz-plane, tilted towards the camera.
-    MeshRef ring(float inner, float outer) {
+    // A flat ring in the xz-plane, tilted towards the camera; with `bothWindings` every
+    // triangle is there twice, once in each winding, as in the game's ring.
+    MeshRef ring(float inner, float outer, bool bothWindings = false) {
         auto mesh = std::make_shared<Mesh>("ring");
         std::vector<glm::vec3> v;
         std::vector<glm::vec2> uv;
@@ -40,6 +41,9 @@ protected:
             if (i < kSteps) {
                 const int b = 2 * i;
                 for (int k : {b, b + 1, b + 3, b, b + 3, b + 2}) tris.push_back(k);
+                if (bothWindings) {
+                    for (int k : {b, b + 3, b + 1, b, b + 2, b + 3}) tris.push_back(k);
+                }
             }
         }
         mesh->setVertices(v);
@@ -91,6 +95,32 @@ TEST_F(PlanetLayers, TranslucentRingShowsBesideThePlanetAndThePlanetThroughIt) {
     const glm::vec4 mixed = at(*shot, front);
     EXPECT_GT(mixed.z, 0.15f);
     EXPECT_GT(mixed.x, 0.3f);
+}
+
+TEST_F(PlanetLayers, ARingOfBothWindingsShadedOnceLooksAsItsTwoLayersFromEitherSide) {
+    auto bands = std::make_shared<Texture2D>(8, 1, glm::u8vec4(220, 190, 140, 150));
+    auto once = std::make_shared<Material>("Ring");
+    once->setMainTexture(bands);
+    once->setFloat("_BothWindings", 1.0f);
+    auto twice = std::make_shared<Material>("Ring");  // both layers blended, one after the other
+    twice->setMainTexture(bands);
+    GameObject* r = meshObject("Ring", ring(2.4f, 3.6f, true), once);
+    auto* ringRenderer = r->getComponent<MeshRenderer>();
+    for (float tilt : {-20.0f, 20.0f}) {
+        SCOPED_TRACE(tilt < 0 ? "seen from above" : "seen from below");
+        r->transform().setEulerAngles({tilt, 0, 0});
+        ringRenderer->setSharedMaterial(twice);
+        const auto expected = frames(1);
+        ringRenderer->setSharedMaterial(once);
+        const auto shot = frames(1);
+        keep(*shot, tilt < 0 ? "above" : "below");
+        for (const glm::vec3 p : {glm::vec3(3.0f, 0, 0), glm::vec3(0, 0, -3.0f)}) {
+            const glm::vec3 pixel = camera->worldToScreenPoint(r->transform().transformPoint(p));
+            const glm::vec4 a = at(*shot, pixel), b = at(*expected, pixel);
+            EXPECT_GT(a.x, 0.3f) << "the ring shows at " << p.x << ", " << p.z;
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c], 2.5f / 255.0f);
+        }
+    }
 }
 
 }  // namespace

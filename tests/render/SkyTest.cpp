@@ -1,0 +1,108 @@
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "platform/Light.h"
+#include "render/RenderFixture.h"
+
+namespace orbiclast {
+namespace {
+
+// The star sky behind a lit sphere and a translucent pane that hangs partly over the sky. The
+// renderer shades the sky only behind what it drew, or copies the picture it kept while the
+// view holds still; a second renderer with the plain drawing (the whole sky, every frame,
+// before the scene) draws the same frames. Their pictures must agree.
+class Sky : public test::RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        camera = &mainCamera({0, 0, -6});
+        GameObject* sun = ts.scene().createObject("Sun");
+        sun->transform().lookAt({0.3f, -0.2f, 1});
+        sun->addComponent<Light>();
+        meshObject("Globe", uvSphere(1.2f), colored("Standard", {0.2f, 0.4f, 0.9f, 1}));
+        meshObject("Pane", quad({0.6f, -0.4f}, {2.8f, 1.4f}, -1.5f),
+                   colored("Sprites/Default", {1.0f, 0.6f, 0.2f, 0.5f}));
+        plain = std::make_unique<GlRenderer>();
+        ASSERT_TRUE(plain->init());
+        plain->setPlainDrawing(true);
+    }
+    void TearDown() override {
+        plain.reset();
+        RenderFixture::TearDown();
+    }
+
+    // The largest channel difference between the two drawings of the same frame.
+    int differenceFromPlain(const Texture2D& ours) {
+        plain->render(ts.scene());
+        const auto reference = plain->readPixels();
+        window->swapBuffers();
+        int worst = 0;
+        const auto& a = ours.rawData();
+        const auto& b = reference->rawData();
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            worst = std::max(worst, std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])));
+        }
+        return worst;
+    }
+
+    Camera* camera = nullptr;
+    std::unique_ptr<GlRenderer> plain;
+};
+
+TEST_F(Sky, ShadedBehindTheSceneOrCopiedWhileStillItLooksAsTheWholeSkyDrawnFirst) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int shaded;  // sky passes shaded this frame (behind the scene, or the kept picture)
+        int copied;  // copies of the kept picture
+    };
+    const std::vector<Step> steps = {
+        {"a new view", [] {}, 1, 0},
+        {"held still for a frame: the picture is kept", [] {}, 1, 1},
+        {"still", [] {}, 0, 1},
+        {"turning",
+         [this] {
+             camera->transform().setEulerAngles({0, 4, 0});
+         },
+         1, 0},
+        {"turning on",
+         [this] {
+             camera->transform().setEulerAngles({0, 8, 0});
+         },
+         1, 0},
+        {"still again", [] {}, 1, 1},
+        {"denser stars", [] { RenderSettings::skybox()->setFloat("_Density", 3.0f); }, 1, 0},
+        {"still with them", [] {}, 1, 1},
+        {"moved sideways only: the same sky",
+         [this] {
+             camera->transform().setPosition({0.4f, 0, -6});
+         },
+         0, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        const auto shot = frames(1);
+        EXPECT_EQ(renderer->stats().skyDraws, s.shaded);
+        EXPECT_EQ(renderer->stats().skyCopies, s.copied);
+        EXPECT_LE(differenceFromPlain(*shot), 1);
+    }
+    RenderSettings::skybox()->setFloat("_Density", 1.0f);
+
+    // Stars around the globe, none over it.
+    const auto shot = frames(1);
+    keep(*shot, "sky");
+    int stars = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth / 4; ++x) stars += brightness(shot->getPixel(x, y)) > 0.25f;
+    }
+    EXPECT_GT(stars, 5);
+    const glm::vec4 globe = at(*shot, camera->worldToScreenPoint({0, 0, -1.2f}));
+    EXPECT_GT(globe.z, 0.3f);
+    EXPECT_GT(globe.z, globe.x + 0.2f);
+}
+
+}  // namespace
+}  // namespace orbiclast
