@@ -34,6 +34,7 @@
 #include "procgen/SPlanetMeshModifier.h"
 #include "procgen/SPlanetMeshed.h"
 #include "procgen/SphereUvMapHelper.h"
+#include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
@@ -111,7 +112,8 @@ Stage stage(Scene& scene, const std::string& title, const std::string& hint) {
     def.fieldOfView = 60.0f;
     def.nearClipPlane = 0.05f;
     def.farClipPlane = 100.0f;
-    def.cullingMask = ~(Layers::mask(Layers::kDeformation) | Layers::mask(Layers::kUi));
+    def.cullingMask =
+        ~(Layers::mask(EffectsController::kDeformationLayer) | Layers::mask(Layers::kUi));
     cameraObject->addComponent<Camera>(def);
 
     s.ui = canvas(scene, "Canvas", 0);
