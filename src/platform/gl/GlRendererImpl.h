@@ -20,7 +20,7 @@ namespace gl {
 // and every input of the sky's program stay as they were, a still camera copies this picture
 // instead of shading every sky pixel again.
 struct SkyPicture {
-    std::weak_ptr<Component> camera;
+    std::weak_ptr<const Component> camera;
     GLuint fbo = 0;
     GLuint color = 0;
     int width = 0;

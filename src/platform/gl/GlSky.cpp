@@ -142,7 +142,7 @@ bool GlRenderer::Impl::copyKeptSky(const Camera& camera, const Material& sky, co
     if (pic.camera.lock().get() != &camera) {
         release(pic);
         pic.key.clear();
-        pic.camera = const_cast<Camera&>(camera).weak_from_this();
+        pic.camera = camera.weak_from_this();
     }
     std::vector<uint64_t> key = skyKey(sky, *p, v);
     if (!(pic.valid && key == pic.key)) {

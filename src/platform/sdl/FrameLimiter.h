@@ -51,8 +51,9 @@ private:
     int64_t booked_ = 0;  // frames since start_
 };
 
-// Decides from the first frames of a window whether a vsync the driver accepted is kept: it
-// is not when frames come faster than the refresh rate allows.
+// Decides from a run of frames whether a vsync the driver accepted is kept: it is not when
+// frames come faster than the refresh rate allows. The window loop starts a new watch after
+// each verdict of "kept", since frames slowed by their own work prove nothing.
 class VsyncWatch {
 public:
     static constexpr int kSkippedFrames = 5;   // start-up frames, often slow or odd

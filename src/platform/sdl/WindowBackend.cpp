@@ -116,8 +116,12 @@ bool WindowBackend::run(Engine& engine, const RunOptions& options) {
         if (status.active) limiter.wait();
         const auto now = Clock::now();
         if (watching && vsync.observe(now - last)) {
-            watching = false;
-            if (!vsync.kept()) {
+            if (vsync.kept()) {
+                // Frames slowed by their own work say nothing about the swap: a lighter scene
+                // may outrun it later, so the watch goes on.
+                vsync = VsyncWatch(rate);
+            } else {
+                watching = false;
                 status.active = true;
                 status.reason = "vsync not kept";
                 FrameLimiter::setStatus(status);
