@@ -2,8 +2,9 @@
 // 10,000 recorded actions (half rocket impacts, half laser strokes of 8 frames). Prints:
 //   record: X us per step (bracketed append), checkpoint Y us per action
 //   undo of the last of 10000 actions: X ms (full replay without checkpoints: Y ms, ratio R)
-//   rebuild of 10000 actions from a recipe: X ms
-// and, for scale, the frame after the undo and the live play of the same actions.
+//   rebuild of 10000 actions from a recipe: X ms (on a fresh planet, as at start-up)
+// and, for scale, the frames after the undo and the rebuild, the live play of the same actions
+// and the reading of the recipe's text.
 // The plain design beside undo is a replay of the whole history from the fresh planet.
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <glm/geometric.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "deformation/MakeHole.h"
@@ -203,14 +205,33 @@ int main(int argc, char** argv) {
     w.history->seek(kActions);
     const StrikeRecipe recipe =
         StrikeRecipe::of(*w.history, 2, GameInstance::getInstance().quality);
-    const double rebuild = median(3, [&] {
+    double frameAfterRebuild = 0.0;
+    const double rebuild = median(5, [&] {
+        // As at start-up: a fresh planet without markers, then the saved history on it.
         w.hole->resetMesh();
+        for (Transform* child : w.markers->gameObject().transform().children()) {
+            w.engine.scene().destroy(&child->gameObject());
+        }
         w.engine.frame(kFrameDt);
         const auto a = Clock::now();
         w.history->play(recipe);
-        return ms(a, Clock::now());
+        const auto b = Clock::now();
+        w.engine.frame(kFrameDt);
+        frameAfterRebuild = ms(b, Clock::now());
+        return ms(a, b);
     });
     std::printf("rebuild of %zu actions from a recipe: %.2f ms\n", kActions, rebuild);
+    std::printf("the frame after that rebuild (removing the markers it took away): %.2f ms\n",
+                frameAfterRebuild);
+    const std::string text = recipe.write();
+    std::string error;
+    const double parse = median(5, [&] {
+        const auto a = Clock::now();
+        const auto parsed = StrikeRecipe::parse(text, "bench.recipe", error);
+        benchmark::DoNotOptimize(parsed);
+        return ms(a, Clock::now());
+    });
+    std::printf("reading that recipe's text (%zu bytes): %.2f ms\n", text.size(), parse);
     benchmark::Shutdown();
     return 0;
 }
