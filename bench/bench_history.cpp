@@ -66,6 +66,15 @@ struct World {
         triangles = static_cast<int32_t>(base->triangleCount());
     }
 
+    // The base mesh again and no markers, as a planet reload leaves it.
+    void fresh() {
+        hole->resetMesh();
+        for (Transform* child : markers->gameObject().transform().children()) {
+            engine.scene().destroy(&child->gameObject());
+        }
+        engine.frame(kFrameDt);
+    }
+
     // Plays `count` actions the way the tools make them.
     void play(size_t count) {
         uint32_t seed = 12345;
@@ -154,22 +163,23 @@ int main(int argc, char** argv) {
     World w;
     // Playing with and without the history listening: the difference is the recording cost,
     // checkpoints included.
-    StrikeObserver::setActive(nullptr);
-    const auto q0 = Clock::now();
-    w.play(kActions);
-    const auto q1 = Clock::now();
-    w.hole->resetMesh();
-    for (Transform* child : w.markers->gameObject().transform().children()) {
-        w.engine.scene().destroy(&child->gameObject());
+    // Alternately, each from a fresh planet; the fastest of each kind, as the least disturbed
+    // by whatever else the machine runs (the difference is small beside the play itself).
+    double without = 1e30;
+    double with = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        for (const bool listening : {false, true}) {
+            w.fresh();
+            StrikeObserver::setActive(listening ? w.history : nullptr);
+            w.history->clear();
+            const auto a = Clock::now();
+            w.play(kActions);
+            const double t = ms(a, Clock::now());
+            (listening ? with : without) = std::min(listening ? with : without, t);
+        }
     }
-    w.engine.frame(kFrameDt);
-    StrikeObserver::setActive(w.history);
-    w.history->clear();
-    const auto p0 = Clock::now();
-    w.play(kActions);
-    const auto p1 = Clock::now();
     const size_t steps = w.history->steps();
-    const double perStep = (ms(p0, p1) - ms(q0, q1)) * 1000.0 / static_cast<double>(steps);
+    const double perStep = (with - without) * 1000.0 / static_cast<double>(steps);
     std::printf("%zu actions, %zu steps, %zu checkpoints every %zu actions, %zu markers\n",
                 w.history->actions(), steps, w.history->checkpoints(), w.history->spacing(),
                 w.markers->size());
@@ -199,20 +209,15 @@ int main(int argc, char** argv) {
         kActions, undo, full, full / undo);
     std::printf("the frame after that undo (removing the markers it took away): %.2f ms\n",
                 frameAfter);
-    std::printf("playing the %zu actions live, without the history: %.2f ms\n", kActions,
-                ms(q0, q1));
+    std::printf("playing the %zu actions live, without the history: %.2f ms\n", kActions, without);
 
     w.history->seek(kActions);
     const StrikeRecipe recipe =
         StrikeRecipe::of(*w.history, 2, GameInstance::getInstance().quality);
     double frameAfterRebuild = 0.0;
     const double rebuild = median(5, [&] {
-        // As at start-up: a fresh planet without markers, then the saved history on it.
-        w.hole->resetMesh();
-        for (Transform* child : w.markers->gameObject().transform().children()) {
-            w.engine.scene().destroy(&child->gameObject());
-        }
-        w.engine.frame(kFrameDt);
+        // As at start-up: a fresh planet, then the saved history on it.
+        w.fresh();
         const auto a = Clock::now();
         w.history->play(recipe);
         const auto b = Clock::now();

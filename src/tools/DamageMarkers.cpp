@@ -152,8 +152,8 @@ void DamageMarkers::add(GameObject& object) {
 }
 
 void DamageMarkers::remove(DamageMarker& marker) {
-    if (marker.cell_ >= cells_.size()) return;
-    std::vector<Entry>& cell = cells_[marker.cell_];
+    if (marker.cell_ != kGone && marker.cell_ >= cells_.size()) return;
+    std::vector<Entry>& cell = marker.cell_ == kGone ? gone_ : cells_[marker.cell_];
     const uint32_t slot = marker.slot_;
     if (slot >= cell.size() || cell[slot].marker != &marker) return;
     cell[slot] = cell.back();
@@ -163,12 +163,18 @@ void DamageMarkers::remove(DamageMarker& marker) {
     --count_;
 }
 
-void DamageMarkers::rebuild() {
+void DamageMarkers::forgetAll() {
     for (auto& cell : cells_) {
         for (Entry& e : cell) e.marker->owner_.reset();
         cell.clear();
     }
+    for (Entry& e : gone_) e.marker->owner_.reset();
+    gone_.clear();
     count_ = 0;
+}
+
+void DamageMarkers::rebuild() {
+    forgetAll();
     // Pending destructions stay indexed (queries skip them) until their end-of-frame removal,
     // so the count keeps matching the child list.
     for (Transform* child : transform().children()) add(child->gameObject());
@@ -201,13 +207,20 @@ void DamageMarkers::within(const glm::vec3& point, float radius, std::string_vie
         if (grid + 1 < kGrids && excluded_[grid]) continue;
         for (uint32_t y = y0; y <= y1; ++y) {
             for (uint32_t x = x0; x <= x1; ++x) {
-                for (const Entry& e : cells_[(grid * kRows + y) * kColumns + x]) {
+                std::vector<Entry>& cell = cells_[(grid * kRows + y) * kColumns + x];
+                for (size_t i = 0; i < cell.size(); ++i) {
+                    const Entry& e = cell[i];
                     if (excluded_[e.kind]) continue;
                     const glm::vec3 d = e.position - point;
                     if (glm::dot(d, d) > reach) continue;
                     if (!(glm::distance(e.position, point) < radius)) continue;
                     GameObject& object = e.marker->gameObject();
-                    if (object.isDestroyed()) continue;
+                    if (object.isDestroyed()) {
+                        // Out of the grid until its object leaves (many strikes between two
+                        // frames would otherwise keep passing over what they destroyed).
+                        moveToGone(cell, i--);
+                        continue;
+                    }
                     hits_.push_back({e.order, &object});
                 }
             }
@@ -229,12 +242,18 @@ size_t DamageMarkers::destroyWithin(const glm::vec3& point, float radius,
     return found.size();
 }
 
+void DamageMarkers::moveToGone(std::vector<Entry>& cell, size_t slot) {
+    const Entry entry = cell[slot];
+    cell[slot] = cell.back();
+    cell[slot].marker->slot_ = static_cast<uint32_t>(slot);
+    cell.pop_back();
+    entry.marker->cell_ = kGone;
+    entry.marker->slot_ = static_cast<uint32_t>(gone_.size());
+    gone_.push_back(entry);
+}
+
 void DamageMarkers::onDestroy() {
-    for (auto& cell : cells_) {
-        for (Entry& e : cell) e.marker->owner_.reset();
-        cell.clear();
-    }
-    count_ = 0;
+    forgetAll();
 }
 
 }  // namespace orbiclast

@@ -115,6 +115,8 @@ private:
     void add(GameObject& object);
     void remove(DamageMarker& marker);
     void rebuild();
+    void forgetAll();
+    void moveToGone(std::vector<Entry>& cell, size_t slot);
     void syncWithChildren();
     static uint32_t gridOf(uint32_t kind);
     uint32_t cellOf(uint32_t grid, float x, float y) const;
@@ -123,6 +125,9 @@ private:
     // Grids of kColumns x kRows cells, row by row: one per name in kinds_ order, the last
     // shared by the names beyond.
     std::vector<std::vector<Entry>> cells_;
+    // Destroyed markers a query met, counted but out of the grid until their objects leave.
+    static constexpr uint32_t kGone = 0xffffffffu;
+    std::vector<Entry> gone_;
     std::vector<std::string> kinds_;
     std::vector<Hit> hits_;
     std::vector<uint8_t> excluded_;
