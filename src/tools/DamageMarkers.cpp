@@ -175,8 +175,8 @@ void DamageMarkers::forgetAll() {
 
 void DamageMarkers::rebuild() {
     forgetAll();
-    // Pending destructions stay indexed (queries skip them) until their end-of-frame removal,
-    // so the count keeps matching the child list.
+    // Pending destructions stay counted (a query meeting one sets it aside) until their
+    // end-of-frame removal, so the count keeps matching the child list.
     for (Transform* child : transform().children()) add(child->gameObject());
 }
 
