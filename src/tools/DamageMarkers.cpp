@@ -107,7 +107,7 @@ GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& positio
     if (StrikeObserver* o = StrikeObserver::active()) o->markerMade(*this, tmpl, position);
     syncWithChildren();
     GameObject* marker = scene().instantiate(tmpl, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    marker->setLayerRecursively(Layers::nameToLayer(EffectsController::deformationLayer));
+    marker->setLayerRecursively(EffectsController::kDeformationLayer);
     marker->transform().setParent(&transform(), true);
     add(*marker);
     return marker;

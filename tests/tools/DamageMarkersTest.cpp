@@ -12,6 +12,7 @@
 #include "platform/Template.h"
 #include "support/TestScene.h"
 #include "tools/DamageMarkers.h"
+#include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
@@ -133,7 +134,7 @@ TEST(DamageMarkersIndex, DestroyWithinDestroysInChildOrder) {
     EXPECT_EQ(plane->destroyWithin(glm::vec3(0.0f), 0.3f), made.size());
     for (GameObject* o : made) {
         EXPECT_TRUE(o->isDestroyed());
-        EXPECT_EQ(o->layer(), Layers::kDeformation);
+        EXPECT_EQ(o->layer(), EffectsController::kDeformationLayer);
     }
     ts.step();
     EXPECT_EQ(plane->size(), 0u);
