@@ -9,7 +9,6 @@
 #include "platform/MeshCollider.h"
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
-#include "platform/Shader.h"
 #include "tools/DamageMarkers.h"
 
 namespace orbiclast {
@@ -39,18 +38,7 @@ SPlanetRenderer::CloudLook SPlanetRenderer::cloudLook(int index) {
 }
 
 MaterialRef SPlanetRenderer::cloudMaterial(std::shared_ptr<Texture> map) {
-    static constexpr const char* kShader = "Clouds";
-    if (!Shader::exists(kShader)) {
-        RenderState state;
-        state.blend = BlendMode::Alpha;
-        state.zWrite = false;
-        state.queue = RenderQueue::kTransparent;
-        auto shader = std::make_shared<Shader>(kShader, "clouds", state);
-        shader->defaults().setVector("_Color", glm::vec4(1.0f));
-        shader->defaults().setVector("_CloudShape", glm::vec4(0.0f));
-        Shader::registerShader(shader);
-    }
-    auto material = std::make_shared<Material>(Shader::find(kShader));
+    auto material = std::make_shared<Material>("Clouds");
     material->setMainTexture(std::move(map));
     return material;
 }

@@ -49,7 +49,8 @@ public:
     static CloudLook cloudLook(int index);  // index as in the planet list
     // The cloud shell's radius over the planet's, as the scene makes it.
     static constexpr float kCloudShellScale = 1.015f;
-    // A material for the cloud shell ("Clouds" shader) reading `map`'s alpha as cover.
+    // A material for the cloud shell (the game's "Clouds" shader, see assets/shaders/clouds.glsl)
+    // reading `map`'s alpha as cover.
     static MaterialRef cloudMaterial(std::shared_ptr<Texture> map);
 
     Material* material = nullptr;  // the planet's own instance, taken on every draw
