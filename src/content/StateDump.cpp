@@ -48,7 +48,9 @@ std::string dumpGameState(const Scene& scene) {
                      ? std::string(GameInstance::planetNames[static_cast<size_t>(index)])
                      : std::string()}};
     out["quality"] = game.quality;
-    out["clouds"] = SPlanetRenderer::cloudLook(index).name;
+    const GameObject* clouds = scene.find("Clouds", true);
+    out["clouds"] =
+        clouds && !clouds->activeSelf() ? "hidden" : SPlanetRenderer::cloudLook(index).name;
     out["isSkull"] = game.isSkull;
     const SInitializer* initializer = scene.findObjectOfType<SInitializer>(true);
     out["amountOfReloads"] = initializer ? initializer->amountOfReloads : 0;

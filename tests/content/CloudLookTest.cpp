@@ -1,4 +1,8 @@
+#include <nlohmann/json.hpp>
+
+#include "content/StateDump.h"
 #include "game/GameSceneFixture.h"
+#include "planet/SPlanetRenderer.h"
 #include "platform/MeshRenderer.h"
 #include "state/SInitializer.h"
 
@@ -16,6 +20,9 @@ protected:
     glm::vec4 shape() {
         GameObject* o = t.scene().find("Clouds", true);
         return o->getComponent<MeshRenderer>()->material()->getVector("_CloudShape");
+    }
+    std::string dumped() {
+        return nlohmann::json::parse(dumpGameState(t.scene()))["clouds"].get<std::string>();
     }
     bool drawn() { return t.scene().find("Clouds", true)->getComponent<MeshRenderer>()->enabled(); }
 };
@@ -38,6 +45,7 @@ TEST_F(CloudLook, TheCloudLayerShowsWhatEachPlanetHas) {
     t.step(2);
     EXPECT_EQ(clouds().w, 0.0f) << "Mercury has no air";
     EXPECT_FALSE(drawn()) << "nothing to see costs nothing to draw";
+    EXPECT_EQ(dumped(), "none");
     for (int i = 0; i < 3; ++i) {
         initializer->loadNextPlanet();
         t.step(2);
@@ -51,7 +59,10 @@ TEST_F(CloudLook, TheCloudLayerShowsWhatEachPlanetHas) {
         EXPECT_LT(haze.w, 0.6f) << giant << ": a haze over the bands, not Earth's clouds";
         EXPECT_GE(shape().y, 0.5f) << giant << ": the haze runs in bands";
         EXPECT_GT(shape().z, 4.0f) << giant;
+        EXPECT_EQ(dumped(), "haze") << giant;
     }
+    t.scene().find("SPlanet")->getComponent<SPlanetRenderer>()->hideClouds();
+    EXPECT_EQ(dumped(), "hidden");
 }
 
 }  // namespace
