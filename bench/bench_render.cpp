@@ -7,8 +7,9 @@
 //   fps 720p high earth: N
 //   plain 720p high earth: M fps; ratio R
 //   cpu 720p high earth: C ms per frame (all threads), plain D ms
-// then the frame limiter at the display's rate against none:
-//   limiter 720p high earth: on N fps, off M fps; cpu on C ms per frame, off D ms
+// then the frame limiter at the display's rate against none, on a scene light enough to run
+// faster than the display:
+//   limiter 360p low earth at 60 Hz: on N fps, off M fps; cpu on C ms per frame, off D ms
 //
 // Options: --frames N (timed frames per run, default 150), --warmup N (default 60),
 // --repeats N (runs of each kind per scene, default 3), --only TEXT (scenes whose name holds
@@ -357,9 +358,11 @@ int main(int argc, char** argv) {
         measure(c, o);
         comparePictures(c, o);
     }
+    // A scene light enough to outrun the display, so the limiter has frames to hold back.
+    const Case light = {"360p low earth", 640, 360, "low", 2};
     if (o.limiter &&
-        (o.only.empty() || std::string(cases[0].name).find(o.only) != std::string::npos)) {
-        measureLimiter(cases[0], o);
+        (o.only.empty() || std::string(light.name).find(o.only) != std::string::npos)) {
+        measureLimiter(light, o);
     }
     Services::reset();
     return 0;
