@@ -174,7 +174,7 @@ void main() {
     }
     // Exposed core: molten, brightest where most of the surrounding vertices reached it.
     float pulse = 0.85 + 0.15 * sin(u_time * 2.5 + dot(v_world, vec3(7.0, 5.0, 3.0)));
-    vec3 molten = mix(_CoreColor.rgb, vec3(1.0, 0.9, 0.62), 0.35 + 0.45 * core * core);
+    vec3 molten = mix(_CoreColor.rgb, vec3(1.0, 0.9, 0.62), 0.2 + 0.3 * core * core);
     color = mix(color, min(molten * (1.2 * pulse), vec3(1.0)), core);
     fragColor = vec4(color, 1.0);
 }
