@@ -105,7 +105,7 @@ public:
 
         GameObject* markers = scene.createObject("DamagePrefabParent", &world->transform());
         markers->setTag("DamagePrefabParent");
-        markers->setLayer(Layers::kDeformation);
+        markers->setLayer(EffectsController::kDeformationLayer);
         GameObject* holder = scene.createObject("Holder", &world->transform());
         GameObject* spawn = scene.createObject("SpawnParent", &holder->transform());
         spawn->transform().setPosition({0.0f, -1.2f, -2.2f});

@@ -10,6 +10,7 @@
 #include "content/CountryPanel.h"
 #include "content/DamageCamera.h"
 #include "content/GameAssets.h"
+#include "content/GameRegistry.h"
 #include "content/GameTools.h"
 #include "content/GameUi.h"
 #include "content/HistoryUi.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "state/SInitializer.h"
+#include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
@@ -60,6 +62,7 @@ MaterialRef texturedMaterial(const std::string& shader, std::shared_ptr<Texture>
 }  // namespace
 
 void buildGameScene(Scene& scene, const GameAssets& assets) {
+    registerGameShadersAndLayers();
     GameObject* world = scene.createObject("World");
     Transform* root = &world->transform();
 
@@ -81,7 +84,8 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     cameraDef.farClipPlane = 200.0f;
     // The bomb starts this far below the view centre (in spawn-place units).
     cameraDef.orthographicSize = 1.0f;
-    cameraDef.cullingMask = ~(Layers::mask(Layers::kDeformation) | Layers::mask(Layers::kUi));
+    cameraDef.cullingMask =
+        ~(Layers::mask(EffectsController::kDeformationLayer) | Layers::mask(Layers::kUi));
     cameraObject->addComponent<Camera>(cameraDef);
     // Spawn place of missiles and beams: (0, -0.3, -1) under this object lands one unit in
     // front of the camera, a little below the centre of the view.
@@ -134,7 +138,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     // Damage markers live in the plane z = 0, seen only by the damage camera.
     GameObject* markers = scene.createObject("DamagePrefabParent", root);
     markers->setTag("DamagePrefabParent");
-    markers->setLayer(Layers::kDeformation);
+    markers->setLayer(EffectsController::kDeformationLayer);
     DamageCamera::create(scene, DamageCamera::Def{}, root);
 
     // The background scene mode's sphere, off at start.
@@ -207,6 +211,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
 }
 
 void registerScenes() {
+    registerGameShadersAndLayers();
     registerProcgenScenes();
     Scene::registerBuilder(kGameSceneName, [](Scene& scene) {
         const auto& assets = GameContent::assets();

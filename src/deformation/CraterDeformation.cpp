@@ -225,21 +225,35 @@ bool CraterDeformation::patchOf(const RaycastHit& info) {
     if (tri < 0 || static_cast<size_t>(tri) >= t.size() / 3) return false;
     ensureAdjacency();
     const int32_t corner = t[static_cast<size_t>(tri) * 3];
-    // The one-ring of the corner and of each of its twins, every member with its twins.
-    for (const int32_t* a = adjacency_.twinsBegin(corner); a != adjacency_.twinsEnd(corner); ++a) {
+    // Twins are only ever vertices in range; keep the arrays' view consistent all the same.
+    const size_t count = std::min(vertices.size(), colors.size());
+    if (stamp_.size() != count) {
+        stamp_.assign(count, 0u);
+        stampValue_ = 0;
+    }
+    if (++stampValue_ == 0) {
+        std::fill(stamp_.begin(), stamp_.end(), 0u);
+        stampValue_ = 1;
+    }
+    // The one-ring of the corner and of each of its twins, every member with its twins, each
+    // once: at a pole every twin brings the whole ring again, so duplicates go as they come.
+    const int32_t* cornerTwinsEnd = adjacency_.twinsEnd(corner);
+    for (const int32_t* a = adjacency_.twinsBegin(corner); a != cornerTwinsEnd; ++a) {
         for (int32_t w : findAllTrianglesOfVertice(*a, t)) {
-            for (const int32_t* b = adjacency_.twinsBegin(w); b != adjacency_.twinsEnd(w); ++b) {
+            // A member already in came with all of its twins.
+            if (static_cast<size_t>(w) < count && stamp_[static_cast<size_t>(w)] == stampValue_) {
+                continue;
+            }
+            const int32_t* twinsEnd = adjacency_.twinsEnd(w);
+            for (const int32_t* b = adjacency_.twinsBegin(w); b != twinsEnd; ++b) {
+                const auto v = static_cast<size_t>(*b);
+                if (v >= count || stamp_[v] == stampValue_) continue;
+                stamp_[v] = stampValue_;
                 patch_.push_back(*b);
             }
         }
     }
     std::sort(patch_.begin(), patch_.end());
-    patch_.erase(std::unique(patch_.begin(), patch_.end()), patch_.end());
-    // Twins are only ever vertices in range; keep the arrays' view consistent all the same.
-    const auto count = static_cast<int32_t>(std::min(vertices.size(), colors.size()));
-    patch_.erase(
-        std::remove_if(patch_.begin(), patch_.end(), [count](int32_t v) { return v >= count; }),
-        patch_.end());
     return true;
 }
 

@@ -124,7 +124,7 @@ TEST_P(GameRender, AMarkerAtTheMappedPointDarkensTheHitSurface) {
     GameObject* marker = ts.scene().instantiate(*tools->damageMarkerTemplate);
     const glm::vec2 m = EffectsController::mapToTexture(uv, GetParam());
     marker->transform().setPosition({m.x, m.y, 0.0f});
-    marker->setLayer(Layers::kDeformation);
+    marker->setLayer(EffectsController::kDeformationLayer);
     marker->transform().setParent(&ts.scene().findWithTag("DamagePrefabParent")->transform());
     const auto after = frames(2);
     keep(*after, GetParam());
