@@ -41,6 +41,12 @@ void registerAll() {
     atmosphere->defaults().setFloat("Vector1_A4FFD37B", 0.0f);
     atmosphere->defaults().setVector("_Color", glm::vec4(0.35f, 0.6f, 1.0f, 1.0f));
     Shader::registerShader(atmosphere);
+
+    // The cloud shell: its look per planet comes from the planet renderer.
+    RenderState shell{BlendMode::Alpha, false, true, CullMode::Back, RenderQueue::kTransparent};
+    auto clouds = make("Clouds", "clouds", shell);
+    clouds->defaults().setVector("_CloudShape", glm::vec4(0.0f));
+    Shader::registerShader(clouds);
 }
 
 }  // namespace

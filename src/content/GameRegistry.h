@@ -10,6 +10,8 @@ namespace orbiclast {
 //                 _MarkerRect, the exposed core's _CoreColor (see assets/shaders/planet.glsl)
 //   "Ring"        program "ring", lit, alpha blended, both faces
 //   "Atmosphere"  program "atmosphere", additive rim glow scaled by Vector1_A4FFD37B
+//   "Clouds"      program "clouds", lit, alpha blended: the cloud shell's cover (_MainTex alpha)
+//                 shaped by _CloudShape (see assets/shaders/clouds.glsl)
 // Runs once however often it is called; anything that makes game materials calls it first.
 void registerGameShadersAndLayers();
 

@@ -5,6 +5,7 @@
 #include "ads/AdsInitializer.h"
 #include "ads/InterstitialAds.h"
 #include "ads/RewardedVideoAds.h"
+#include "camera/CameraShake.h"
 #include "camera/SCameraControl.h"
 #include "content/AdOverlay.h"
 #include "content/CountryPanel.h"
@@ -87,6 +88,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     cameraDef.cullingMask =
         ~(Layers::mask(EffectsController::kDeformationLayer) | Layers::mask(Layers::kUi));
     cameraObject->addComponent<Camera>(cameraDef);
+    cameraObject->addComponent<CameraShake>();
     // Spawn place of missiles and beams: (0, -0.3, -1) under this object lands one unit in
     // front of the camera, a little below the centre of the view.
     GameObject* spawn = scene.createObject("planetParent", &cameraObject->transform());
@@ -121,12 +123,12 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     // Tilted about both horizontal axes: the parent's quality turn swaps which one faces the view.
     ring->transform().setLocalEulerAngles({-18.0f, 0.0f, -18.0f});
     ring->setActive(false);
-    // The clouds take the planet's quality mesh too (the renderer hands it to the second mesh
-    // holder), so their shader must not tint by the planet's red vertex colours.
-    auto cloudMaterial = texturedMaterial("Standard/Transparent", assets.clouds, {1, 1, 1, 0.9f});
-    GameObject* clouds = meshObject(scene, "Clouds", &planet->transform(),
-                                    Shapes::sphere(1.0f, 64, 32), cloudMaterial);
-    clouds->transform().setLocalScale(glm::vec3(1.015f));  // just above the surface
+    // The shell's look (weather, veil, haze or nothing) is the planet renderer's; its shader
+    // reads the cover map by direction, so any sphere mesh it is handed draws the same.
+    GameObject* clouds =
+        meshObject(scene, "Clouds", &planet->transform(), Shapes::sphere(1.0f, 64, 32),
+                   SPlanetRenderer::cloudMaterial(assets.clouds));
+    clouds->transform().setLocalScale(glm::vec3(SPlanetRenderer::kCloudShellScale));
     clouds->addComponent<rotator>()->factor = {0.0f, 0.01f, 0.0f};
     clouds->addComponent<PlanetHole>();
 
