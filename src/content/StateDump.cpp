@@ -99,8 +99,10 @@ std::string dumpGameState(const Scene& scene) {
         const auto green = std::count_if(colors.begin(), colors.end(), [](const glm::vec4& c) {
             return c.y > 0.5f && c.x < 0.5f;
         });
-        mesh = {
-            {"vertices", vertices.size()}, {"maxDisplacement", largest}, {"greenVertices", green}};
+        mesh = {{"vertices", vertices.size()},
+                {"maxDisplacement", largest},
+                {"greenVertices", green},
+                {"surfaceRadius", hole->surfaceRadius()}};
     }
     out["mesh"] = mesh;
 

@@ -1,6 +1,7 @@
 #include "deformation/CraterDeformation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -9,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/MeshCollider.h"
 #include "platform/MeshFilter.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Time.h"
 #include "state/GameInstance.h"
 #include "state/StrikeObserver.h"
@@ -109,6 +111,7 @@ void CraterDeformation::resetMesh() {
     newMesh = copyMesh(baseMesh);
     captureHandover();
     display();
+    publishSurface(baseRadius_);
     giveCollider();
 }
 
@@ -117,6 +120,8 @@ void CraterDeformation::resetQuality() {
     newMesh = copyMesh(baseMesh);
     display();
     originalVertices = baseMesh ? baseMesh->vertices() : std::vector<glm::vec3>{};
+    baseRadius_ = sphereRadiusOf(originalVertices);
+    publishSurface(baseRadius_);
     captureHandover();
     ensureAdjacency();
     giveCollider();
@@ -140,6 +145,8 @@ void CraterDeformation::changeMesh(const MeshRef& mesh, bool withPhysics) {
     freshCopy_ = false;
     captureHandover();
     display();
+    // A handed-in shape has no undeformed sphere to measure depth against.
+    publishSurface(0.0f);
     if (withPhysics) giveCollider();
 }
 
@@ -392,6 +399,25 @@ void CraterDeformation::display() {
     if (auto* filter = gameObject().getComponent<MeshFilter>()) {
         if (filter->sharedMesh() != newMesh) filter->setMesh(newMesh);
     }
+}
+
+void CraterDeformation::publishSurface(float radius) {
+    shownRadius_ = radius;
+    if (auto* renderer = gameObject().getComponent<MeshRenderer>()) {
+        if (Material* material = renderer->material()) {
+            material->setFloat(kSurfaceRadiusProperty, radius);
+        }
+    }
+}
+
+float CraterDeformation::sphereRadiusOf(const std::vector<glm::vec3>& positions) {
+    if (positions.empty()) return 0.0f;
+    const float radius = glm::length(positions.front());
+    if (!(radius > 0.0f)) return 0.0f;
+    for (const glm::vec3& p : positions) {
+        if (std::abs(glm::length(p) - radius) > kSphereTolerance * radius) return 0.0f;
+    }
+    return radius;
 }
 
 void CraterDeformation::giveCollider() {
