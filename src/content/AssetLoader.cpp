@@ -525,6 +525,11 @@ std::optional<AssetLoader::Planet> AssetLoader::takePlanet(int id, bool wait) {
     return std::move(shared_->later[slot]);
 }
 
+void AssetLoader::waitPlanet(int id) {
+    if (id >= 0 && id < PlanetTextures::kCount)
+        queue_->runOrWait(planetJobs_[static_cast<size_t>(id)]);
+}
+
 bool AssetLoader::taskDone(size_t task) const {
     return task < taskJobs_.size() && queue_->done(taskJobs_[task]);
 }

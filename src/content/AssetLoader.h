@@ -67,6 +67,8 @@ public:
     // The planet's images once, when made (or, with `wait`, made here now when no worker has
     // begun them, waited for when one has); nullopt when not ready, already taken, or dropped.
     std::optional<Planet> takePlanet(int id, bool wait);
+    // Blocks until the planet's images are made (here, when no worker has begun them).
+    void waitPlanet(int id);
     bool taskDone(size_t task) const;
     void waitTask(size_t task);
     // Drops what no worker has begun and waits for the running work (e.g. at exit).

@@ -17,22 +17,32 @@ constexpr int kBackgroundPlanet = 7;
 
 std::vector<AssetLoader::Task> soundTasks(const std::shared_ptr<SoundSet>& effects,
                                           const std::shared_ptr<SoundSet>& music,
-                                          const std::string& dir) {
+                                          StartupAssets::Sounds sounds) {
     std::vector<AssetLoader::Task> tasks(2);
     // Weights as the pixel count of a planet texture taking about as long to make.
-    tasks[kEffectsTask] = {"sound effects", 1024.0 * 1024.0, true, [effects, dir] {
-                               *effects = SoundLibrary::load(dir, SoundLibrary::Part::Effects);
-                           }};
-    tasks[kMusicTask] = {"music", 8.0 * 1024.0 * 1024.0, false, [music, dir] {
-                             *music = SoundLibrary::load(dir, SoundLibrary::Part::Music);
-                         }};
+    tasks[kEffectsTask] = {"sound effects", 1024.0 * 1024.0, true,
+                           [effects, make = std::move(sounds.effects)] { *effects = make(); }};
+    tasks[kMusicTask] = {"music", 8.0 * 1024.0 * 1024.0, false,
+                         [music, make = std::move(sounds.music)] { *music = make(); }};
     return tasks;
 }
 
 }  // namespace
 
-StartupAssets::StartupAssets(AssetSettings images, std::string soundCacheDir)
-    : loader_(std::move(images), soundTasks(effects_, music_, soundCacheDir)) {}
+StartupAssets::Sounds StartupAssets::Sounds::cached(const std::string& dir) {
+    Sounds sounds;
+    sounds.effects = [dir] { return SoundLibrary::load(dir, SoundLibrary::Part::Effects); };
+    sounds.music = [dir] { return SoundLibrary::load(dir, SoundLibrary::Part::Music); };
+    return sounds;
+}
+
+StartupAssets::StartupAssets(AssetSettings images, Sounds sounds)
+    : loader_(std::move(images), soundTasks(effects_, music_, std::move(sounds))) {}
+
+void StartupAssets::waitUntilMade() {
+    for (int id = 0; id < PlanetTextures::kCount; ++id) loader_.waitPlanet(id);
+    loader_.waitTask(kMusicTask);
+}
 
 StartupAssets::~StartupAssets() {
     cancel();

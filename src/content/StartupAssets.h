@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,15 @@ class Scene;
 // AssetDelivery component. All members are for the main thread.
 class StartupAssets {
 public:
-    explicit StartupAssets(AssetSettings images = {},
-                           std::string soundCacheDir = SoundLibrary::defaultCacheDir());
+    // Where the sounds come from; each function runs once, on a worker thread.
+    struct Sounds {
+        std::function<SoundSet()> effects;  // fills the effect table and the laser hum
+        std::function<SoundSet()> music;    // fills the music
+        // SoundLibrary's two parts, cached in `dir`.
+        static Sounds cached(const std::string& dir = SoundLibrary::defaultCacheDir());
+    };
+
+    explicit StartupAssets(AssetSettings images = {}, Sounds sounds = Sounds::cached());
     ~StartupAssets();
     StartupAssets(const StartupAssets&) = delete;
     StartupAssets& operator=(const StartupAssets&) = delete;
@@ -43,6 +51,8 @@ public:
     void needPlanet(int id);
     void needMenuPictures();
     bool complete() const;
+    // Blocks until everything is made (not delivered): for tests and benchmarks.
+    void waitUntilMade();
     // Drops the work not begun and waits for the running work; nothing more is delivered.
     void cancel();
 
