@@ -159,23 +159,23 @@ int runApp(const AppOptions& options) {
         return 0;
     }
 
-    // Headless runs keep exact, silent time; a window gets the sound device when there is one.
-    AudioBackendOptions audioOptions;
-    audioOptions.useDevice = !options.headless;
-    Audio::setBackend(createAudioBackend(audioOptions));
-    Audio::loadSettings(*settings);
-
     if (!Scene::hasBuilder(options.scene)) {
         std::string known;
         for (const std::string& name : Scene::builderNames()) known += " " + name;
         return fail("no scene named '" + options.scene + "'; known scenes:" + known);
     }
 
-    // The assets are made while the window and its renderer open.
+    // The assets are made while the sound device, the window and its renderer open.
     std::shared_ptr<StartupAssets> startup;
     const bool serial = serialStartRequested();
     if (!options.headless && !serial && !GameContent::assets())
         startup = std::make_shared<StartupAssets>();
+
+    // Headless runs keep exact, silent time; a window gets the sound device when there is one.
+    AudioBackendOptions audioOptions;
+    audioOptions.useDevice = !options.headless;
+    Audio::setBackend(createAudioBackend(audioOptions));
+    Audio::loadSettings(*settings);
 
     Engine engine;
     InputState input;

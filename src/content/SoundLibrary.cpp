@@ -169,6 +169,18 @@ SoundSet SoundLibrary::synthesizeAll() {
     return set;
 }
 
+bool SoundLibrary::looksCached(const std::string& cacheDir, Part part) {
+    const std::string dir = cacheDir + "/v" + std::to_string(SoundSynth::kVersion);
+    const Manifest manifest = readManifest(dir + "/manifest.txt");
+    for (const SoundInfo& info : SoundSynth::catalogue()) {
+        if (!inPart(info, part)) continue;
+        std::error_code ec;
+        if (!manifest.count(info.name) || !fs::is_regular_file(dir + "/" + info.name + ".wav", ec))
+            return false;
+    }
+    return true;
+}
+
 SoundSet SoundLibrary::load(const std::string& cacheDir, Part part) {
     const std::string versionName = "v" + std::to_string(SoundSynth::kVersion);
     const std::string dir = cacheDir + "/" + versionName;

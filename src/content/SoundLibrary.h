@@ -33,6 +33,9 @@ public:
     enum class Part { All, Effects, Music };
     static std::string defaultCacheDir();  // Paths::cacheDir() + "/sounds"
     static SoundSet load(const std::string& cacheDir = defaultCacheDir(), Part part = Part::All);
+    // Whether the manifest lists every clip of `part` and their files are there: a quick
+    // guess that load() will only read, without checking the files.
+    static bool looksCached(const std::string& cacheDir, Part part);
     static SoundSet synthesizeAll();
 };
 

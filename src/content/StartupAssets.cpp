@@ -22,7 +22,7 @@ std::vector<AssetLoader::Task> soundTasks(const std::shared_ptr<SoundSet>& effec
     // Weights as the pixel count of a planet texture taking about as long to make.
     tasks[kEffectsTask] = {"sound effects", 1024.0 * 1024.0, true,
                            [effects, make = std::move(sounds.effects)] { *effects = make(); }};
-    tasks[kMusicTask] = {"music", 8.0 * 1024.0 * 1024.0, false,
+    tasks[kMusicTask] = {"music", 8.0 * 1024.0 * 1024.0, sounds.musicIsQuick,
                          [music, make = std::move(sounds.music)] { *music = make(); }};
     return tasks;
 }
@@ -33,6 +33,7 @@ StartupAssets::Sounds StartupAssets::Sounds::cached(const std::string& dir) {
     Sounds sounds;
     sounds.effects = [dir] { return SoundLibrary::load(dir, SoundLibrary::Part::Effects); };
     sounds.music = [dir] { return SoundLibrary::load(dir, SoundLibrary::Part::Music); };
+    sounds.musicIsQuick = SoundLibrary::looksCached(dir, SoundLibrary::Part::Music);
     return sounds;
 }
 
@@ -51,10 +52,15 @@ StartupAssets::~StartupAssets() {
 std::shared_ptr<GameAssets> StartupAssets::take() {
     GeneratedAssets first = loader_.take();
     loader_.waitTask(kEffectsTask);  // a first-frame task: done with take()
-    // The music source starts on a moment of silence and swaps in the music when it comes.
-    quietMusic_ = std::make_shared<const AudioClip>("music", SoundSynth::kSampleRate, 2,
-                                                    std::vector<float>(2 * 4410, 0.0f));
-    effects_->music = quietMusic_;
+    if (loader_.taskDone(kMusicTask)) {
+        effects_->music = music_->music;
+        musicDelivered_ = true;
+    } else {
+        // The music source starts on a moment of silence and swaps in the music when it comes.
+        quietMusic_ = std::make_shared<const AudioClip>("music", SoundSynth::kSampleRate, 2,
+                                                        std::vector<float>(2 * 4410, 0.0f));
+        effects_->music = quietMusic_;
+    }
     assets_ = GameAssets::fromFirstFrame(std::move(first), std::move(*effects_));
     return assets_;
 }
@@ -71,7 +77,10 @@ void StartupAssets::deliver(int id, bool wait) {
 void StartupAssets::deliverReady(Scene& scene) {
     if (!assets_ || cancelled_) return;
     for (int id = 0; id < PlanetTextures::kCount; ++id) {
-        if (!delivered_[static_cast<size_t>(id)] && loader_.planetReady(id)) deliver(id, false);
+        if (!delivered_[static_cast<size_t>(id)] && loader_.planetReady(id)) {
+            deliver(id, false);
+            break;
+        }
     }
     if (musicDelivered_ || !loader_.taskDone(kMusicTask)) return;
     musicDelivered_ = true;

@@ -28,6 +28,8 @@ public:
     struct Sounds {
         std::function<SoundSet()> effects;  // fills the effect table and the laser hum
         std::function<SoundSet()> music;    // fills the music
+        // The music is waited for with the first frame when it will only be read.
+        bool musicIsQuick = false;
         // SoundLibrary's two parts, cached in `dir`.
         static Sounds cached(const std::string& dir = SoundLibrary::defaultCacheDir());
     };
@@ -43,8 +45,8 @@ public:
     // Blocks until ready; call once.
     std::shared_ptr<GameAssets> take();
 
-    // After take(): hands over what has been made since the last call (`scene` holds the
-    // music's audio source, which starts once the music is there).
+    // After take(): hands over the next thing made (one a call, so no frame takes them all),
+    // and the music as soon as it is there (`scene` holds its audio source).
     void deliverReady(Scene& scene);
     // Blocks until the planet's texture and menu picture are in place, making them here if
     // no worker has begun them.

@@ -3,6 +3,8 @@
 // music as a start that made everything first.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "TempFolder.h"
 #include "content/MenuPictures.h"
 #include "content/StartupAssets.h"
@@ -75,14 +77,31 @@ TEST(StartupAssets, LaterPlanetsAndMenuPicturesLandInTheTexturesHandedOutFirst) 
                                      id == PlanetTextures::kSaturn, &serial.ring);
             EXPECT_EQ(pixelsOf(*pictures[id]), expected.pixels);
         }
-        EXPECT_FALSE(startup.complete());  // the music is not delivered yet
     }
+}
+
+TEST(StartupAssets, QuickMusicComesWithTheFirstFrame) {
+    StartupAssets::Sounds sounds = quiet();
+    sounds.musicIsQuick = true;
+    StartupAssets startup(small(""), sounds);
+    const std::shared_ptr<GameAssets> assets = startup.take();
+    ASSERT_TRUE(assets->sounds.music);
+    EXPECT_EQ(assets->sounds.music->frameCount(), 8000u);
 }
 
 TEST(StartupAssets, TheMusicSourceSwapsItsMomentOfSilenceForTheMusicAndKeepsPlaying) {
     test::TestScene world;
-    StartupAssets startup(small(""), quiet());
+    // The music is made only once the first frame's assets have been taken.
+    std::promise<void> taken;
+    StartupAssets::Sounds sounds = quiet();
+    sounds.music = [made = sounds.music, wait = taken.get_future().share()] {
+        wait.wait();
+        return made();
+    };
+    StartupAssets startup(small(""), sounds);
     const std::shared_ptr<GameAssets> assets = startup.take();
+    taken.set_value();
+    ASSERT_NE(assets->sounds.music->frameCount(), 8000u);
     GameObject* object = world.scene().createObject("BackgroundMusic");
     auto* source = object->addComponent<AudioSource>();
     source->clip = assets->sounds.music;
@@ -93,7 +112,8 @@ TEST(StartupAssets, TheMusicSourceSwapsItsMomentOfSilenceForTheMusicAndKeepsPlay
     ASSERT_TRUE(source->isPlaying());
 
     startup.waitUntilMade();
-    startup.deliverReady(world.scene());
+    // One planet a call; the music at the first.
+    for (int i = 0; i <= PlanetTextures::kCount; ++i) startup.deliverReady(world.scene());
     EXPECT_EQ(source->clip->frameCount(), 8000u);
     EXPECT_EQ(source->clip, assets->sounds.music);  // later scene loads get it too
     EXPECT_TRUE(source->isPlaying());
