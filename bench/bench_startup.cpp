@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
         "start-up of %s, %d runs each, medians (the game logs the first frame from the "
         "start of main; whole = launch to exit)\n",
         exe.c_str(), runs);
+    std::fflush(stdout);  // before the forks copy the buffer
 
     Series cold[2], warm[2];  // [0] the game's start, [1] the serial one
     const fs::path root = fs::temp_directory_path() / ("bench_startup_" + std::to_string(getpid()));

@@ -103,6 +103,21 @@ bool loadAssets(Engine& engine, StartupAssets& startup) {
     return true;
 }
 
+// Opening the sound device and the window can fork a helper (SDL starts dbus-launch when there
+// is no session bus). A sanitizer's allocator is not safe to fork while other threads allocate,
+// so those builds start the asset workers once the window is open.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kWorkersBeforeWindow = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kWorkersBeforeWindow = false;
+#else
+constexpr bool kWorkersBeforeWindow = true;
+#endif
+#else
+constexpr bool kWorkersBeforeWindow = true;
+#endif
+
 // The old order, kept for the start-up benchmark: the window first, then every asset.
 bool serialStartRequested() {
     const char* value = std::getenv("ORBICLAST_SERIAL_START");
@@ -167,9 +182,8 @@ int runApp(const AppOptions& options) {
 
     // The assets are made while the sound device, the window and its renderer open.
     std::shared_ptr<StartupAssets> startup;
-    const bool serial = serialStartRequested();
-    if (!options.headless && !serial && !GameContent::assets())
-        startup = std::make_shared<StartupAssets>();
+    const bool lazyStart = !options.headless && !serialStartRequested() && !GameContent::assets();
+    if (lazyStart && kWorkersBeforeWindow) startup = std::make_shared<StartupAssets>();
 
     // Headless runs keep exact, silent time; a window gets the sound device when there is one.
     AudioBackendOptions audioOptions;
