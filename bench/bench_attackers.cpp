@@ -61,7 +61,7 @@ struct World {
         hole->baseMesh = base;
         GameObject* markerParent = scene.createObject("DamagePrefabParent");
         markerParent->setTag("DamagePrefabParent");
-        markerParent->setLayer(Layers::kDeformation);
+        markerParent->setLayer(EffectsController::kDeformationLayer);
         plane = DamageMarkers::of(*markerParent);
         plainParent = scene.createObject("PlainMarkers");
         marker = makeTemplate(std::string(DamageMarkers::kShipMarker), [](GameObject&) {});

@@ -93,7 +93,7 @@ struct World {
 
         GameObject* markerParent = scene.createObject("DamagePrefabParent");
         markerParent->setTag("DamagePrefabParent");
-        markerParent->setLayer(Layers::kDeformation);
+        markerParent->setLayer(EffectsController::kDeformationLayer);
         plane = DamageMarkers::of(*markerParent);
         plainParent = scene.createObject("PlainMarkers");
 
@@ -201,7 +201,7 @@ struct World {
             if (glm::distance(child->position(), p) < Beam::kRemovalRadius) scene.destroy(&o);
         }
         GameObject* o = scene.instantiate(marker, p, glm::quat(1, 0, 0, 0));
-        o->setLayer(Layers::kDeformation);
+        o->setLayer(EffectsController::kDeformationLayer);
         o->transform().setParent(&plainParent->transform(), true);
         plainLast = p;
     }

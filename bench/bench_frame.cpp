@@ -1,4 +1,4 @@
-// A scripted minute of play, headless: the high-quality planet (96 x 64 segments), MakeHole,
+// A scripted minute of play, headless: the high-quality planet (144 x 96 segments), MakeHole,
 // the tool controller with the rocket selected, and a rocket tap every 0.2 s at a random
 // point of the planet's face, at 60 frames per second. Each engine frame (input, fixed steps
 // with physics and contacts, update, delayed calls, late update, destruction; no rendering)
@@ -105,7 +105,7 @@ public:
 
         GameObject* markers = scene.createObject("DamagePrefabParent", &world->transform());
         markers->setTag("DamagePrefabParent");
-        markers->setLayer(Layers::kDeformation);
+        markers->setLayer(EffectsController::kDeformationLayer);
         GameObject* holder = scene.createObject("Holder", &world->transform());
         GameObject* spawn = scene.createObject("SpawnParent", &holder->transform());
         spawn->transform().setPosition({0.0f, -1.2f, -2.2f});

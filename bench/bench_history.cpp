@@ -2,8 +2,9 @@
 // 10,000 recorded actions (half rocket impacts, half laser strokes of 8 frames). Prints:
 //   record: X us per step (bracketed append), checkpoint Y us per action
 //   undo of the last of 10000 actions: X ms (full replay without checkpoints: Y ms, ratio R)
-//   rebuild of 10000 actions from a recipe: X ms
-// and, for scale, the frame after the undo and the live play of the same actions.
+//   rebuild of 10000 actions from a recipe: X ms (on a fresh planet, as at start-up)
+// and, for scale, the frames after the undo and the rebuild, the live play of the same actions
+// and the reading of the recipe's text.
 // The plain design beside undo is a replay of the whole history from the fresh planet.
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <glm/geometric.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "deformation/MakeHole.h"
@@ -62,6 +64,15 @@ struct World {
         history = scene.createObject("StrikeHistory")->addComponent<StrikeHistory>();
         engine.frame(kFrameDt);
         triangles = static_cast<int32_t>(base->triangleCount());
+    }
+
+    // The base mesh again and no markers, as a planet reload leaves it.
+    void fresh() {
+        hole->resetMesh();
+        for (Transform* child : markers->gameObject().transform().children()) {
+            engine.scene().destroy(&child->gameObject());
+        }
+        engine.frame(kFrameDt);
     }
 
     // Plays `count` actions the way the tools make them.
@@ -152,22 +163,23 @@ int main(int argc, char** argv) {
     World w;
     // Playing with and without the history listening: the difference is the recording cost,
     // checkpoints included.
-    StrikeObserver::setActive(nullptr);
-    const auto q0 = Clock::now();
-    w.play(kActions);
-    const auto q1 = Clock::now();
-    w.hole->resetMesh();
-    for (Transform* child : w.markers->gameObject().transform().children()) {
-        w.engine.scene().destroy(&child->gameObject());
+    // Alternately, each from a fresh planet; the fastest of each kind, as the least disturbed
+    // by whatever else the machine runs (the difference is small beside the play itself).
+    double without = 1e30;
+    double with = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        for (const bool listening : {false, true}) {
+            w.fresh();
+            StrikeObserver::setActive(listening ? w.history : nullptr);
+            w.history->clear();
+            const auto a = Clock::now();
+            w.play(kActions);
+            const double t = ms(a, Clock::now());
+            (listening ? with : without) = std::min(listening ? with : without, t);
+        }
     }
-    w.engine.frame(kFrameDt);
-    StrikeObserver::setActive(w.history);
-    w.history->clear();
-    const auto p0 = Clock::now();
-    w.play(kActions);
-    const auto p1 = Clock::now();
     const size_t steps = w.history->steps();
-    const double perStep = (ms(p0, p1) - ms(q0, q1)) * 1000.0 / static_cast<double>(steps);
+    const double perStep = (with - without) * 1000.0 / static_cast<double>(steps);
     std::printf("%zu actions, %zu steps, %zu checkpoints every %zu actions, %zu markers\n",
                 w.history->actions(), steps, w.history->checkpoints(), w.history->spacing(),
                 w.markers->size());
@@ -197,20 +209,34 @@ int main(int argc, char** argv) {
         kActions, undo, full, full / undo);
     std::printf("the frame after that undo (removing the markers it took away): %.2f ms\n",
                 frameAfter);
-    std::printf("playing the %zu actions live, without the history: %.2f ms\n", kActions,
-                ms(q0, q1));
+    std::printf("playing the %zu actions live, without the history: %.2f ms\n", kActions, without);
 
     w.history->seek(kActions);
     const StrikeRecipe recipe =
         StrikeRecipe::of(*w.history, 2, GameInstance::getInstance().quality);
-    const double rebuild = median(3, [&] {
-        w.hole->resetMesh();
-        w.engine.frame(kFrameDt);
+    double frameAfterRebuild = 0.0;
+    const double rebuild = median(5, [&] {
+        // As at start-up: a fresh planet, then the saved history on it.
+        w.fresh();
         const auto a = Clock::now();
         w.history->play(recipe);
-        return ms(a, Clock::now());
+        const auto b = Clock::now();
+        w.engine.frame(kFrameDt);
+        frameAfterRebuild = ms(b, Clock::now());
+        return ms(a, b);
     });
     std::printf("rebuild of %zu actions from a recipe: %.2f ms\n", kActions, rebuild);
+    std::printf("the frame after that rebuild (removing the markers it took away): %.2f ms\n",
+                frameAfterRebuild);
+    const std::string text = recipe.write();
+    std::string error;
+    const double parse = median(5, [&] {
+        const auto a = Clock::now();
+        const auto parsed = StrikeRecipe::parse(text, "bench.recipe", error);
+        benchmark::DoNotOptimize(parsed);
+        return ms(a, Clock::now());
+    });
+    std::printf("reading that recipe's text (%zu bytes): %.2f ms\n", text.size(), parse);
     benchmark::Shutdown();
     return 0;
 }

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "content/DamageCamera.h"
+#include "content/GameRegistry.h"
 #include "content/PlanetMesh.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -48,6 +49,7 @@
 #include "platform/Screen.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
@@ -105,7 +107,7 @@ struct MarkerScene {
         }
         parent = scene.createObject("DamagePrefabParent", &world->transform());
         parent->setTag("DamagePrefabParent");
-        parent->setLayer(Layers::kDeformation);
+        parent->setLayer(EffectsController::kDeformationLayer);
         quad = std::make_shared<Mesh>("marker quad");
         quad->setVertices(
             {{-0.04f, -0.04f, 0}, {-0.04f, 0.04f, 0}, {0.04f, 0.04f, 0}, {0.04f, -0.04f, 0}});
@@ -119,7 +121,7 @@ struct MarkerScene {
         const float x = rng.range(DamageCamera::kMinX, DamageCamera::kMaxX);
         const float y = rng.range(DamageCamera::kMinY, DamageCamera::kMaxY);
         GameObject* m = scene.createObject("dmg_prefab_laser(Clone)", &parent->transform());
-        m->setLayer(Layers::kDeformation);
+        m->setLayer(EffectsController::kDeformationLayer);
         m->transform().setPosition({x, y, 0.0f});
         m->addComponent<MeshFilter>()->setSharedMesh(quad);
         m->addComponent<MeshRenderer>()->setSharedMaterial(material);
@@ -227,7 +229,7 @@ int runWindow(int markers) {
     cam->setTag(Camera::kMainCameraTag);
     cam->transform().setPosition({0.27f, 0.0f, -4.5f});
     CameraDef main;
-    main.cullingMask = ~Layers::mask(Layers::kDeformation);
+    main.cullingMask = ~Layers::mask(EffectsController::kDeformationLayer);
     cam->addComponent<Camera>(main);
     DamageCamera::create(scene, DamageCamera::Def{});
     GameObject* sun = scene.createObject("Sun");
@@ -236,6 +238,7 @@ int runWindow(int markers) {
     GameObject* planet = scene.createObject("SPlanet");
     planet->transform().setLocalScale(glm::vec3(2.0f));
     planet->addComponent<MeshFilter>()->setSharedMesh(PlanetMesh::build(PlanetQuality::High));
+    registerGameShadersAndLayers();
     auto planetMaterial = std::make_shared<Material>("Planet");
     planetMaterial->setTexture("Planet_texture",
                                std::make_shared<Texture2D>(4, 4, glm::u8vec4(200, 200, 200, 255)));

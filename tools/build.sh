@@ -2,7 +2,7 @@
 # One entry point for players and contributors on Debian 12:
 #   tools/build.sh play [game flags...]   install what is missing, build, start the game
 #   tools/build.sh test                   install what is missing, build, run every test, then
-#                                         build everything once more with clang
+#                                         build and test everything once more with clang
 #   tools/build.sh bench                  build and run the benchmarks
 #   tools/build.sh package                build a Release .deb into build-release/
 # All modes share one configuration of build/, so switching between them rebuilds nothing.
@@ -62,13 +62,13 @@ ensure_display() {
   exit 1
 }
 
-# The code must build warning-free with clang as well. Its tests are built, not run: the
-# synthesized sounds' golden hash is the gcc build's, and the run above covers the behaviour.
+# The code must build warning-free with clang as well, and behave the same.
 clang_check() {
   local dir="$build-clang"
   CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORBICLAST_WERROR=ON >/dev/null
+    -DORBICLAST_WERROR=ON -DORBICLAST_REQUIRE_NODE=ON >/dev/null
   cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@")
 }
 
 case "$mode" in
@@ -85,7 +85,7 @@ case "$mode" in
     cmake --build "$build" -j "$jobs"
     ensure_display
     (cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
-    clang_check
+    clang_check "$@"
     ;;
   bench)
     install_missing

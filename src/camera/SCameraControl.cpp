@@ -83,10 +83,23 @@ void SCameraControl::rotateCamera(float xDrag, float yDrag) {
 void SCameraControl::setCameraPosition(const glm::vec3& newPosition, float newMax, float newMin) {
     // Callable before start too (the scene mode may be set up first).
     if (!camera) camera = Camera::main(scene());
-    if (Camera* cam = camera.get()) cam->transform().setLocalPosition(newPosition);
-    newSize = newPosition.z;
-    minSize = newMin;
-    maxSize = newMax;
+    if (Camera* cam = camera.get()) cam->transform().setLocalPosition(newPosition * reach_);
+    newSize = newPosition.z * reach_;
+    minSize = newMin * reach_;
+    maxSize = newMax * reach_;
+}
+
+void SCameraControl::setReach(float factor) {
+    if (!(factor > 0.0f) || factor == reach_) return;
+    const float k = factor / reach_;
+    reach_ = factor;
+    if (!camera) camera = Camera::main(scene());
+    if (Camera* cam = camera.get()) {
+        cam->transform().setLocalPosition(cam->transform().localPosition() * k);
+    }
+    newSize *= k;
+    minSize *= k;
+    maxSize *= k;
 }
 
 bool SCameraControl::shallMoveCamera() const {

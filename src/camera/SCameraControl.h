@@ -39,8 +39,14 @@ public:
     // result leaves (-90, 90)), then sets the pivot's world rotation to (pitch, yaw, 0).
     void rotateCamera(float xDrag, float yDrag);
     // Puts the camera at local `newPosition` at once, with its z as the target depth (so no
-    // zoom motion follows), and makes [newMin, newMax] the depth limits.
+    // zoom motion follows), and makes [newMin, newMax] the depth limits; all three scaled by
+    // the reach.
     void setCameraPosition(const glm::vec3& newPosition, float newMax, float newMin);
+    // How far the camera stands back, as a factor on every placement (1 by default; more for
+    // a planet whose ring reaches past the usual place). A change rescales the current place,
+    // target depth and limits about the pivot, so a mode's placement and a zoom are kept.
+    void setReach(float factor);
+    float reach() const { return reach_; }
 
     // State, for the game and its tests.
     float targetDepth() const { return newSize; }
@@ -58,6 +64,7 @@ private:
     glm::vec3 dragOrigin{0.0f};
     bool moveCamera = true;
     float newSize = 0.0f;  // target depth, despite the name
+    float reach_ = 1.0f;
     float rotX = 0.0f;
     float rotY = 0.0f;
 };

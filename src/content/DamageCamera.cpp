@@ -6,6 +6,7 @@
 #include "platform/Scene.h"
 #include "platform/Shader.h"
 #include "platform/Transform.h"
+#include "tools/EffectsController.h"
 
 namespace orbiclast {
 
@@ -22,7 +23,7 @@ Camera* DamageCamera::create(Scene& scene, const Def& def, Transform* parent) {
     cam.orthographicSize = (kMaxY - kMinY) * 0.5f;
     cam.nearClipPlane = 0.01f;
     cam.farClipPlane = def.distance * 2.0f;
-    cam.cullingMask = Layers::mask(Layers::kDeformation);
+    cam.cullingMask = Layers::mask(EffectsController::kDeformationLayer);
     cam.clearFlags = CameraClearFlags::SolidColor;
     cam.backgroundColor = glm::vec4(0.0f);
     cam.depth = -100.0f;

@@ -81,8 +81,10 @@ std::vector<float> EffectSynth::waterSplash(int frames, int rate) {
     }
     const double length = at(frames, rate);
     for (double start : scatter(rng, 0.03, length * 0.75, 18.0)) {
-        addBubble(out, rate, start, rng.range(650.0, 1900.0), rng.range(0.010, 0.030),
-                  0.35 * (1.0 - start / length));
+        // Drawn one by one: the order of a call's arguments is the compiler's choice.
+        const double tau = rng.range(0.010, 0.030);
+        const double f0 = rng.range(650.0, 1900.0);
+        addBubble(out, rate, start, f0, tau, 0.35 * (1.0 - start / length));
     }
     return out;
 }
@@ -288,8 +290,10 @@ std::vector<float> EffectSynth::waterJet(int frames, int rate) {
         out[i] = static_cast<float>(env * mod * (0.5 * rush.process(n) + 0.3 * body.process(n)));
     }
     for (double start : scatter(rng, 0.02, length - 0.25, 55.0)) {
-        addBubble(out, rate, start, rng.range(350.0, 1400.0), rng.range(0.008, 0.03),
-                  rng.range(0.15, 0.45));
+        const double amp = rng.range(0.15, 0.45);
+        const double tau = rng.range(0.008, 0.03);
+        const double f0 = rng.range(350.0, 1400.0);
+        addBubble(out, rate, start, f0, tau, amp);
     }
     return out;
 }

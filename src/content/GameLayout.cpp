@@ -5,7 +5,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "camera/CameraShake.h"
 #include "camera/SCameraControl.h"
+#include "camera/ViewReach.h"
 #include "content/CountryPanel.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -139,11 +141,11 @@ void GameLayoutControl::lateUpdate() {
     const bool ringed = r && r->activeSelf();
     if (ringed != ringed_) {
         ringed_ = ringed;
-        // Stand back for the ring, and come back to the usual place without it.
+        // Stand back for the ring, and come back to the usual place without it, in either
+        // scene mode.
         if (GameObject* p = pivot.get()) {
             if (auto* orbit = p->getComponent<SCameraControl>()) {
-                const float k = ringed ? kRingDistance / kRestDistance : 1.0f;
-                orbit->setCameraPosition({0.27f, 0.0f, -kRestDistance * k}, -2.0f * k, -7.0f * k);
+                orbit->setReach(ringed ? kRingDistance / kRestDistance : 1.0f);
             }
         }
     }
@@ -231,20 +233,27 @@ void GameLayoutControl::frameCamera() {
     const float w = static_cast<float>(std::max(1, Screen::width()));
     const float h = static_cast<float>(std::max(1, Screen::height()));
     const glm::vec4 free = layout_.freePixels();
-    // The planet's half-height at the rest distance, as a tangent, fills half the free height;
-    // its half-width (or the ring's) half the free width.
+    // The planet's half-height at the rest distance, as a tangent, fills half the free height
+    // and its half-width half the free width; so does the ring's rim, as the view sees it.
     const float rest = ringed_ ? kRingDistance : kRestDistance;
-    // The tilted ring rises a little above and below the globe.
-    const float reachY =
-        std::tan(std::asin(std::min(0.95f, kFramedRadius / rest))) * (ringed_ ? 1.2f : 1.0f);
-    const float reachX = ringed_ ? kRingReach / rest : reachY;
+    float reachY = std::tan(std::asin(std::min(0.95f, kFramedRadius / rest)));
+    float reachX = reachY;
+    const GameObject* r = ring.get();
+    const GameObject* p = pivot.get();
+    if (ringed_ && r && p) {
+        const glm::vec2 rim =
+            ViewReach::ofRing(*r, cam->transform().rotation(), p->transform().position(), rest) *
+            kRingMargin;
+        reachX = std::max(reachX, rim.x);
+        reachY = std::max(reachY, rim.y);
+    }
     const float tanHalf =
         std::max(reachY * h / std::max(8.0f, free.w), reachX * h / std::max(8.0f, free.z));
     cam->fieldOfView = glm::degrees(2.0f * std::atan(tanHalf));
     const glm::vec2 target{(free.x + free.z * 0.5f) / w * 2.0f - 1.0f,
                            (free.y + free.w * 0.5f) / h * 2.0f - 1.0f};
     glm::vec2 centre{0.0f};
-    if (const GameObject* p = pivot.get()) {
+    if (p) {
         const Transform& t = cam->transform();
         const glm::vec3 local =
             glm::inverse(t.rotation()) * (p->transform().position() - t.position());
@@ -253,6 +262,8 @@ void GameLayoutControl::frameCamera() {
         }
     }
     cam->lensShift = target - centre;
+    if (const auto* shake = cam->gameObject().getComponent<CameraShake>())
+        cam->lensShift += shake->offset(cam->aspect());
 }
 
 }  // namespace orbiclast

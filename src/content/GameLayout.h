@@ -75,9 +75,9 @@ public:
     static constexpr float kRestDistance = 4.5f;  // camera depth the framing is made for
     static constexpr float kFramedRadius = 2.2f;  // planet and atmosphere, a little margin
     // With a ring the camera stands back this much farther (the ring reaches past the usual
-    // camera place) and the framing also fits the ring's width.
+    // camera place) and the framing also fits the ring's rim as the view sees it.
     static constexpr float kRingDistance = 10.0f;
-    static constexpr float kRingReach = 5.3f;  // outer edge, with room for perspective
+    static constexpr float kRingMargin = 1.06f;  // room beside the rim
 
     float uiScale = 1.0f;
     Ref<Canvas> canvas;

@@ -5,11 +5,13 @@
 #include "ads/AdsInitializer.h"
 #include "ads/InterstitialAds.h"
 #include "ads/RewardedVideoAds.h"
+#include "camera/CameraShake.h"
 #include "camera/SCameraControl.h"
 #include "content/AdOverlay.h"
 #include "content/CountryPanel.h"
 #include "content/DamageCamera.h"
 #include "content/GameAssets.h"
+#include "content/GameRegistry.h"
 #include "content/GameTools.h"
 #include "content/GameUi.h"
 #include "content/HistoryUi.h"
@@ -37,6 +39,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "state/SInitializer.h"
+#include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
@@ -60,6 +63,7 @@ MaterialRef texturedMaterial(const std::string& shader, std::shared_ptr<Texture>
 }  // namespace
 
 void buildGameScene(Scene& scene, const GameAssets& assets) {
+    registerGameShadersAndLayers();
     GameObject* world = scene.createObject("World");
     Transform* root = &world->transform();
 
@@ -81,8 +85,10 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     cameraDef.farClipPlane = 200.0f;
     // The bomb starts this far below the view centre (in spawn-place units).
     cameraDef.orthographicSize = 1.0f;
-    cameraDef.cullingMask = ~(Layers::mask(Layers::kDeformation) | Layers::mask(Layers::kUi));
+    cameraDef.cullingMask =
+        ~(Layers::mask(EffectsController::kDeformationLayer) | Layers::mask(Layers::kUi));
     cameraObject->addComponent<Camera>(cameraDef);
+    cameraObject->addComponent<CameraShake>();
     // Spawn place of missiles and beams: (0, -0.3, -1) under this object lands one unit in
     // front of the camera, a little below the centre of the view.
     GameObject* spawn = scene.createObject("planetParent", &cameraObject->transform());
@@ -117,12 +123,12 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     // Tilted about both horizontal axes: the parent's quality turn swaps which one faces the view.
     ring->transform().setLocalEulerAngles({-18.0f, 0.0f, -18.0f});
     ring->setActive(false);
-    // The clouds take the planet's quality mesh too (the renderer hands it to the second mesh
-    // holder), so their shader must not tint by the planet's red vertex colours.
-    auto cloudMaterial = texturedMaterial("Standard/Transparent", assets.clouds, {1, 1, 1, 0.9f});
-    GameObject* clouds = meshObject(scene, "Clouds", &planet->transform(),
-                                    Shapes::sphere(1.0f, 64, 32), cloudMaterial);
-    clouds->transform().setLocalScale(glm::vec3(1.015f));  // just above the surface
+    // The shell's look (weather, veil, haze or nothing) is the planet renderer's; its shader
+    // reads the cover map by direction, so any sphere mesh it is handed draws the same.
+    GameObject* clouds =
+        meshObject(scene, "Clouds", &planet->transform(), Shapes::sphere(1.0f, 64, 32),
+                   SPlanetRenderer::cloudMaterial(assets.clouds));
+    clouds->transform().setLocalScale(glm::vec3(SPlanetRenderer::kCloudShellScale));
     clouds->addComponent<rotator>()->factor = {0.0f, 0.01f, 0.0f};
     clouds->addComponent<PlanetHole>();
 
@@ -134,7 +140,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     // Damage markers live in the plane z = 0, seen only by the damage camera.
     GameObject* markers = scene.createObject("DamagePrefabParent", root);
     markers->setTag("DamagePrefabParent");
-    markers->setLayer(Layers::kDeformation);
+    markers->setLayer(EffectsController::kDeformationLayer);
     DamageCamera::create(scene, DamageCamera::Def{}, root);
 
     // The background scene mode's sphere, off at start.
@@ -207,6 +213,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
 }
 
 void registerScenes() {
+    registerGameShadersAndLayers();
     registerProcgenScenes();
     Scene::registerBuilder(kGameSceneName, [](Scene& scene) {
         const auto& assets = GameContent::assets();

@@ -22,34 +22,19 @@
 namespace orbiclast {
 namespace {
 
-constexpr glm::vec4 kPanel{0.06f, 0.08f, 0.14f, 0.72f};
+constexpr glm::vec4 kPanel = uikit::kHudButton.color;
 constexpr glm::vec4 kSelected{0.95f, 0.55f, 0.12f, 0.92f};
-constexpr glm::vec4 kLabel{0.92f, 0.95f, 1.0f, 1.0f};
+using uikit::kLabel;
 constexpr glm::vec4 kBadge{0.0f, 0.0f, 0.0f, 0.55f};
 
 using uikit::place;
 
-Text* label(Scene& scene, GameObject* parent, const std::string& text, float size,
-            TextAnchor alignment = TextAnchor::MiddleCenter) {
-    GameObject* o = scene.createObject("Label", &parent->transform());
-    o->addComponent<RectTransform>()->stretch(4.0f);
-    auto* t = o->addComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->alignment = alignment;
-    t->color = kLabel;
-    return t;
-}
+using uikit::label;
 
 Button* textButton(Scene& scene, Transform* canvas, const std::string& name, glm::vec2 anchor,
                    glm::vec2 size, glm::vec2 position, std::function<void()> onClick) {
-    GameObject* o = scene.createObject(name, canvas);
-    place(o, anchor, size, position);
-    o->addComponent<Image>()->color = kPanel;
-    auto* button = o->addComponent<Button>();
-    button->onClick.addListener(std::move(onClick));
-    label(scene, o, name, 18.0f);
-    return button;
+    return uikit::button(scene, &canvas->gameObject(), name, name, size, position,
+                         std::move(onClick), anchor, uikit::kHudButton);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/MenuUi.h"
+#include "content/UiKit.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -29,27 +30,15 @@
 namespace orbiclast {
 namespace {
 
-constexpr glm::vec4 kPanel{0.06f, 0.08f, 0.14f, 0.72f};
-constexpr glm::vec4 kLabel{0.92f, 0.95f, 1.0f, 1.0f};
+constexpr glm::vec4 kPanel = uikit::kHudButton.color;
+using uikit::kLabel;
 constexpr glm::vec2 kSize{100.0f, 48.0f};
 
 GameObject* textButton(Scene& scene, Transform* canvas, const std::string& name, glm::vec2 position,
                        std::function<void()> onClick) {
-    GameObject* o = scene.createObject(name, canvas);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 1.0f};
-    rt->sizeDelta = kSize;
-    rt->setAnchoredPosition(position);
-    o->addComponent<Image>()->color = kPanel;
-    o->addComponent<Button>()->onClick.addListener(std::move(onClick));
-    GameObject* text = scene.createObject("Label", &o->transform());
-    text->addComponent<RectTransform>()->stretch(4.0f);
-    auto* t = text->addComponent<Text>();
-    t->text = name;
-    t->fontSize = 18.0f;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->color = kLabel;
-    return o;
+    return &uikit::button(scene, &canvas->gameObject(), name, name, kSize, position,
+                          std::move(onClick), {0.0f, 1.0f}, uikit::kHudButton)
+                ->gameObject();
 }
 
 std::optional<StrikeRecipe>& startupRecipe() {

@@ -32,19 +32,22 @@ enum class PlanetQuality { Low, High };
 // "high". Rotations follow the engine: a positive angle about y turns +z towards +x.
 //
 // Resolution. A missile crater moves the one-ring of one vertex (a patch two cells wide and
-// two tall) by 0.06 mesh units on "low" and 0.24 on "high" (four times as far). At the default
-// camera depth (-4.5, planet radius 2 in the world) a planet fills ~600 px of a 720 px view:
-//   high 96 x 64: cells of 3.75 x 2.8 degrees, a patch ~0.26 x 0.2 world units (~65 x 50 px) -
-//                 small enough that the 0.48-unit-deep pit reads as a crater, not a dent
-//                 of the whole hemisphere, and large enough to stay visible;
-//   low  48 x 32: cells of 7.5 x 5.6 degrees, a patch ~0.52 x 0.39 units (~130 x 100 px) -
-//                 the shallow 0.12-unit dent still spans many pixels, so its shading shows.
+// two tall) by 0.072 mesh units on "low" and 0.288 on "high" (impacts land in the 0.02 s fixed
+// step); the faces around the patch slope down to it, so a crater shows four cells across. At
+// 1280 x 720 and the default camera depth the globe spans ~485 px and the face nearest the
+// camera is magnified, ~6.9 px per degree of arc:
+//   high 144 x 96 (27,360 triangles): cells of 2.5 x 1.9 degrees, a crater ~70 x 50 px, a pit
+//                 inside the rocket's scorch mark rather than a polygon across a fifth of the
+//                 face (96 x 64 gave ~100 x 75 px); finer meshes cost the software renderer more
+//                 per frame (planet and cloud shell draw this mesh) for less gain;
+//   low  48 x 32: cells of 7.5 x 5.6 degrees, a crater ~200 x 150 px whose shallow dent still
+//                 spans enough pixels for its shading to show.
 // Longitude seam: columns 0 and `segments` are separate vertices at longitude -180 and +180
 // (the texture seam); poles have one vertex per column so each cap triangle gets its own u.
 class PlanetMesh {
 public:
-    static constexpr int kHighSegments = 96;
-    static constexpr int kHighRings = 64;
+    static constexpr int kHighSegments = 144;
+    static constexpr int kHighRings = 96;
     static constexpr int kLowSegments = 48;
     static constexpr int kLowRings = 32;
 

@@ -34,6 +34,7 @@
 #include "procgen/SPlanetMeshModifier.h"
 #include "procgen/SPlanetMeshed.h"
 #include "procgen/SphereUvMapHelper.h"
+#include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
@@ -63,19 +64,8 @@ Text* label(Scene& scene, Transform* parent, const std::string& name, const std:
 Button* button(Scene& scene, Transform* parent, const std::string& name, const std::string& caption,
                glm::vec2 anchor, glm::vec2 position, std::function<void()> onClick,
                glm::vec2 size = kButton) {
-    GameObject* o = scene.createObject(name, parent);
-    place(o, anchor, size, position);
-    o->addComponent<Image>()->color = kPanel;
-    auto* b = o->addComponent<Button>();
-    b->onClick.addListener(std::move(onClick));
-    GameObject* text = scene.createObject("Label", &o->transform());
-    text->addComponent<RectTransform>()->stretch(4.0f);
-    auto* t = text->addComponent<Text>();
-    t->text = caption;
-    t->fontSize = kLabelSize;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->color = kLabel;
-    return b;
+    return uikit::button(scene, &parent->gameObject(), name, caption, size, position,
+                         std::move(onClick), anchor, {kPanel, kLabelSize});
 }
 
 Transform* canvas(Scene& scene, const std::string& name, int sortingOrder) {
@@ -111,7 +101,8 @@ Stage stage(Scene& scene, const std::string& title, const std::string& hint) {
     def.fieldOfView = 60.0f;
     def.nearClipPlane = 0.05f;
     def.farClipPlane = 100.0f;
-    def.cullingMask = ~(Layers::mask(Layers::kDeformation) | Layers::mask(Layers::kUi));
+    def.cullingMask =
+        ~(Layers::mask(EffectsController::kDeformationLayer) | Layers::mask(Layers::kUi));
     cameraObject->addComponent<Camera>(def);
 
     s.ui = canvas(scene, "Canvas", 0);

@@ -9,13 +9,16 @@ namespace orbiclast {
 MeshRef Shapes::sphere(float radius, int segments, int rings, bool inward) {
     auto mesh = std::make_shared<Mesh>("sphere");
     std::vector<glm::vec3> v;
+    std::vector<glm::vec3> n;
     std::vector<glm::vec2> uv;
     for (int r = 0; r <= rings; ++r) {
         const float lat = -glm::half_pi<float>() + glm::pi<float>() * static_cast<float>(r) / rings;
         for (int s = 0; s <= segments; ++s) {
             const float lon = glm::two_pi<float>() * static_cast<float>(s) / segments;
-            v.emplace_back(std::cos(lat) * std::cos(lon) * radius, std::sin(lat) * radius,
-                           std::cos(lat) * std::sin(lon) * radius);
+            const glm::vec3 dir(std::cos(lat) * std::cos(lon), std::sin(lat),
+                                std::cos(lat) * std::sin(lon));
+            v.push_back(dir * radius);
+            n.push_back(inward ? -dir : dir);
             uv.emplace_back(static_cast<float>(s) / segments, static_cast<float>(r) / rings);
         }
     }
@@ -38,7 +41,10 @@ MeshRef Shapes::sphere(float radius, int segments, int rings, bool inward) {
     mesh->setUv(std::move(uv));
     mesh->setColors(std::vector<glm::vec4>(count, glm::vec4(1.0f)));
     mesh->setTriangles(std::move(t));
-    mesh->recalculateNormals();
+    // The exact normals: averaged face normals would differ between the two copies of the
+    // seam column (each sees the faces on one side only) and lean at the poles, so the
+    // shading would break along a meridian.
+    mesh->setNormals(std::move(n));
     return mesh;
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/SoundEffects.h"
+#include "camera/CameraShake.h"
 #include "content/AttackerDump.h"
 #include "content/HistoryUi.h"
 #include "content/MenuStateDump.h"
@@ -12,6 +13,7 @@
 #include "content/UiState.h"
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
+#include "planet/SPlanetRenderer.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"
@@ -46,6 +48,9 @@ std::string dumpGameState(const Scene& scene) {
                      ? std::string(GameInstance::planetNames[static_cast<size_t>(index)])
                      : std::string()}};
     out["quality"] = game.quality;
+    const GameObject* clouds = scene.find("Clouds", true);
+    out["clouds"] =
+        clouds && !clouds->activeSelf() ? "hidden" : SPlanetRenderer::cloudLook(index).name;
     out["isSkull"] = game.isSkull;
     const SInitializer* initializer = scene.findObjectOfType<SInitializer>(true);
     out["amountOfReloads"] = initializer ? initializer->amountOfReloads : 0;
@@ -93,8 +98,10 @@ std::string dumpGameState(const Scene& scene) {
         const auto green = std::count_if(colors.begin(), colors.end(), [](const glm::vec4& c) {
             return c.y > 0.5f && c.x < 0.5f;
         });
-        mesh = {
-            {"vertices", vertices.size()}, {"maxDisplacement", largest}, {"greenVertices", green}};
+        mesh = {{"vertices", vertices.size()},
+                {"maxDisplacement", largest},
+                {"greenVertices", green},
+                {"surfaceRadius", hole->surfaceRadius()}};
     }
     out["mesh"] = mesh;
 
@@ -105,6 +112,8 @@ std::string dumpGameState(const Scene& scene) {
         camera["eulerAngles"] = vec(t.eulerAngles());
         if (const Transform* pivot = t.parent())
             camera["pivotEulerAngles"] = vec(pivot->eulerAngles());
+        const auto* shake = main->gameObject().getComponent<CameraShake>();
+        camera["shaking"] = shake && shake->active();
     }
     out["camera"] = camera;
 

@@ -9,7 +9,8 @@ class Scene;
 // A JSON summary of the running game, for scripted checks (--dump-state):
 // {"planet": {"index", "name"}, "quality", "isSkull", "amountOfReloads", "selectedTool",
 //  "markers": [{"name", "position": [x, y, z]}], "mesh": {"vertices", "maxDisplacement",
-//  "greenVertices"}, "camera": {"position", "eulerAngles", "pivotEulerAngles"},
+//  "greenVertices", "surfaceRadius" (the undeformed sphere craters are shaded against, 0 for
+//  none)}, "camera": {"position", "eulerAngles", "pivotEulerAngles"},
 //  "audio": the last sound operations, oldest first: [{"frame", "operation", "clip" (null for
 //  the laser's own clip and stops), "source", "volumeScale", "started"}]}.
 std::string dumpGameState(const Scene& scene);

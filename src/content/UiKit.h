@@ -24,6 +24,13 @@ inline constexpr glm::vec4 kControl{0.16f, 0.2f, 0.3f, 0.95f};
 inline constexpr glm::vec4 kAccent{0.95f, 0.55f, 0.12f, 0.95f};
 inline constexpr glm::vec4 kLabel{0.92f, 0.95f, 1.0f, 1.0f};
 
+// A button's background and caption size. Buttons over the planet let it show through.
+struct ButtonLook {
+    glm::vec4 color = kControl;
+    float fontSize = kFontSize;
+};
+inline constexpr ButtonLook kHudButton{{0.06f, 0.08f, 0.14f, 0.72f}, 18.0f};
+
 inline RectTransform* place(GameObject* o, glm::vec2 anchor, glm::vec2 size, glm::vec2 position) {
     auto* rt = o->addComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
@@ -45,16 +52,18 @@ inline Text* label(Scene& scene, GameObject* parent, const std::string& text,
     return t;
 }
 
-// A panel-coloured button named `name` showing `text`, centred on `position` of `parent`.
+// A button named `name` showing `text`, its `anchor` point at `position` from the same point
+// of `parent`.
 inline Button* button(Scene& scene, GameObject* parent, const std::string& name,
                       const std::string& text, glm::vec2 size, glm::vec2 position,
-                      std::function<void()> onClick, glm::vec2 anchor = {0.5f, 0.5f}) {
+                      std::function<void()> onClick, glm::vec2 anchor = {0.5f, 0.5f},
+                      ButtonLook look = {}) {
     GameObject* o = scene.createObject(name, &parent->transform());
     place(o, anchor, size, position);
-    o->addComponent<Image>()->color = kControl;
+    o->addComponent<Image>()->color = look.color;
     auto* b = o->addComponent<Button>();
     b->onClick.addListener(std::move(onClick));
-    label(scene, o, text);
+    label(scene, o, text, look.fontSize);
     return b;
 }
 

@@ -1,6 +1,7 @@
 #include "deformation/CraterDeformation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -9,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/MeshCollider.h"
 #include "platform/MeshFilter.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Time.h"
 #include "state/GameInstance.h"
 #include "state/StrikeObserver.h"
@@ -109,6 +111,7 @@ void CraterDeformation::resetMesh() {
     newMesh = copyMesh(baseMesh);
     captureHandover();
     display();
+    publishSurface(baseRadius_);
     giveCollider();
 }
 
@@ -117,6 +120,8 @@ void CraterDeformation::resetQuality() {
     newMesh = copyMesh(baseMesh);
     display();
     originalVertices = baseMesh ? baseMesh->vertices() : std::vector<glm::vec3>{};
+    baseRadius_ = sphereRadiusOf(originalVertices);
+    publishSurface(baseRadius_);
     captureHandover();
     ensureAdjacency();
     giveCollider();
@@ -140,6 +145,8 @@ void CraterDeformation::changeMesh(const MeshRef& mesh, bool withPhysics) {
     freshCopy_ = false;
     captureHandover();
     display();
+    // A handed-in shape has no undeformed sphere to measure depth against.
+    publishSurface(0.0f);
     if (withPhysics) giveCollider();
 }
 
@@ -218,21 +225,35 @@ bool CraterDeformation::patchOf(const RaycastHit& info) {
     if (tri < 0 || static_cast<size_t>(tri) >= t.size() / 3) return false;
     ensureAdjacency();
     const int32_t corner = t[static_cast<size_t>(tri) * 3];
-    // The one-ring of the corner and of each of its twins, every member with its twins.
-    for (const int32_t* a = adjacency_.twinsBegin(corner); a != adjacency_.twinsEnd(corner); ++a) {
+    // Twins are only ever vertices in range; keep the arrays' view consistent all the same.
+    const size_t count = std::min(vertices.size(), colors.size());
+    if (stamp_.size() != count) {
+        stamp_.assign(count, 0u);
+        stampValue_ = 0;
+    }
+    if (++stampValue_ == 0) {
+        std::fill(stamp_.begin(), stamp_.end(), 0u);
+        stampValue_ = 1;
+    }
+    // The one-ring of the corner and of each of its twins, every member with its twins, each
+    // once: at a pole every twin brings the whole ring again, so duplicates go as they come.
+    const int32_t* cornerTwinsEnd = adjacency_.twinsEnd(corner);
+    for (const int32_t* a = adjacency_.twinsBegin(corner); a != cornerTwinsEnd; ++a) {
         for (int32_t w : findAllTrianglesOfVertice(*a, t)) {
-            for (const int32_t* b = adjacency_.twinsBegin(w); b != adjacency_.twinsEnd(w); ++b) {
+            // A member already in came with all of its twins.
+            if (static_cast<size_t>(w) < count && stamp_[static_cast<size_t>(w)] == stampValue_) {
+                continue;
+            }
+            const int32_t* twinsEnd = adjacency_.twinsEnd(w);
+            for (const int32_t* b = adjacency_.twinsBegin(w); b != twinsEnd; ++b) {
+                const auto v = static_cast<size_t>(*b);
+                if (v >= count || stamp_[v] == stampValue_) continue;
+                stamp_[v] = stampValue_;
                 patch_.push_back(*b);
             }
         }
     }
     std::sort(patch_.begin(), patch_.end());
-    patch_.erase(std::unique(patch_.begin(), patch_.end()), patch_.end());
-    // Twins are only ever vertices in range; keep the arrays' view consistent all the same.
-    const auto count = static_cast<int32_t>(std::min(vertices.size(), colors.size()));
-    patch_.erase(
-        std::remove_if(patch_.begin(), patch_.end(), [count](int32_t v) { return v >= count; }),
-        patch_.end());
     return true;
 }
 
@@ -378,6 +399,25 @@ void CraterDeformation::display() {
     if (auto* filter = gameObject().getComponent<MeshFilter>()) {
         if (filter->sharedMesh() != newMesh) filter->setMesh(newMesh);
     }
+}
+
+void CraterDeformation::publishSurface(float radius) {
+    shownRadius_ = radius;
+    if (auto* renderer = gameObject().getComponent<MeshRenderer>()) {
+        if (Material* material = renderer->material()) {
+            material->setFloat(kSurfaceRadiusProperty, radius);
+        }
+    }
+}
+
+float CraterDeformation::sphereRadiusOf(const std::vector<glm::vec3>& positions) {
+    if (positions.empty()) return 0.0f;
+    const float radius = glm::length(positions.front());
+    if (!(radius > 0.0f)) return 0.0f;
+    for (const glm::vec3& p : positions) {
+        if (std::abs(glm::length(p) - radius) > kSphereTolerance * radius) return 0.0f;
+    }
+    return radius;
 }
 
 void CraterDeformation::giveCollider() {

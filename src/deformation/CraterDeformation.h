@@ -30,6 +30,12 @@ class GameInstance;
 // triangle with it, counted over welded positions: twins on a texture seam or at a pole move
 // together, so the surface stays closed. A hit whose triangle index is negative or beyond the
 // working mesh's triangles changes nothing.
+//
+// Shading: while the working mesh is a copy of a base mesh whose vertices all lie on one sphere
+// about the mesh origin, the object's material gets that sphere's radius as the float
+// kSurfaceRadiusProperty, so the surface shader can tell how far below the undeformed ground a
+// point lies (craters, exposed core); otherwise (no sphere, or a mesh handed in through
+// changeMesh) it gets 0. Objects without a MeshRenderer are left alone.
 class CraterDeformation : public Component {
 public:
     static constexpr float kDefaultDmgScale = 0.0005f;
@@ -40,6 +46,10 @@ public:
     static constexpr float kPhysicsRefreshSeconds = 0.5f;
     static constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
     static constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+    static constexpr const char* kSurfaceRadiusProperty = "_SurfaceRadius";
+    // How far (relative to the radius) base vertices may stray from one sphere and still count
+    // as lying on it.
+    static constexpr float kSphereTolerance = 1e-3f;
 
     CraterDeformation();
 
@@ -83,6 +93,9 @@ public:
     const std::vector<glm::vec3>& workingVertices() const { return vertices; }
     const std::vector<glm::vec4>& workingColors() const { return colors; }
     const std::vector<glm::vec3>& originals() const { return originalVertices; }
+    // The radius published as kSurfaceRadiusProperty: the base mesh's sphere while the working
+    // mesh is a copy of it, else 0.
+    float surfaceRadius() const { return shownRadius_; }
 
 private:
     void updatePhysics();
@@ -99,6 +112,8 @@ private:
     void exactNormals();
     void display();
     void giveCollider();
+    void publishSurface(float radius);
+    static float sphereRadiusOf(const std::vector<glm::vec3>& positions);
 
     MeshRef newMesh;
     std::vector<glm::vec3> originalVertices;
@@ -126,6 +141,9 @@ private:
     std::vector<glm::vec3> baseNormals_;
     const Mesh* baseNormalsOf_ = nullptr;
     uint64_t baseNormalsVersion_ = 0;
+    // Radius of the sphere the base vertices lie on (0: not a sphere), and the one shown.
+    float baseRadius_ = 0.0f;
+    float shownRadius_ = 0.0f;
     bool warnedNoMesh_ = false;
     bool batching_ = false;
     bool batchChanged_ = false;

@@ -1,5 +1,7 @@
 #include "planet/SPlanetRenderer.h"
 
+#include <cmath>
+
 #include "deformation/MakeHole.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -11,28 +13,34 @@
 
 namespace orbiclast {
 
-glm::vec4 SPlanetRenderer::cloudLook(int index) {
+SPlanetRenderer::CloudLook SPlanetRenderer::cloudLook(int index) {
     switch (index) {
         case 2:
-            return {1.0f, 1.0f, 1.0f, 0.9f};  // Earth's weather
+            return {"weather", {1.0f, 1.0f, 1.0f, 0.9f}};
         case 1:
-            return {1.0f, 0.93f, 0.72f, 1.0f};  // Venus under its veil
+            return {"veil", {1.0f, 0.93f, 0.74f, 1.0f}, 0.62f, 0.55f, 5.0f};
         case 3:
-            return {1.0f, 0.85f, 0.7f, 0.18f};  // thin Martian haze
+            return {"haze", {1.0f, 0.82f, 0.66f, 0.16f}, 0.4f};  // thin Martian dust
         case 4:
-            return {0.95f, 0.82f, 0.62f, 0.35f};  // the gas giants' banded haze
+            return {"haze", {0.97f, 0.86f, 0.68f, 0.34f}, 0.15f, 0.85f, 11.0f};
         case 5:
-            return {1.0f, 0.92f, 0.75f, 0.3f};
+            return {"haze", {1.0f, 0.93f, 0.76f, 0.3f}, 0.2f, 0.8f, 17.0f};
         case 6:
-            return {0.75f, 0.95f, 1.0f, 0.3f};
+            return {"haze", {0.78f, 0.96f, 1.0f, 0.3f}, 0.55f, 0.6f, 7.0f};
         case 7:
-            return {0.6f, 0.75f, 1.0f, 0.35f};
+            return {"haze", {0.62f, 0.76f, 1.0f, 0.34f}, 0.1f, 0.6f, 10.0f};
         case 9:
         case 10:
-            return {1.0f, 1.0f, 1.0f, 0.6f};  // made-up worlds keep some weather
+            return {"weather", {1.0f, 1.0f, 1.0f, 0.6f}};  // made-up worlds keep some weather
         default:
-            return {1.0f, 1.0f, 1.0f, 0.0f};  // airless: nothing to see
+            return {};  // airless: nothing to see
     }
+}
+
+MaterialRef SPlanetRenderer::cloudMaterial(std::shared_ptr<Texture> map) {
+    auto material = std::make_shared<Material>("Clouds");
+    material->setMainTexture(std::move(map));
+    return material;
 }
 
 void SPlanetRenderer::start() {
@@ -62,7 +70,15 @@ void SPlanetRenderer::drawPlanet() {
     // The cloud object stays; what shows of it belongs to the planet.
     if (Transform* clouds = transform().getChild(1)) {
         if (auto* r = clouds->gameObject().getComponent<MeshRenderer>()) {
-            if (Material* m = r->material()) m->setColor(cloudLook(planet->index));
+            const CloudLook look = cloudLook(planet->index);
+            // Nothing to show costs nothing to draw.
+            r->setEnabled(look.visible());
+            if (Material* m = r->material()) {
+                m->setColor(look.color);
+                // The facing cosine at which a point of the shell leaves the globe's disc.
+                const float limb = std::sqrt(1.0f - 1.0f / (kCloudShellScale * kCloudShellScale));
+                m->setVector("_CloudShape", {look.veil, look.banding, look.bands, limb});
+            }
         }
     }
     if (material) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Material.h"
 #include "platform/Mesh.h"
 #include "state/GameInstance.h"
 
@@ -32,9 +33,25 @@ public:
     // vertical axis; any other value the low one and +90.
     void setQuality(const std::string& quality);
     void hideClouds();
-    // The cloud layer's tint and opacity on each planet (index as in the planet list).
-    static glm::vec4 cloudLook(int index);
     void showClouds();
+
+    // What the cloud layer shows on one planet: Earth's weather, Venus's thick veil, banded
+    // haze on the giants, nothing on airless bodies (the layer's object stays active, only its
+    // drawing stops).
+    struct CloudLook {
+        const char* name = "none";                // "weather", "veil", "haze" or "none"
+        glm::vec4 color{1.0f, 1.0f, 1.0f, 0.0f};  // tint; alpha scales the whole layer
+        float veil = 0.0f;     // cover everywhere, under the cloud map's (0 to 1)
+        float banding = 0.0f;  // 0: the cloud map's own shapes, 1: zonal bands
+        float bands = 0.0f;    // band frequency, per radian of latitude
+        bool visible() const { return color.w > 0.0f; }
+    };
+    static CloudLook cloudLook(int index);  // index as in the planet list
+    // The cloud shell's radius over the planet's, as the scene makes it.
+    static constexpr float kCloudShellScale = 1.015f;
+    // A material for the cloud shell (the game's "Clouds" shader, see assets/shaders/clouds.glsl)
+    // reading `map`'s alpha as cover.
+    static MaterialRef cloudMaterial(std::shared_ptr<Texture> map);
 
     Material* material = nullptr;  // the planet's own instance, taken on every draw
     std::shared_ptr<Texture> planetTexture;

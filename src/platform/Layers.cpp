@@ -1,27 +1,51 @@
 #include "platform/Layers.h"
 
+#include <array>
+#include <mutex>
+#include <string>
+
 namespace orbiclast {
 namespace {
-struct Named {
-    int layer;
-    std::string_view name;
+struct Names {
+    std::mutex mutex;
+    std::array<std::string, Layers::kCount> byLayer;
+    Names() {
+        byLayer[Layers::kDefault] = "Default";
+        byLayer[Layers::kUi] = "UI";
+    }
 };
-constexpr Named kNames[] = {
-    {Layers::kDefault, "Default"}, {Layers::kUi, "UI"}, {Layers::kDeformation, "deformation"}};
+Names& names() {
+    static Names n;
+    return n;
+}
 }  // namespace
 
 int Layers::nameToLayer(std::string_view name) {
-    for (const auto& n : kNames) {
-        if (n.name == name) return n.layer;
+    if (name.empty()) return -1;
+    Names& n = names();
+    std::lock_guard lock(n.mutex);
+    for (int layer = 0; layer < kCount; ++layer) {
+        if (n.byLayer[layer] == name) return layer;
     }
     return -1;
 }
 
 std::string_view Layers::layerToName(int layer) {
-    for (const auto& n : kNames) {
-        if (n.layer == layer) return n.name;
+    if (layer < 0 || layer >= kCount) return {};
+    Names& n = names();
+    std::lock_guard lock(n.mutex);
+    // Names only change at start-up, so the view stays valid while the game runs.
+    return n.byLayer[layer];
+}
+
+void Layers::setName(int layer, std::string_view name) {
+    if (layer < 0 || layer >= kCount) return;
+    Names& n = names();
+    std::lock_guard lock(n.mutex);
+    for (auto& other : n.byLayer) {
+        if (other == name) other.clear();
     }
-    return {};
+    n.byLayer[layer] = std::string(name);
 }
 
 }  // namespace orbiclast

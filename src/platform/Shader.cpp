@@ -45,30 +45,6 @@ void addBuiltIns(std::map<std::string, ShaderRef>& out) {
         out[s->name()] = s;
     }
 
-    auto planet = make("Planet", "planet", opaque);
-    planet->defaults().setVector("Tiling", glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
-    planet->defaults().setInt("is_earth", 0);
-    planet->defaults().setFloat("ContinentShape", 0.0f);
-    // Identity marker mapping over the unit square: a scene sets the real one.
-    planet->defaults().setVector("_MarkerMap", glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
-    planet->defaults().setVector("_MarkerRect", glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
-    // No damage drawn yet: nothing to mix in.
-    planet->defaults().setTexture("_DamageTex", Texture2D::blackTexture());
-    planet->defaults().setVector("_CoreColor", glm::vec4(1.0f, 0.42f, 0.08f, 1.0f));
-    out[planet->name()] = planet;
-
-    RenderState ring = alphaBothFaces;
-    ring.queue = RenderQueue::kTransparent;
-    out["Ring"] = make("Ring", "ring", ring);
-
-    RenderState glow = additiveBothFaces;
-    glow.cull = CullMode::Back;
-    glow.queue = RenderQueue::kTransparent + 10;
-    auto atmosphere = make("Atmosphere", "atmosphere", glow);
-    atmosphere->defaults().setFloat("Vector1_A4FFD37B", 0.0f);
-    atmosphere->defaults().setVector("_Color", glm::vec4(0.35f, 0.6f, 1.0f, 1.0f));
-    out[atmosphere->name()] = atmosphere;
-
     RenderState sky{BlendMode::Opaque, false, false, CullMode::Off, RenderQueue::kBackground};
     auto stars = make("Skybox/Stars", "stars", sky);
     stars->defaults().setFloat("_Density", 1.0f);

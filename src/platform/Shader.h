@@ -35,7 +35,7 @@ struct RenderState {
 
 // A named shader: the GLSL program it runs (assets/shaders/<program>.glsl, compiled by the
 // renderer on first use), its default render state and default property values. Shaders are
-// registered once and looked up by name; the built-in set is:
+// registered once and looked up by name (a game registers its own); the built-in set is:
 //   "Unlit/Texture"            program "unlit", opaque: _MainTex * _Color * vertex colour
 //   "Unlit/Transparent"        program "unlit", alpha blended, no depth write
 //   "Sprites/Default"          program "unlit", alpha blended, both faces
@@ -44,12 +44,6 @@ struct RenderState {
 //   "Standard"                 program "standard", lit (one sun light + ambient): _MainTex,
 //                              _Color, _Glossiness, _EmissionColor
 //   "Standard/Transparent"     program "standard", alpha blended
-//   "Planet"                   program "planet": Planet_texture, is_earth, ContinentShape,
-//                              Tiling, the damage texture _DamageTex with the marker-plane
-//                              mapping _MarkerMap / _MarkerRect (see assets/shaders/planet.glsl)
-//   "Ring"                     program "ring", lit, alpha blended, both faces
-//   "Atmosphere"               program "atmosphere", additive rim glow scaled by
-//                              Vector1_A4FFD37B
 //   "Skybox/Stars"             program "stars", procedural star field behind everything
 //   "UI/Default"               program "ui", screen-space quads of the UI pass
 class Shader {

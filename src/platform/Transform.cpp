@@ -228,7 +228,10 @@ bool Transform::setParent(Transform* newParent, bool worldPositionStays) {
     const glm::vec3 worldScale = lossyScale();
     detachFromParent();
     parent_ = newParent;
-    if (newParent) newParent->children_.push_back(this);
+    if (newParent) {
+        slot_ = static_cast<uint32_t>(newParent->children_.size());
+        newParent->children_.push_back(this);
+    }
     owner_.parentChanged();
     if (worldPositionStays) {
         setPosition(worldPos);
@@ -240,9 +243,39 @@ bool Transform::setParent(Transform* newParent, bool worldPositionStays) {
 
 void Transform::detachFromParent() {
     if (!parent_) return;
-    auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    Transform& p = *parent_;
     parent_ = nullptr;
+    if (slot_ + 1 == p.children_.size()) {
+        p.children_.pop_back();
+    } else {
+        // Left as a gap: a parent losing many of many children pays once, not once per sibling.
+        p.holes_.push_back(slot_);
+    }
+    // Gaps never outnumber children, so an unread list stays in proportion to what it holds.
+    if (p.holes_.size() * 2 > p.children_.size()) p.closeGaps();
+}
+
+void Transform::closeGaps() const {
+    if (holes_.empty()) return;
+    std::sort(holes_.begin(), holes_.end());
+    size_t hole = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (hole < holes_.size() && holes_[hole] == i) {
+            ++hole;  // a stale entry: its object may be gone, so it is not looked at
+            continue;
+        }
+        children_[kept] = children_[i];
+        children_[kept]->slot_ = static_cast<uint32_t>(kept);
+        ++kept;
+    }
+    children_.resize(kept);
+    holes_.clear();
+}
+
+const std::vector<Transform*>& Transform::children() const {
+    closeGaps();
+    return children_;
 }
 
 Transform* Transform::root() {
@@ -253,32 +286,36 @@ Transform* Transform::root() {
 
 Transform* Transform::getChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
-    return children_[static_cast<size_t>(index)];
+    return children()[static_cast<size_t>(index)];
 }
 
 int Transform::siblingIndex() const {
     if (!parent_) return 0;
-    const auto& s = parent_->children_;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+    parent_->closeGaps();
+    return static_cast<int>(slot_);
 }
 
 void Transform::setSiblingIndex(int index) {
     if (!parent_) return;
+    parent_->closeGaps();
     auto& s = parent_->children_;
-    const auto from = std::find(s.begin(), s.end(), this);
-    if (from == s.end()) return;
-    const auto last = static_cast<int>(s.size()) - 1;
-    const auto to = s.begin() + std::clamp(index, 0, last);
+    const int last = static_cast<int>(s.size()) - 1;
+    const int from = static_cast<int>(slot_);
+    const int to = std::clamp(index, 0, last);
     if (to < from) {
-        std::rotate(to, from, from + 1);
+        std::rotate(s.begin() + to, s.begin() + from, s.begin() + from + 1);
     } else {
-        std::rotate(from, from + 1, to + 1);
+        std::rotate(s.begin() + from, s.begin() + from + 1, s.begin() + to + 1);
+    }
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i) {
+        s[static_cast<size_t>(i)]->slot_ = static_cast<uint32_t>(i);
     }
 }
 
 Transform* Transform::find(std::string_view path) const {
     const Transform* at = this;
     while (!path.empty()) {
+        at->closeGaps();
         const size_t slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
         const Transform* next = nullptr;

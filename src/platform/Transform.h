@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -70,9 +71,11 @@ public:
     bool setParent(Transform* parent, bool worldPositionStays = true);
     Transform* parent() const { return parent_; }
     Transform* root();
-    int childCount() const { return static_cast<int>(children_.size()); }
+    int childCount() const { return static_cast<int>(children_.size() - holes_.size()); }
     Transform* getChild(int index) const;
-    const std::vector<Transform*>& children() const { return children_; }
+    // In the order they were attached (or set by setSiblingIndex). Removing a child costs the
+    // same however many siblings it has; the list closes its gaps when it is next read.
+    const std::vector<Transform*>& children() const;
     int siblingIndex() const;
     // Moves this object to `index` among its parent's children (clamped); the others keep
     // their order.
@@ -90,13 +93,18 @@ private:
     friend class GameObject;
     friend class Scene;
     void detachFromParent();
+    void closeGaps() const;
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    // This object's place in parent_->children_ (gaps included until they are closed).
+    mutable uint32_t slot_ = 0;
+    // Children, with stale entries at the places listed in holes_ (never read through).
+    mutable std::vector<Transform*> children_;
+    mutable std::vector<uint32_t> holes_;
 };
 
 }  // namespace orbiclast

@@ -151,8 +151,13 @@ void StrikeHistory::beforeStep() {
     if (position_ % spacing_ == 0 &&
         (checkpoints_.empty() || checkpoints_.back().position < position_)) {
         checkpoints_.emplace_back();
-        checkpoints_.back().position = position_;
-        capture(checkpoints_.back());
+        Checkpoint& c = checkpoints_.back();
+        c.position = position_;
+        if (!planned_ || std::binary_search(planned_->begin(), planned_->end(), position_)) {
+            capture(c);
+        } else {
+            c.hollow = true;
+        }
         if (checkpoints_.size() > kMaxCheckpoints) thin();
     }
     Action action;
@@ -176,6 +181,50 @@ void StrikeHistory::thin() {
         std::remove_if(checkpoints_.begin() + 1, checkpoints_.end(),
                        [this](const Checkpoint& c) { return c.position % spacing_ != 0; }),
         checkpoints_.end());
+}
+
+std::vector<size_t> StrikeHistory::plannedCheckpoints(size_t count) const {
+    // beforeStep and thin on positions alone.
+    std::vector<size_t> kept;
+    for (const Checkpoint& c : checkpoints_) {
+        if (c.position <= position_) kept.push_back(c.position);
+    }
+    size_t spacing = spacing_;
+    for (size_t p = position_; p < position_ + count; ++p) {
+        if (p % spacing != 0 || (!kept.empty() && kept.back() >= p)) continue;
+        kept.push_back(p);
+        if (kept.size() <= kMaxCheckpoints) continue;
+        spacing *= 2;
+        kept.erase(std::remove_if(kept.begin() + 1, kept.end(),
+                                  [spacing](size_t q) { return q % spacing != 0; }),
+                   kept.end());
+    }
+    return kept;
+}
+
+void StrikeHistory::noteTemplate(const Template& tmpl, uint16_t name) {
+    templates_[name] = &tmpl;
+    const std::string object = tmpl.name + "(Clone)";
+    for (const auto& [known, index] : templateOfObject_) {
+        if (known == object) return;
+    }
+    templateOfObject_.emplace_back(object, name);
+    lastMarkerName_ = nullptr;  // the list may have moved
+}
+
+bool StrikeHistory::knownTemplate(uint16_t name, const std::string& text) {
+    if (templates_.count(name)) return true;
+    const TemplateRef tmpl = DamageMarkers::templateNamed(text);
+    if (!tmpl) {
+        if (!warnedUnknownTemplate_) {
+            Log::warning("strike recipe: no marker template '" + text +
+                         "'; such markers are left out");
+            warnedUnknownTemplate_ = true;
+        }
+        return false;
+    }
+    noteTemplate(*tmpl, name);
+    return true;
 }
 
 void StrikeHistory::record(const Step& step) {
@@ -205,26 +254,30 @@ bool StrikeHistory::saveNow() {
 }
 
 void StrikeHistory::play(const StrikeRecipe& recipe) {
+    // Names and templates first, so that the actions the recipe opens are known before it
+    // plays: only the checkpoints still kept at its end are captured on the way.
+    std::vector<uint16_t> names;
+    size_t opened = 0;
+    for (const StrikeRecipe::Action& action : recipe.actions) {
+        bool any = false;
+        for (const StrikeRecipe::Step& s : action.steps) {
+            names.push_back(intern(s.name));
+            if (s.step.kind != StepKind::Marker || knownTemplate(names.back(), s.name)) any = true;
+        }
+        opened += any ? 1 : 0;
+    }
+    // Inside an open bracket the recipe joins the player's action; no plan then.
+    const std::vector<size_t> plan = plannedCheckpoints(opened);
+    planned_ = depth_ == 0 ? &plan : nullptr;
     MakeHole* hole = hole_.get();
     if (hole) hole->beginBatch();
+    size_t n = 0;
     for (const StrikeRecipe::Action& action : recipe.actions) {
         actionBegin(action.tool);
         for (const StrikeRecipe::Step& s : action.steps) {
             Step step = s.step;
-            step.name = intern(s.name);
-            if (step.kind == StepKind::Marker && !templates_.count(step.name)) {
-                const TemplateRef tmpl = DamageMarkers::templateNamed(s.name);
-                if (!tmpl) {
-                    if (!warnedUnknownTemplate_) {
-                        Log::warning("strike recipe: no marker template '" + s.name +
-                                     "'; such markers are left out");
-                        warnedUnknownTemplate_ = true;
-                    }
-                    continue;
-                }
-                templates_[step.name] = tmpl.get();
-                templateOfObject_.emplace(tmpl->name + "(Clone)", step.name);
-            }
+            step.name = names[n++];
+            if (step.kind == StepKind::Marker && !templates_.count(step.name)) continue;
             record(step);
             replaying_ = true;
             apply(step);
@@ -233,6 +286,10 @@ void StrikeHistory::play(const StrikeRecipe& recipe) {
         actionEnd();
     }
     if (hole) hole->endBatch();
+    planned_ = nullptr;
+    // The plan holds unless playing changed the history behind it; then a hollow checkpoint
+    // goes (the first never is), and seeks start from an earlier one.
+    std::erase_if(checkpoints_, [](const Checkpoint& c) { return c.hollow; });
 }
 
 void StrikeHistory::crater(const CraterDeformation& hole, const glm::vec3& direction,
@@ -267,8 +324,7 @@ void StrikeHistory::markerMade(const DamageMarkers& plane, const Template& tmpl,
     s.kind = StepKind::Marker;
     s.name = intern(tmpl.name);
     s.vector = position;
-    templates_[s.name] = &tmpl;
-    templateOfObject_.emplace(tmpl.name + "(Clone)", s.name);
+    noteTemplate(tmpl, s.name);
     record(s);
 }
 
@@ -308,12 +364,17 @@ void StrikeHistory::capture(Checkpoint& into) const {
     }
     if (const DamageMarkers* plane = plane_.get()) {
         into.markers.reserve(plane->size());
-        for (const Transform* child : plane->gameObject().transform().children()) {
+        const Transform& parent = plane->gameObject().transform();
+        // What each child's position() computes, with the parent's matrix made once.
+        const glm::mat4 toWorld = parent.localToWorldMatrix();
+        for (const Transform* child : parent.children()) {
             const GameObject& marker = child->gameObject();
             if (marker.isDestroyed()) continue;
             // Only markers made through the plane are known; nothing else makes them.
-            if (const auto tmpl = templateOf(marker))
-                into.markers.push_back({*tmpl, child->position()});
+            if (const auto tmpl = templateOf(marker)) {
+                into.markers.push_back(
+                    {*tmpl, glm::vec3(toWorld * glm::vec4(child->localPosition(), 1.0f))});
+            }
         }
     }
     for (const auto& country : GameInstance::getInstance().countries) {
@@ -330,11 +391,13 @@ void StrikeHistory::restore(const Checkpoint& from) {
 std::optional<uint16_t> StrikeHistory::templateOf(const GameObject& marker) const {
     // Neighbours mostly share a template: try the last name first.
     if (lastMarkerName_ && *lastMarkerName_ == marker.name()) return lastMarkerTemplate_;
-    const auto it = templateOfObject_.find(marker.name());
-    if (it == templateOfObject_.end()) return std::nullopt;
-    lastMarkerName_ = &it->first;
-    lastMarkerTemplate_ = it->second;
-    return it->second;
+    for (const auto& [name, index] : templateOfObject_) {
+        if (name != marker.name()) continue;
+        lastMarkerName_ = &name;
+        lastMarkerTemplate_ = index;
+        return index;
+    }
+    return std::nullopt;
 }
 
 void StrikeHistory::restoreMarkers(DamageMarkers& plane, const std::vector<Marker>& kept) {
@@ -352,10 +415,12 @@ void StrikeHistory::restoreMarkers(DamageMarkers& plane, const std::vector<Marke
     };
     std::vector<Missing> missing;
     size_t i = 0;
+    const glm::mat4 toWorld = plane.gameObject().transform().localToWorldMatrix();
     for (const Marker& m : kept) {
         if (i < live.size()) {
             const auto tmpl = templateOf(*live[i]);
-            if (tmpl && *tmpl == m.tmpl && live[i]->transform().position() == m.position) {
+            const glm::vec3 at(toWorld * glm::vec4(live[i]->transform().localPosition(), 1.0f));
+            if (tmpl && *tmpl == m.tmpl && at == m.position) {
                 ++i;
                 continue;
             }

@@ -35,7 +35,8 @@ struct Template;
 // `seek(k)` puts back the nearest kept state at or before k (a checkpoint: positions, colours,
 // markers in child order, hits) and makes the steps after it again, unheard. Checkpoints are
 // taken every `spacing()` actions; when more than kMaxCheckpoints would be kept, the spacing
-// doubles and every other one goes, so memory stays bounded by the steps themselves.
+// doubles and every other one goes, so memory stays bounded by the steps themselves. A recipe
+// played in one go captures only the checkpoints that schedule still keeps at its end.
 //
 // A step after an undo drops the actions that could have been redone. A fresh copy of the base
 // mesh (a planet reload, a quality change) or a replaced working mesh starts a new history.
@@ -153,6 +154,7 @@ private:
     };
     struct Checkpoint {
         size_t position = 0;
+        bool hollow = false;  // due while rebuilding but expected to be thinned: not captured
         std::vector<glm::vec3> vertices;
         std::vector<glm::vec4> colors;
         std::vector<Marker> markers;
@@ -172,6 +174,12 @@ private:
     void replay(size_t fromAction, size_t toAction);
     void apply(const Step& step);
     void thin();
+    // The checkpoint positions kept once `count` more actions have opened from here.
+    std::vector<size_t> plannedCheckpoints(size_t count) const;
+    // Whether a recipe's marker template is known (registering it from the marker plane's
+    // list); warns once for the unknown.
+    bool knownTemplate(uint16_t name, const std::string& text);
+    void noteTemplate(const Template& tmpl, uint16_t name);
 
     Ref<MakeHole> hole_;
     Ref<CountryFinder> finder_;
@@ -184,7 +192,8 @@ private:
     std::unordered_map<std::string, uint16_t> nameIndex_;
     // Marker templates by index to names, and by the name their instances carry.
     std::unordered_map<uint16_t, const Template*> templates_;
-    std::unordered_map<std::string, uint16_t> templateOfObject_;
+    // A handful (one per marker template), walked for every marker a checkpoint keeps.
+    std::vector<std::pair<std::string, uint16_t>> templateOfObject_;
     mutable const std::string* lastMarkerName_ = nullptr;
     mutable uint16_t lastMarkerTemplate_ = 0;
 
@@ -199,6 +208,8 @@ private:
     float sinceSave_ = 0.0f;
     TwoFingerTap tap_;
     size_t positionAtTouch_ = 0;  // before the tap's first finger could strike
+    // While a recipe plays: the checkpoints worth capturing (null: all that fall due).
+    const std::vector<size_t>* planned_ = nullptr;
     bool warnedUnknownTemplate_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "state/StrikeRecipe.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -36,14 +37,29 @@ bool isName(std::string_view s) {
     return true;
 }
 
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
+// A line's words without allocating: a long recipe is read at start-up. Words past the last
+// slot are counted, not kept; every line that has them is refused by its word count.
+struct Words {
+    std::array<std::string_view, 8> kept;
+    size_t count = 0;
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    std::string_view operator[](size_t i) const {
+        return i < kept.size() ? kept[i] : std::string_view();
+    }
+};
+
+Words words(std::string_view line) {
+    Words out;
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
         size_t j = i;
         while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-        if (j > i) out.push_back(line.substr(i, j - i));
+        if (j > i) {
+            if (out.count < out.kept.size()) out.kept[out.count] = line.substr(i, j - i);
+            ++out.count;
+        }
         i = j;
     }
     return out;
@@ -141,7 +157,7 @@ std::optional<StrikeRecipe> StrikeRecipe::parse(std::string_view text, std::stri
                 return fail("control character in the line");
             }
         }
-        const std::vector<std::string_view> w = words(line);
+        const Words w = words(line);
         if (w.empty()) continue;
         if (ended) return fail("nothing may follow 'end'");
         const std::string_view key = w[0];
@@ -197,12 +213,13 @@ std::optional<StrikeRecipe> StrikeRecipe::parse(std::string_view text, std::stri
         if (recipe.actions.empty()) return fail("a step before the first 'action'");
         if (++steps > kMaxSteps) return fail("more than " + std::to_string(kMaxSteps) + " steps");
         Step s;
-        std::vector<float> f;
+        std::array<float, 8> f{};
+        size_t filled = 0;
         const auto numbers = [&](size_t from, size_t count) {
             for (size_t i = from; i < from + count; ++i) {
                 const auto v = number(w[i]);
-                if (!v) return false;
-                f.push_back(*v);
+                if (!v || filled == f.size()) return false;
+                f[filled++] = *v;
             }
             return true;
         };

@@ -107,18 +107,26 @@ GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& positio
     if (StrikeObserver* o = StrikeObserver::active()) o->markerMade(*this, tmpl, position);
     syncWithChildren();
     GameObject* marker = scene().instantiate(tmpl, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    marker->setLayerRecursively(Layers::nameToLayer(EffectsController::deformationLayer));
+    marker->setLayerRecursively(EffectsController::kDeformationLayer);
     marker->transform().setParent(&transform(), true);
     add(*marker);
     return marker;
 }
 
 void DamageMarkers::ensureGrid() {
-    if (cells_.empty()) cells_.resize(static_cast<size_t>(kColumns) * kRows);
+    // A grid per name, so a query passes over the names it leaves out without a look; names
+    // past the first few share the last grid, so odd names cannot make the grids many.
+    const size_t grids = std::clamp<size_t>(kinds_.size(), 1, kGrids);
+    const size_t cells = static_cast<size_t>(kColumns) * kRows * grids;
+    if (cells_.size() < cells) cells_.resize(cells);
 }
 
-uint32_t DamageMarkers::cellOf(float x, float y) const {
-    return cellIndex(y, kMinY, kRows) * kColumns + cellIndex(x, kMinX, kColumns);
+uint32_t DamageMarkers::gridOf(uint32_t kind) {
+    return std::min<uint32_t>(kind, kGrids - 1);
+}
+
+uint32_t DamageMarkers::cellOf(uint32_t grid, float x, float y) const {
+    return (grid * kRows + cellIndex(y, kMinY, kRows)) * kColumns + cellIndex(x, kMinX, kColumns);
 }
 
 uint32_t DamageMarkers::kindIndex(const std::string& name) {
@@ -130,21 +138,22 @@ uint32_t DamageMarkers::kindIndex(const std::string& name) {
 }
 
 void DamageMarkers::add(GameObject& object) {
+    const uint32_t kind = kindIndex(object.name());
     ensureGrid();
     auto* marker = object.getComponent<DamageMarker>();
     if (!marker) marker = object.addComponent<DamageMarker>();
     const glm::vec3 p = object.transform().position();
     marker->owner_ = this;
-    marker->cell_ = cellOf(p.x, p.y);
+    marker->cell_ = cellOf(gridOf(kind), p.x, p.y);
     std::vector<Entry>& cell = cells_[marker->cell_];
     marker->slot_ = static_cast<uint32_t>(cell.size());
-    cell.push_back({p, kindIndex(object.name()), nextOrder_++, marker});
+    cell.push_back({p, kind, nextOrder_++, marker});
     ++count_;
 }
 
 void DamageMarkers::remove(DamageMarker& marker) {
-    if (marker.cell_ >= cells_.size()) return;
-    std::vector<Entry>& cell = cells_[marker.cell_];
+    if (marker.cell_ != kGone && marker.cell_ >= cells_.size()) return;
+    std::vector<Entry>& cell = marker.cell_ == kGone ? gone_ : cells_[marker.cell_];
     const uint32_t slot = marker.slot_;
     if (slot >= cell.size() || cell[slot].marker != &marker) return;
     cell[slot] = cell.back();
@@ -154,14 +163,20 @@ void DamageMarkers::remove(DamageMarker& marker) {
     --count_;
 }
 
-void DamageMarkers::rebuild() {
+void DamageMarkers::forgetAll() {
     for (auto& cell : cells_) {
         for (Entry& e : cell) e.marker->owner_.reset();
         cell.clear();
     }
+    for (Entry& e : gone_) e.marker->owner_.reset();
+    gone_.clear();
     count_ = 0;
-    // Pending destructions stay indexed (queries skip them) until their end-of-frame removal,
-    // so the count keeps matching the child list.
+}
+
+void DamageMarkers::rebuild() {
+    forgetAll();
+    // Pending destructions stay counted (a query meeting one sets it aside) until their
+    // end-of-frame removal, so the count keeps matching the child list.
     for (Transform* child : transform().children()) add(child->gameObject());
 }
 
@@ -187,15 +202,27 @@ void DamageMarkers::within(const glm::vec3& point, float radius, std::string_vie
     // distance a walk computes.
     const float reach = radius * radius * 1.0001f + 1e-12f;
     hits_.clear();
-    for (uint32_t y = y0; y <= y1; ++y) {
-        for (uint32_t x = x0; x <= x1; ++x) {
-            for (const Entry& e : cells_[y * kColumns + x]) {
-                const glm::vec3 d = e.position - point;
-                if (glm::dot(d, d) > reach || excluded_[e.kind]) continue;
-                if (!(glm::distance(e.position, point) < radius)) continue;
-                GameObject& object = e.marker->gameObject();
-                if (object.isDestroyed()) continue;
-                hits_.push_back({e.order, &object});
+    const auto grids = static_cast<uint32_t>(std::min<size_t>(kinds_.size(), kGrids));
+    for (uint32_t grid = 0; grid < grids; ++grid) {
+        if (grid + 1 < kGrids && excluded_[grid]) continue;
+        for (uint32_t y = y0; y <= y1; ++y) {
+            for (uint32_t x = x0; x <= x1; ++x) {
+                std::vector<Entry>& cell = cells_[(grid * kRows + y) * kColumns + x];
+                for (size_t i = 0; i < cell.size(); ++i) {
+                    const Entry& e = cell[i];
+                    if (excluded_[e.kind]) continue;
+                    const glm::vec3 d = e.position - point;
+                    if (glm::dot(d, d) > reach) continue;
+                    if (!(glm::distance(e.position, point) < radius)) continue;
+                    GameObject& object = e.marker->gameObject();
+                    if (object.isDestroyed()) {
+                        // Out of the grid until its object leaves (many strikes between two
+                        // frames would otherwise keep passing over what they destroyed).
+                        moveToGone(cell, i--);
+                        continue;
+                    }
+                    hits_.push_back({e.order, &object});
+                }
             }
         }
     }
@@ -215,12 +242,18 @@ size_t DamageMarkers::destroyWithin(const glm::vec3& point, float radius,
     return found.size();
 }
 
+void DamageMarkers::moveToGone(std::vector<Entry>& cell, size_t slot) {
+    const Entry entry = cell[slot];
+    cell[slot] = cell.back();
+    cell[slot].marker->slot_ = static_cast<uint32_t>(slot);
+    cell.pop_back();
+    entry.marker->cell_ = kGone;
+    entry.marker->slot_ = static_cast<uint32_t>(gone_.size());
+    gone_.push_back(entry);
+}
+
 void DamageMarkers::onDestroy() {
-    for (auto& cell : cells_) {
-        for (Entry& e : cell) e.marker->owner_.reset();
-        cell.clear();
-    }
-    count_ = 0;
+    forgetAll();
 }
 
 }  // namespace orbiclast

@@ -34,9 +34,10 @@ private:
 // "DamagePrefabParent". It sits on that object; `of` finds or adds it.
 //
 // Besides the plane's map from mesh texture coordinates, it keeps a uniform grid over the
-// plane of every child, so "every marker within r of P" costs what lies near P, not what the
-// player has placed so far. The answers are those of a walk over the parent's direct children:
-// the same markers (distance < r with z counted, destroyed ones left out), in child order.
+// plane of every child, one per marker name, so "every marker within r of P" costs what lies
+// near P of the names asked for, not what the player has placed so far. The answers are those of a
+// walk over the parent's direct children: the same markers (distance < r with z counted, destroyed
+// ones left out), in child order.
 //
 // Markers stay where they were made. Children put under the parent by other means (a test, a
 // tool that does not come through here) are picked up at the next query, which then rebuilds
@@ -98,6 +99,7 @@ public:
 
 private:
     friend class DamageMarker;
+    static constexpr uint32_t kGrids = 8;
     struct Entry {
         glm::vec3 position;
         uint32_t kind;  // index into kinds_
@@ -113,11 +115,19 @@ private:
     void add(GameObject& object);
     void remove(DamageMarker& marker);
     void rebuild();
+    void forgetAll();
+    void moveToGone(std::vector<Entry>& cell, size_t slot);
     void syncWithChildren();
-    uint32_t cellOf(float x, float y) const;
+    static uint32_t gridOf(uint32_t kind);
+    uint32_t cellOf(uint32_t grid, float x, float y) const;
     uint32_t kindIndex(const std::string& name);
 
+    // Grids of kColumns x kRows cells, row by row: one per name in kinds_ order, the last
+    // shared by the names beyond.
     std::vector<std::vector<Entry>> cells_;
+    // Destroyed markers a query met, counted but out of the grid until their objects leave.
+    static constexpr uint32_t kGone = 0xffffffffu;
+    std::vector<Entry> gone_;
     std::vector<std::string> kinds_;
     std::vector<Hit> hits_;
     std::vector<uint8_t> excluded_;

@@ -57,8 +57,10 @@ public:
         WATER_LASER = 9,
     };
 
-    // Render layer of every damage marker.
+    // Render layer of every damage marker, by name and by number (named at start-up by the
+    // game's registry).
     static inline const std::string deformationLayer = "deformation";
+    static constexpr int kDeformationLayer = 8;
 
     // Reference for spawn places: missiles and beams start at its local (0, -0.3, -1); smoke
     // effects are its children; missiles, bombs and attackers end up under its grandparent

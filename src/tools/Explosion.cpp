@@ -5,16 +5,43 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "audio/SoundEffects.h"
+#include "camera/CameraShake.h"
+#include "menu/ComfortSettings.h"
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Services.h"
 #include "platform/Time.h"
 
 namespace orbiclast {
+namespace {
+
+glm::vec4 dimmed(glm::vec4 c) {
+    c.w *= Explosion::kReducedFlash;
+    return c;
+}
+
+}  // namespace
+
+void Explosion::dimFlashes() {
+    // The emitters have not emitted yet (that happens in their first update), so the colours
+    // they start with are what every particle gets.
+    for (ParticleSystem* ps : gameObject().getComponentsInChildren<ParticleSystem>()) {
+        const Material* m = ps->sharedMaterial().get();
+        if (!m || m->renderState().blend != BlendMode::Additive) continue;
+        ps->main.startColor = dimmed(ps->main.startColor);
+    }
+    for (Shockwave* wave : gameObject().getComponentsInChildren<Shockwave>()) {
+        wave->color = dimmed(wave->color);
+    }
+}
 
 void Explosion::start() {
     if (playSound) {
         if (SoundEffects* sounds = SoundEffects::Instance()) sounds->playExplosion();
     }
+    CameraShake::kick(scene(), shake);
+    if (ComfortSettings::read(Services::settings()).reducedFlashes) dimFlashes();
     const glm::vec3 p = transform().position();
     const float length = glm::length(p);
     if (length > 1e-4f) {

@@ -9,12 +9,21 @@ namespace orbiclast {
 // A blast on the planet's surface. When its object starts it plays the explosion sound (unless
 // `playSound` is off; silent when no sound singleton exists) and turns the object so its local
 // +z points away from the planet's centre (the world origin): its cone emitters then throw
-// sparks and smoke up from the ground and its shockwave ring lies flat on it.
+// sparks and smoke up from the ground and its shockwave ring lies flat on it. It also kicks the
+// camera's shake by `shake`. With the player's "Reduced flashes" on, the glowing parts under it
+// (additive particles and shockwaves) start at `kReducedFlash` of their brightness and the view
+// does not shake.
 class Explosion : public Component {
 public:
+    static constexpr float kReducedFlash = 0.35f;
+
     bool playSound = true;
+    float shake = 0.012f;  // fraction of the view's half height
 
     void start() override;
+
+private:
+    void dimFlashes();
 };
 
 // A flat ring that grows from `startScale` to `endScale` of its size over `seconds` while it

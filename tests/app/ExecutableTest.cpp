@@ -68,6 +68,7 @@ TEST(Executable, HeadlessRocketReplayLeavesACraterAMarkerAndItsEvents) {
     EXPECT_NE(state.find("\"selectedTool\":\"ROCKET\""), std::string::npos) << state;
     EXPECT_NE(state.find("\"name\":\"dmg_rocket(Clone)\""), std::string::npos) << state;
     EXPECT_EQ(state.find("\"maxDisplacement\":0.0"), std::string::npos) << state;
+    EXPECT_NE(state.find("\"surfaceRadius\":1.0"), std::string::npos) << state;
     EXPECT_NE(state.find("\"amountOfReloads\":1"), std::string::npos) << state;
     std::ifstream events(dir.path().string() + "/data/analytics.jsonl");
     const std::string lines((std::istreambuf_iterator<char>(events)), {});

@@ -94,6 +94,10 @@ struct MapCase {
     float input, inputStart, inputEnd, outputStart, outputEnd;
     float expected;
 };
+void PrintTo(const MapCase& c, std::ostream* os) {
+    *os << c.input << " in [" << c.inputStart << ", " << c.inputEnd << "] -> [" << c.outputStart
+        << ", " << c.outputEnd << "]";
+}
 
 class MapValueToRange : public testing::TestWithParam<MapCase> {};
 

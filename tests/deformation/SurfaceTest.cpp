@@ -4,6 +4,8 @@
 #include <random>
 
 #include "deformation/PlanetFixture.h"
+#include "platform/Material.h"
+#include "platform/MeshRenderer.h"
 
 namespace orbiclast {
 namespace {
@@ -109,6 +111,47 @@ TEST_F(SurfaceTest, ColliderAfter300StrikesOnOneSpotAgreesWithAFreshOne) {
         if (a->distance > hit.distance + 0.2f) ++deeper;
     }
     EXPECT_GT(deeper, 20);  // the rays do go into the dent
+}
+
+TEST_F(SurfaceTest, TheMaterialKnowsTheUndeformedRadiusOnlyWhileTheMeshIsACopyOfASphere) {
+    auto* renderer = planet->addComponent<MeshRenderer>();
+    renderer->setSharedMaterial(std::make_shared<Material>("Planet"));
+    auto shown = [&] {
+        return renderer->material()->getFloat(CraterDeformation::kSurfaceRadiusProperty);
+    };
+    auto squashed = [](const Mesh& from, glm::vec3 scale) {
+        auto m = std::make_shared<Mesh>(from);
+        std::vector<glm::vec3> v = m->vertices();
+        for (glm::vec3& p : v) p *= scale;
+        m->setVertices(std::move(v));
+        return m;
+    };
+    hole->resetQuality();
+    EXPECT_NEAR(shown(), 1.0f, 1e-5f);
+    // Strikes and repairs keep measuring against the same sphere.
+    hole->reMesh({0, 0, 1}, hitFrom({0, 0, -5}), 0.04f);
+    hole->fixMesh(hitFrom({0, 3, -5}));
+    EXPECT_NEAR(shown(), 1.0f, 1e-5f);
+    // A shape handed in (the skull and its morph) has no undeformed sphere; a reset brings it
+    // back.
+    hole->changeMesh(squashed(*base, glm::vec3(0.6f)), false);
+    EXPECT_EQ(shown(), 0.0f);
+    hole->resetMesh();
+    EXPECT_NEAR(shown(), 1.0f, 1e-5f);
+
+    struct Case {
+        const char* name;
+        glm::vec3 scale;
+        float radius;
+    };
+    for (const Case& c : {Case{"smaller sphere", glm::vec3(0.5f), 0.5f},
+                          Case{"flattened", glm::vec3(1.0f, 0.9f, 1.0f), 0.0f},
+                          Case{"barely out of round", glm::vec3(1.0f, 1.0f, 1.0005f), 1.0f}}) {
+        hole->baseMesh = squashed(*base, c.scale);
+        hole->resetQuality();
+        EXPECT_NEAR(shown(), c.radius, 1e-4f) << c.name;
+        EXPECT_NEAR(hole->surfaceRadius(), c.radius, 1e-4f) << c.name;
+    }
 }
 
 }  // namespace

@@ -4,12 +4,27 @@
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
+#include "platform/Shader.h"
 
 namespace orbiclast {
 namespace {
 
+// A shader with a few defaults of each kind, registered the way a game registers its own.
+const char* tiledShader() {
+    static const bool registered = [] {
+        auto shader = std::make_shared<Shader>("Test/Tiled", "unlit");
+        shader->defaults().setVector("Tiling", glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
+        shader->defaults().setInt("is_earth", 0);
+        shader->defaults().setFloat("ContinentShape", 0.0f);
+        Shader::registerShader(shader);
+        return true;
+    }();
+    (void)registered;
+    return "Test/Tiled";
+}
+
 TEST(Material, ReadsFallBackToShaderDefaultsThenZero) {
-    Material planet("Planet");
+    Material planet(tiledShader());
     EXPECT_EQ(planet.getVector("Tiling"), glm::vec4(1, 1, 0, 0));
     EXPECT_EQ(planet.getInt("is_earth"), 0);
     EXPECT_FALSE(planet.hasProperty("WaterLevel"));
@@ -46,7 +61,7 @@ protected:
         return r;
     }
     Scene scene;
-    MaterialRef shared = std::make_shared<Material>("Planet");
+    MaterialRef shared = std::make_shared<Material>(tiledShader());
 };
 
 TEST_F(RendererMaterials, MaterialIsThisRenderersOwnCopy) {

@@ -130,7 +130,7 @@ TEST(Finds, ObjectsOfATypeComeInCreationOrderAcrossTheirKinds) {
 // Which edits tell the cameras that keep their pictures that a layer changed. Objects drawn
 // before count; objects made since the last drawn frame are new to every camera anyway.
 TEST(LayerVersions, EditsOfDrawnObjectsChangeTheirLayersAndNewObjectsDoNot) {
-    constexpr int kMarks = Layers::kDeformation;
+    constexpr int kMarks = 8;  // any layer of its own
     struct Case {
         const char* what;
         std::function<void(Scene&, GameObject& parent, GameObject& old)> edit;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <glm/geometric.hpp>
+#include <vector>
 
 #include "platform/Scene.h"
 
@@ -139,6 +142,62 @@ TEST(TransformTree, ChildrenKeepOrderAndFindByPath) {
     EXPECT_EQ(b->transform().siblingIndex(), 1);
     ASSERT_NE(root->transform().find("b/leaf"), nullptr);
     EXPECT_EQ(root->transform().find("b/none"), nullptr);
+}
+
+// Random attaches, detaches, re-attaches, reorders and destructions on a parent of a few
+// hundred children, with reads skipped for stretches so removals pile up unread: the child
+// list, its count and every sibling index match a plain list given the same edits.
+TEST(TransformTree, ChildListMatchesAPlainListUnderRandomEdits) {
+    Scene scene;
+    Transform& parent = scene.createObject("parent")->transform();
+    Transform& elsewhere = scene.createObject("elsewhere")->transform();
+    std::vector<Transform*> model;
+    std::vector<Transform*> away;  // alive, under `elsewhere`
+    uint32_t seed = 7;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const auto check = [&] {
+        ASSERT_EQ(parent.childCount(), static_cast<int>(model.size()));
+        ASSERT_EQ(parent.children(), model);
+        for (size_t i = 0; i < model.size(); ++i) {
+            ASSERT_EQ(model[i]->siblingIndex(), static_cast<int>(i));
+            ASSERT_EQ(parent.getChild(static_cast<int>(i)), model[i]);
+        }
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const uint32_t op = model.empty() ? 0 : next(10);
+        if (op < 4) {
+            model.push_back(&scene.createObject("c", &parent)->transform());
+        } else if (op < 6) {
+            const size_t i = next(static_cast<uint32_t>(model.size()));
+            model[i]->setParent(&elsewhere);
+            away.push_back(model[i]);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (op == 6) {
+            // Gone for good: the object is freed, its stale place must never be read.
+            const size_t i = next(static_cast<uint32_t>(model.size()));
+            scene.destroy(&model[i]->gameObject());
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+            scene.endOfFrameDestroy();
+        } else if (op == 7 && !away.empty()) {
+            away.back()->setParent(&parent);
+            model.push_back(away.back());
+            away.pop_back();
+        } else if (op == 8) {
+            const size_t from = next(static_cast<uint32_t>(model.size()));
+            const int to = static_cast<int>(next(static_cast<uint32_t>(model.size()) + 2)) - 1;
+            Transform* moved = model[from];
+            moved->setSiblingIndex(to);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(from));
+            const auto at = static_cast<size_t>(std::clamp(to, 0, static_cast<int>(model.size())));
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), moved);
+        }
+        ASSERT_EQ(parent.childCount(), static_cast<int>(model.size()));
+        if (round % 37 == 0) check();
+    }
+    check();
 }
 
 }  // namespace

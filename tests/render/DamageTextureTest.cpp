@@ -2,6 +2,7 @@
 #include "platform/Layers.h"
 #include "platform/Light.h"
 #include "render/RenderFixture.h"
+#include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
@@ -19,7 +20,7 @@ class DamageTexture : public test::RenderFixture,
 protected:
     void build(const std::string& quality) {
         CameraDef def;
-        def.cullingMask = ~Layers::mask(Layers::kDeformation);
+        def.cullingMask = ~Layers::mask(EffectsController::kDeformationLayer);
         camera = &mainCamera({0, 0, -8}, def);
         damageCamera = DamageCamera::create(ts.scene());
         DamageCamera::applyQuality(quality);
@@ -39,7 +40,7 @@ protected:
             meshObject("dmg_prefab(Clone)", quad(-glm::vec2(size / 2), glm::vec2(size / 2)),
                        colored("Sprites/Default", {0.05f, 0.02f, 0.0f, 1.0f}));
         m->transform().setPosition({at.x, at.y, 0});
-        m->setLayer(Layers::kDeformation);
+        m->setLayer(EffectsController::kDeformationLayer);
         return m;
     }
 

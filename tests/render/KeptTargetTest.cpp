@@ -7,7 +7,7 @@
 namespace orbiclast {
 namespace {
 
-constexpr int kMarks = Layers::kDeformation;
+constexpr int kMarks = 8;  // any layer of its own
 
 // Two orthographic cameras over the marks layer, each into its own 1140 x 1100 texture: one
 // keeps its picture between frames, the other draws everything anew every frame. After any

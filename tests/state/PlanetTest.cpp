@@ -36,7 +36,10 @@ TEST_P(PlanetCeilings, ScaleWithKPlusOneAndLeaveTheRestAtDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PlanetCeilings,
                          testing::Values(CeilingCase{0, 7'000'000'000, 10'000, 20'000},
-                                         CeilingCase{3, 28'000'000'000, 40'000, 80'000}));
+                                         CeilingCase{3, 28'000'000'000, 40'000, 80'000}),
+                         [](const testing::TestParamInfo<CeilingCase>& param) {
+                             return "K" + std::to_string(param.param.k);
+                         });
 
 TEST(Planet, DefaultConstructorMatchesKZero) {
     const Planet planet;

@@ -12,7 +12,9 @@
 #include "platform/ui/Ui.h"
 #include "state/SInitializer.h"
 #include "state/StrikeHistory.h"
+#include "state/StrikeRecipe.h"
 #include "state/StrikeSession.h"
+#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {
@@ -168,6 +170,50 @@ TEST_F(StrikeHistoryTest, CheckpointsStayBoundedAndLongHistoriesStillRewindExact
     for (const size_t k : {count - 1, count / 2 + 3, size_t{1}, size_t{0}, count}) {
         history().seek(k);
         EXPECT_TRUE(sameBytes(hole().workingVertices(), shapes[k])) << "at " << k;
+        EXPECT_LE(history().lastReplayed(), history().spacing()) << "at " << k;
+    }
+}
+
+TEST_F(StrikeHistoryTest, ALongRecipePlayedInOneGoKeepsTheCheckpointsRecordingKeeps) {
+    // Craters, markers and clearings outside any bracket, enough for the spacing to double a
+    // few times; playing them back as a recipe captures only the checkpoints that stay.
+    const TemplateRef rocket = DamageMarkers::templateNamed(DamageMarkers::kRocketMarker);
+    const TemplateRef laser = DamageMarkers::templateNamed(DamageMarkers::kLaserMarker);
+    ASSERT_TRUE(rocket && laser);
+    DamageMarkers& plane = *DamageMarkers::of(*t.scene().findWithTag("DamagePrefabParent"));
+    const auto triangles = static_cast<int32_t>(hole().workingMesh()->triangles().size() / 3);
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int32_t> anyTriangle(0, triangles - 1);
+    std::uniform_real_distribution<float> across(-2.0f, 2.0f);
+    std::vector<PlanetState> states{state()};
+    const size_t count = StrikeHistory::kMaxCheckpoints * StrikeHistory::kFirstSpacing * 3 + 5;
+    for (size_t i = 0; i < count; ++i) {
+        const glm::vec3 p(across(rng), across(rng), 0.0f);
+        if (i % 3 == 0) {
+            plane.create(i % 2 ? *rocket : *laser, p);
+        } else if (i % 3 == 1) {
+            plane.destroyWithin(p, 0.6f, i % 2 ? DamageMarkers::kLaserMarker : "");
+        } else {
+            RaycastHit hit;
+            hit.triangleIndex = anyTriangle(rng);
+            hole().reMesh({0.3f, -0.2f, 1.0f}, hit, 0.04f);
+        }
+        states.push_back(state());
+    }
+    ASSERT_EQ(history().actions(), count);
+    const size_t checkpoints = history().checkpoints();
+    const size_t spacing = history().spacing();
+    const StrikeRecipe recipe = StrikeRecipe::of(history(), 2, GameInstance::getInstance().quality);
+
+    init().reload();
+    t.step();
+    history().play(recipe);
+    expectState(states.back(), "after playing the recipe");
+    EXPECT_EQ(history().checkpoints(), checkpoints);
+    EXPECT_EQ(history().spacing(), spacing);
+    for (const size_t k : {count - 1, count / 2 + 3, count / 3, size_t{9}, size_t{0}, count}) {
+        history().seek(k);
+        expectState(states[k], "after seek to " + std::to_string(k));
         EXPECT_LE(history().lastReplayed(), history().spacing()) << "at " << k;
     }
 }

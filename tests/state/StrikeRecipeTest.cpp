@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <set>
 
@@ -48,6 +49,9 @@ struct Malformed {
     int line;
     std::string message;
 };
+void PrintTo(const Malformed& m, std::ostream* os) {
+    *os << "line " << m.line << ": " << m.message;
+}
 
 class MalformedRecipe : public ::testing::TestWithParam<Malformed> {};
 
@@ -92,7 +96,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedRecipe, ::testing::Values(
     Malformed{kH + "action A\nrepair 1\n", 5, "ends without 'end'"},
     Malformed{kH + "action A\nrepair 1\nend\nrepair 2\n", 7, "nothing may follow 'end'"},
     Malformed{kH + "action A\nrep\x01" "air 1\n", 5, "control character"},
-    Malformed{kH + "action A\nquality low\n", 5, "after the first action"}));
+    Malformed{kH + "action A\nquality low\n", 5, "after the first action"}),
+    [](const testing::TestParamInfo<Malformed>& param) {
+        // "7_LineGivenTwice": the case's place in the table and the error it must give.
+        std::string name = std::to_string(param.index) + "_Line" + std::to_string(param.param.line);
+        bool upper = true;
+        for (char c : param.param.message) {
+            if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+                upper = true;
+                continue;
+            }
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            upper = false;
+        }
+        return name;
+    });
 // clang-format on
 
 class SavedHistoryTest : public test::StrikeSession {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/GameRegistry.h"
 #include "platform/Assert.h"
 #include "platform/Log.h"
 
@@ -10,5 +11,7 @@ int main(int argc, char** argv) {
     orbiclast::setAssertHandler([](const char* file, int line, const std::string& message) {
         ADD_FAILURE_AT(file, line) << "engine assertion: " << message;
     });
+    // Game materials are made directly in many tests, without a game scene to register them.
+    orbiclast::registerGameShadersAndLayers();
     return RUN_ALL_TESTS();
 }

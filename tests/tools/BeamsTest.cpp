@@ -4,6 +4,7 @@
 
 #include "platform/LineRenderer.h"
 #include "tools/DamageMarkers.h"
+#include "tools/EffectsController.h"
 #include "tools/IceLaser.h"
 #include "tools/Laser.h"
 #include "tools/Repair.h"
@@ -109,7 +110,7 @@ TEST_F(BeamsTest, TheFirstHittingFrameOfEveryBeamPlacesItsMarkerAtTheMappedPoint
         const auto placed = live(c.marker);
         ASSERT_EQ(placed.size(), 1u);
         EXPECT_LT(glm::distance(placed[0]->transform().position(), p), 1e-5f);
-        EXPECT_EQ(placed[0]->layer(), Layers::kDeformation);
+        EXPECT_EQ(placed[0]->layer(), EffectsController::kDeformationLayer);
         release(aim);
         scene().destroy(placed[0]);
         ts.step();

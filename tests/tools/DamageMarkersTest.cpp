@@ -12,6 +12,7 @@
 #include "platform/Template.h"
 #include "support/TestScene.h"
 #include "tools/DamageMarkers.h"
+#include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
@@ -39,6 +40,7 @@ struct IndexCase {
     float zSpread;
     bool clustered;        // most markers near a few points, as the beams lay them
     bool outsideChildren;  // some children come under the parent without the index
+    int extraNames = 0;    // marker names beyond the tools' own (more than the index has grids)
 };
 
 const IndexCase kCases[] = {
@@ -47,19 +49,23 @@ const IndexCase kCases[] = {
     {"off the plane and out of it in z", 3, 6, 200, 0.3f, 4.0f, 0.4f, false, false},
     {"children added behind its back", 4, 6, 150, 0.15f, 2.3f, 0.1f, true, true},
     {"heavy removals", 5, 10, 100, 0.6f, 1.0f, 0.0f, true, false},
+    {"many names", 6, 6, 300, 0.2f, 2.3f, 0.1f, true, true, 9},
 };
 
 TEST(DamageMarkersIndex, QueriesGiveExactlyTheChildWalk) {
-    const std::vector<TemplateRef> kinds = {
-        makeTemplate(std::string(DamageMarkers::kLaserMarker), [](GameObject&) {}),
-        makeTemplate(std::string(DamageMarkers::kIceMarker), [](GameObject&) {}),
-        makeTemplate(std::string(DamageMarkers::kWaterMarker), [](GameObject&) {}),
-        makeTemplate(std::string(DamageMarkers::kRocketMarker), [](GameObject&) {}),
-    };
     const std::string_view exclusions[] = {
-        {}, DamageMarkers::kLaserMarker, DamageMarkers::kWaterMarker, "dmg_"};
+        {}, DamageMarkers::kLaserMarker, DamageMarkers::kWaterMarker, "dmg_", "dmg_other_7"};
     for (const IndexCase& c : kCases) {
         SCOPED_TRACE(c.name);
+        std::vector<TemplateRef> kinds = {
+            makeTemplate(std::string(DamageMarkers::kLaserMarker), [](GameObject&) {}),
+            makeTemplate(std::string(DamageMarkers::kIceMarker), [](GameObject&) {}),
+            makeTemplate(std::string(DamageMarkers::kWaterMarker), [](GameObject&) {}),
+            makeTemplate(std::string(DamageMarkers::kRocketMarker), [](GameObject&) {}),
+        };
+        for (int i = 0; i < c.extraNames; ++i) {
+            kinds.push_back(makeTemplate("dmg_other_" + std::to_string(i), [](GameObject&) {}));
+        }
         test::TestScene ts;
         GameObject* parent = ts.scene().createObject("DamagePrefabParent");
         parent->setTag("DamagePrefabParent");
@@ -83,7 +89,7 @@ TEST(DamageMarkersIndex, QueriesGiveExactlyTheChildWalk) {
                     q % 3 == 0 ? glm::vec3(somewhere().x, somewhere().y, 0.0f) : somewhere();
                 const float r =
                     q % 4 == 0 ? 0.1f : (q % 4 == 1 ? 0.3f : 0.05f + 0.6f * std::abs(unit(rng)));
-                const std::string_view ex = exclusions[static_cast<size_t>(q) % 4];
+                const std::string_view ex = exclusions[static_cast<size_t>(q) % 5];
                 std::vector<GameObject*> got;
                 plane->within(p, r, ex, got);
                 ASSERT_EQ(got, walk(*parent, p, r, ex)) << when << ": query " << q << " r " << r;
@@ -106,7 +112,7 @@ TEST(DamageMarkersIndex, QueriesGiveExactlyTheChildWalk) {
             }
             check("with removals pending");
             // A query-driven removal too, as the tools make them.
-            plane->destroyWithin(somewhere(), 0.3f, exclusions[static_cast<size_t>(round) % 4]);
+            plane->destroyWithin(somewhere(), 0.3f, exclusions[static_cast<size_t>(round) % 5]);
             ts.step();
             check("after the frame");
             EXPECT_EQ(plane->size(), static_cast<size_t>(parent->transform().childCount()));
@@ -133,7 +139,7 @@ TEST(DamageMarkersIndex, DestroyWithinDestroysInChildOrder) {
     EXPECT_EQ(plane->destroyWithin(glm::vec3(0.0f), 0.3f), made.size());
     for (GameObject* o : made) {
         EXPECT_TRUE(o->isDestroyed());
-        EXPECT_EQ(o->layer(), Layers::kDeformation);
+        EXPECT_EQ(o->layer(), EffectsController::kDeformationLayer);
     }
     ts.step();
     EXPECT_EQ(plane->size(), 0u);

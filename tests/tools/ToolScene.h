@@ -85,7 +85,7 @@ protected:
 
         markers = scene().createObject("DamagePrefabParent", &world->transform());
         markers->setTag("DamagePrefabParent");
-        markers->setLayer(Layers::kDeformation);
+        markers->setLayer(EffectsController::kDeformationLayer);
 
         GameObject* holder = scene().createObject("Holder", &world->transform());
         spawnParent = scene().createObject("SpawnParent", &holder->transform());

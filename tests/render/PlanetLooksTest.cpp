@@ -1,0 +1,151 @@
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <memory>
+
+#include "content/GameAssets.h"
+#include "content/GameScene.h"
+#include "content/Shapes.h"
+#include "platform/Light.h"
+#include "platform/MeshRenderer.h"
+#include "platform/RecordingAnalytics.h"
+#include "platform/Services.h"
+#include "render/RenderFixture.h"
+#include "state/GameInstance.h"
+
+namespace orbiclast {
+namespace {
+
+// Brightness difference of two pictures at one pixel.
+float differs(const Texture2D& a, const Texture2D& b, int x, int y) {
+    const glm::vec4 d = glm::abs(a.getPixel(x, y) - b.getPixel(x, y));
+    return std::max({d.x, d.y, d.z});
+}
+
+// The real game scene on one planet, with the satellite out of the way, so two frames differ
+// only by what a test switches between them.
+class PlanetLooks : public test::RenderFixture, public ::testing::WithParamInterface<int> {
+protected:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 720;
+    glm::ivec2 windowSize() const override { return {kWidth, kHeight}; }
+
+    static const GameAssets& assets() {
+        static const std::shared_ptr<GameAssets> shared = [] {
+            AssetSettings settings;
+            settings.planetWidth = 256;
+            settings.planetHeight = 128;
+            settings.cloudWidth = 256;
+            settings.cloudHeight = 128;
+            settings.useCache = false;
+            return GameAssets::from(AssetLoader::generate(settings), GameAssets::quietSounds());
+        }();
+        return *shared;
+    }
+
+    void build(int planet) {
+        GameInstance& game = GameInstance::getInstance();
+        game.quality = "high";
+        game.selectedPlanet = std::make_shared<Planet>(0);
+        game.selectedPlanet->index = planet;
+        Services::setAnalytics(std::make_shared<RecordingAnalytics>());
+        buildGameScene(ts.scene(), assets());
+        ts.scene().find("multiplier satellite")->setActive(false);
+        frames(3);  // the start-up reload, the layout and the framing
+        camera = Camera::main(ts.scene());
+        ASSERT_NE(camera, nullptr);
+    }
+
+    void TearDown() override {
+        Services::reset();
+        RenderFixture::TearDown();
+    }
+
+    // How far the view ray through a pixel passes from the globe's centre, in globe radii
+    // (the globe has radius 2 about the origin).
+    float miss(int x, int y) const {
+        const Ray ray = camera->screenPointToRay(
+            {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f});
+        const glm::vec3 d = glm::normalize(ray.direction);
+        const glm::vec3 toCentre = -ray.origin;
+        return glm::length(toCentre - d * glm::dot(toCentre, d)) / 2.0f;
+    }
+
+    Camera* camera = nullptr;
+};
+
+// Whatever a planet's cloud layer shows (weather, veil or banded haze) stays on the globe: the
+// shell sits a little above the surface, and its rim must not float past the globe's edge as a
+// bright sliver. On the globe it does show.
+TEST_P(PlanetLooks, TheCloudLayerShowsOnTheGlobeAndNothingOfItOutside) {
+    build(GetParam());
+    auto* clouds = ts.scene().find("Clouds")->getComponent<MeshRenderer>();
+    ASSERT_TRUE(clouds->enabled());
+    const auto with = frames(1);
+    keep(*with, "clouds");
+    clouds->setEnabled(false);
+    const auto without = frames(1);
+    // One pixel in globe radii, near the globe.
+    const float pixel = glm::length(camera->transform().position()) *
+                        std::tan(glm::radians(camera->fieldOfView) * 0.5f) / kHeight;
+    int outside = 0;
+    int shown = 0;
+    float worst = 0.0f;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const float r = miss(x, y);
+            const float d = differs(*with, *without, x, y);
+            if (r > 1.0f + pixel) {
+                ++outside;
+                worst = std::max(worst, d);
+            } else if (r < 0.9f && d > 0.03f) {
+                ++shown;
+            }
+        }
+    }
+    ASSERT_GT(outside, 1000);
+    EXPECT_LT(worst, 0.02f) << "the cloud layer shows outside the globe's disc";
+    EXPECT_GT(shown, 2000) << "no clouds on the globe";
+}
+
+// Earth, Venus, Jupiter and Saturn (ring and all).
+INSTANTIATE_TEST_SUITE_P(WithAir, PlanetLooks, ::testing::Values(2, 1, 4, 5));
+
+class MoonShading : public test::RenderFixture {};
+
+// The satellite is a low sphere whose texture seam runs down one meridian; lit from the side,
+// its shading must run on smoothly across that meridian instead of stepping.
+TEST_F(MoonShading, RunsSmoothlyAcrossTheTextureSeam) {
+    CameraDef def;
+    def.clearFlags = CameraClearFlags::SolidColor;
+    Camera& cam = mainCamera({0, 0, -4}, def);
+    GameObject* sun = ts.scene().createObject("Sun");
+    sun->transform().lookAt({-1.0f, 0.0f, 0.35f});  // from the right, a little behind the view
+    sun->addComponent<Light>();
+    auto grey = std::make_shared<Material>("Standard");
+    grey->setMainTexture(std::make_shared<Texture2D>(4, 4, glm::u8vec4(200, 200, 200, 255)));
+    grey->setFloat("_Glossiness", 0.0f);
+    GameObject* moon = meshObject("Moon", Shapes::sphere(1.0f, 16, 8), grey);
+    // The seam (longitude 0, the mesh's +x) a little right of the middle of the view.
+    moon->transform().setEulerAngles({0.0f, 60.0f, 0.0f});
+    const glm::vec3 seam = moon->transform().transformDirection({1, 0, 0});
+    ASSERT_LT(seam.z, -0.4f) << "the seam faces the camera";
+    ASSERT_GT(seam.x, 0.2f);
+    const auto shot = frames(1);
+    keep(*shot, "moon");
+    const glm::vec3 left = cam.worldToScreenPoint({-0.8f, 0.0f, -0.6f});
+    const glm::vec3 right = cam.worldToScreenPoint({0.9f, 0.0f, -0.4f});
+    const int row = static_cast<int>(std::lround(left.y));
+    float steepest = 0.0f;
+    for (int x = static_cast<int>(left.x); x < static_cast<int>(right.x); ++x) {
+        const float step =
+            std::abs(brightness(shot->getPixel(x + 1, row)) - brightness(shot->getPixel(x, row)));
+        steepest = std::max(steepest, step);
+    }
+    const float across = std::abs(brightness(at(*shot, right)) - brightness(at(*shot, left)));
+    ASSERT_GT(across, 0.2f) << "the light should sweep across the moon";
+    EXPECT_LT(steepest, 0.05f) << "a step in the shading";
+}
+
+}  // namespace
+}  // namespace orbiclast
