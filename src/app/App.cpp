@@ -1,11 +1,14 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/InputBridge.h"
 #include "app/ReplayScript.h"
@@ -15,6 +18,7 @@
 #include "content/HistoryUi.h"
 #include "content/LoadingScreen.h"
 #include "content/SoundLibrary.h"
+#include "content/StartupAssets.h"
 #include "content/StateDump.h"
 #include "orbiclast/Version.h"
 #include "platform/Audio.h"
@@ -48,31 +52,82 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// Makes (or reads from the cache) the planet textures, sprites, meshes and sounds. In a window
-// the loading screen shows the progress; the window stays responsive and can be closed.
-bool loadAssets(Engine& engine, bool withWindow) {
-    if (GameContent::assets()) return true;
+using StartClock = std::chrono::steady_clock;
+
+// Makes (or reads from the cache) the planet textures, sprites, meshes and sounds, all before
+// the game starts. In a window the loading screen shows the progress.
+bool loadAssetsSerially(Engine& engine, bool withWindow) {
     AssetSettings settings;
     if (!withWindow) {
         GameContent::setAssets(GameAssets::load(settings));
         return GameContent::assets() != nullptr;
     }
-    AssetLoader loader(settings);
+    std::atomic<float> progress{0.0f};
     auto sounds = std::async(std::launch::async, [] { return SoundLibrary::load(); });
-    buildLoadingScreen(engine.scene(), [&loader] { return loader.progress(); });
+    auto images = std::async(std::launch::async, [&] {
+        return AssetLoader::generate(
+            settings, [&](float f) { progress.store(f, std::memory_order_relaxed); });
+    });
+    buildLoadingScreen(engine.scene(),
+                       [&progress] { return progress.load(std::memory_order_relaxed); });
     using namespace std::chrono_literals;
-    while (!engine.quitRequested() &&
-           !(loader.ready() && sounds.wait_for(0ms) == std::future_status::ready)) {
+    while (!engine.quitRequested() && !(images.wait_for(0ms) == std::future_status::ready &&
+                                        sounds.wait_for(0ms) == std::future_status::ready)) {
         engine.frame(1.0f / 60.0f);
     }
     if (engine.quitRequested()) return false;
-    GameContent::setAssets(GameAssets::from(loader.take(), sounds.get()));
+    GameContent::setAssets(GameAssets::from(images.get(), sounds.get()));
     return true;
+}
+
+// Shows the loading screen until the first frame's assets are there. The screen appears only
+// when they take longer than a glance, and its frames are paced so that the workers keep the
+// processors.
+bool loadAssets(Engine& engine, StartupAssets& startup) {
+    using namespace std::chrono_literals;
+    auto waitUntil = [&startup](StartClock::time_point until) {
+        while (!startup.ready() && StartClock::now() < until) std::this_thread::sleep_for(2ms);
+    };
+    waitUntil(StartClock::now() + 50ms);
+    if (!startup.ready()) {
+        buildLoadingScreen(engine.scene(), [&startup] { return startup.progress(); });
+        auto next = StartClock::now();
+        while (!engine.quitRequested() && !startup.ready()) {
+            engine.frame(1.0f / 60.0f);
+            next += 33ms;
+            waitUntil(next);
+        }
+    }
+    if (engine.quitRequested()) return false;
+    GameContent::setAssets(startup.take());
+    return true;
+}
+
+// Opening the sound device and the window can fork a helper (SDL starts dbus-launch when there
+// is no session bus). A sanitizer's allocator is not safe to fork while other threads allocate,
+// so those builds start the asset workers once the window is open.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kWorkersBeforeWindow = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kWorkersBeforeWindow = false;
+#else
+constexpr bool kWorkersBeforeWindow = true;
+#endif
+#else
+constexpr bool kWorkersBeforeWindow = true;
+#endif
+
+// The old order, kept for the start-up benchmark: the window first, then every asset.
+bool serialStartRequested() {
+    const char* value = std::getenv("ORBICLAST_SERIAL_START");
+    return value && *value && std::string(value) != "0";
 }
 
 }  // namespace
 
 int runApp(const AppOptions& options) {
+    const auto started = StartClock::now();
     StopSignals::install();
     if (!options.dataDir.empty()) Paths::setRoot(options.dataDir);
     if (const std::string why = Paths::unavailable(); !why.empty()) return fail(why);
@@ -119,17 +174,22 @@ int runApp(const AppOptions& options) {
         return 0;
     }
 
-    // Headless runs keep exact, silent time; a window gets the sound device when there is one.
-    AudioBackendOptions audioOptions;
-    audioOptions.useDevice = !options.headless;
-    Audio::setBackend(createAudioBackend(audioOptions));
-    Audio::loadSettings(*settings);
-
     if (!Scene::hasBuilder(options.scene)) {
         std::string known;
         for (const std::string& name : Scene::builderNames()) known += " " + name;
         return fail("no scene named '" + options.scene + "'; known scenes:" + known);
     }
+
+    // The assets are made while the sound device, the window and its renderer open.
+    std::shared_ptr<StartupAssets> startup;
+    const bool lazyStart = !options.headless && !serialStartRequested() && !GameContent::assets();
+    if (lazyStart && kWorkersBeforeWindow) startup = std::make_shared<StartupAssets>();
+
+    // Headless runs keep exact, silent time; a window gets the sound device when there is one.
+    AudioBackendOptions audioOptions;
+    audioOptions.useDevice = !options.headless;
+    Audio::setBackend(createAudioBackend(audioOptions));
+    Audio::loadSettings(*settings);
 
     Engine engine;
     InputState input;
@@ -199,11 +259,20 @@ int runApp(const AppOptions& options) {
                 }
             }
             ++frame;
+            if (frame == 2 && window) {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    StartClock::now() - started)
+                                    .count();
+                Log::info("first game frame shown " + std::to_string(ms) + " ms after the start");
+            }
         }
         claimUiPresses(engine.scene(), input);
     });
 
-    if (!loadAssets(engine, window != nullptr)) {
+    const bool loaded =
+        GameContent::assets() ||
+        (startup ? loadAssets(engine, *startup) : loadAssetsSerially(engine, window != nullptr));
+    if (!loaded) {
         Input::setCurrent(nullptr);
         if (engine.quitRequested()) return 0;  // the window was closed while loading
         return fail("the game's assets could not be made");
@@ -213,6 +282,7 @@ int runApp(const AppOptions& options) {
     game.quality = options.quality;
     game.selectedPlanet->index = options.planet;
     engine.scene().load(options.scene);
+    addAssetDelivery(engine.scene(), startup);
     replaying = true;
 
     int64_t frames = options.frames;
@@ -254,6 +324,8 @@ int runApp(const AppOptions& options) {
     Audio::setBackend(nullptr);
     Log::info("Orbiclast stopped after " + std::to_string(frame) + " frames");
     window.reset();
+    // Later assets still being made finish (and are cached) after the window has gone.
+    if (startup) startup->cancel();
     Log::closeFile();
     return ok ? 0 : 1;
 }

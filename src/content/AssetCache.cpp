@@ -14,7 +14,8 @@ namespace orbiclast {
 namespace {
 
 constexpr std::array<char, 8> kMagic{'O', 'R', 'B', 'I', 'M', 'G', '0', '1'};
-constexpr uint32_t kFormat = 1;
+// 2: the pixels' checksum is bulkChecksum().
+constexpr uint32_t kFormat = 2;
 // Far above any image the game makes; bounds what a damaged or foreign entry can make us read.
 constexpr int kMaxSide = 8192;
 
@@ -58,6 +59,29 @@ uint64_t AssetCache::checksum(const uint8_t* data, size_t size, uint64_t seed) {
     return h;
 }
 
+uint64_t AssetCache::bulkChecksum(const uint8_t* data, size_t size) {
+    constexpr uint64_t kPrime = 0x9e3779b97f4a7c15ull;
+    uint64_t lanes[4] = {0x243f6a8885a308d3ull, 0x13198a2e03707344ull, 0xa4093822299f31d0ull,
+                         0x082efa98ec4e6c89ull};
+    auto mix = [](uint64_t h, uint64_t word) {
+        h ^= word;
+        h *= kPrime;
+        return h ^ (h >> 29);
+    };
+    size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        for (int k = 0; k < 4; ++k) {
+            uint64_t word;
+            std::memcpy(&word, data + i + 8 * k, sizeof(word));
+            lanes[k] = mix(lanes[k], word);
+        }
+    }
+    uint64_t h = static_cast<uint64_t>(size);
+    for (uint64_t lane : lanes) h = mix(h, lane);
+    // The last 0..31 bytes.
+    return checksum(data + i, size - i, h);
+}
+
 uint64_t AssetCache::combine(uint64_t stamp, uint64_t value) {
     uint8_t bytes[8];
     std::memcpy(bytes, &value, sizeof(bytes));
@@ -80,6 +104,8 @@ std::optional<ImageData> AssetCache::load(const std::string& key, uint64_t stamp
     Header header;
     if (bytes.size() < sizeof(header)) return damaged("short header");
     std::memcpy(&header, bytes.data(), sizeof(header));
+    // An entry of an older layout is stale, like one of another stamp: made again quietly.
+    if (header.magic == kMagic && header.format > 0 && header.format < kFormat) return std::nullopt;
     if (header.magic != kMagic || header.format != kFormat) return damaged("unknown format");
     if (header.width <= 0 || header.height <= 0 || header.width > kMaxSide ||
         header.height > kMaxSide)
@@ -99,7 +125,8 @@ std::optional<ImageData> AssetCache::load(const std::string& key, uint64_t stamp
     ORB_ASSERT(image.byteSize() == pixelBytes, "cache entries hold RGBA rows");
     std::memcpy(image.pixels.data(), bytes.data() + sizeof(header), pixelBytes);
     std::memcpy(&stored, bytes.data() + sizeof(header) + pixelBytes, sizeof(stored));
-    if (stored != checksum(image.pixels.data(), pixelBytes)) return damaged("checksum mismatch");
+    if (stored != bulkChecksum(image.pixels.data(), pixelBytes))
+        return damaged("checksum mismatch");
     return image;
 }
 
@@ -121,7 +148,7 @@ bool AssetCache::store(const std::string& key, uint64_t stamp, const ImageData& 
         header.stamp = stamp;
         header.width = image.width;
         header.height = image.height;
-        const uint64_t sum = checksum(image.pixels.data(), image.byteSize());
+        const uint64_t sum = bulkChecksum(image.pixels.data(), image.byteSize());
         out.write(reinterpret_cast<const char*>(&header), sizeof(header));
         out.write(reinterpret_cast<const char*>(image.pixels.data()),
                   static_cast<std::streamsize>(image.byteSize()));

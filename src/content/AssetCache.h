@@ -15,7 +15,7 @@ namespace orbiclast {
 // An entry records the stamp it was made with (a generator version mixed with everything its
 // output depends on: size, seed, input files); loading with another stamp counts as a miss.
 // The file is a small header (magic, format, stamp, size) followed by the raw RGBA rows and
-// an FNV-1a checksum, written to a temporary file and renamed, so a crash never leaves a
+// their bulkChecksum(), written to a temporary file and renamed, so a crash never leaves a
 // half-written entry under the real name. A damaged entry (short, bad header, checksum
 // mismatch, not a regular file, larger than the largest image allowed) is logged once, deleted
 // and reported as a miss: the caller regenerates it. Images wider or taller than 8192 pixels
@@ -37,8 +37,12 @@ public:
     ImageData getOrMake(const std::string& key, uint64_t stamp,
                         const std::function<ImageData()>& make) const;
 
+    // FNV-1a, byte by byte: for short inputs such as stamps.
     static uint64_t checksum(const uint8_t* data, size_t size,
                              uint64_t seed = 0xcbf29ce484222325ull);
+    // Eight bytes at a time in four independent lanes, an order of magnitude faster than
+    // checksum() on megabytes: for pixels and documents. Not for security.
+    static uint64_t bulkChecksum(const uint8_t* data, size_t size);
     // Mixes more inputs into a stamp.
     static uint64_t combine(uint64_t stamp, uint64_t value);
 

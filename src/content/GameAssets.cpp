@@ -6,7 +6,7 @@
 namespace orbiclast {
 namespace {
 
-constexpr int kMenuPictureSize = 128;
+constexpr int kMenuPictureSize = AssetLoader::kMenuPictureSize;
 
 std::shared_ptr<Texture2D> upload(ImageData& image, TextureWrapMode wrap) {
     if (image.width <= 0 || image.height <= 0) return Texture2D::whiteTexture();
@@ -23,6 +23,30 @@ std::shared_ptr<const GameAssets>& slot() {
     return assets;
 }
 
+// A texture that a later image fills: one grey texel until then.
+std::shared_ptr<Texture2D> placeholder(TextureWrapMode wrap, glm::u8vec4 fill) {
+    auto texture = std::make_shared<Texture2D>(1, 1, fill);
+    texture->setWrapMode(wrap);
+    texture->filterMode = FilterMode::Trilinear;
+    return texture;
+}
+
+void fill(Texture2D& texture, ImageData& image) {
+    if (image.empty()) return;
+    texture.resize(image.width, image.height);
+    texture.setRawData(std::move(image.pixels));
+    texture.apply();
+}
+
+// Longitude wraps; latitude stops at the poles.
+std::shared_ptr<Texture2D> planetTexture(ImageData& image) {
+    auto texture = upload(image, TextureWrapMode::Repeat);
+    texture->wrapModeV = TextureWrapMode::Clamp;
+    return texture;
+}
+
+void uploadRest(GameAssets& assets, GeneratedAssets& generated, SoundSet sounds);
+
 }  // namespace
 
 std::shared_ptr<GameAssets> GameAssets::from(GeneratedAssets generated, SoundSet sounds) {
@@ -33,10 +57,38 @@ std::shared_ptr<GameAssets> GameAssets::from(GeneratedAssets generated, SoundSet
         assets->menuPictures[i] = upload(picture, TextureWrapMode::Clamp);
     }
     for (size_t i = 0; i < generated.planetTextures.size(); ++i) {
-        // Longitude wraps; latitude stops at the poles.
-        assets->planetTextures[i] = upload(generated.planetTextures[i], TextureWrapMode::Repeat);
-        assets->planetTextures[i]->wrapModeV = TextureWrapMode::Clamp;
+        assets->planetTextures[i] = planetTexture(generated.planetTextures[i]);
     }
+    uploadRest(*assets, generated, std::move(sounds));
+    return assets;
+}
+
+std::shared_ptr<GameAssets> GameAssets::fromFirstFrame(GeneratedAssets generated, SoundSet sounds) {
+    auto assets = std::make_shared<GameAssets>();
+    for (size_t i = 0; i < generated.planetTextures.size(); ++i) {
+        assets->menuPictures[i] = placeholder(TextureWrapMode::Clamp, {0, 0, 0, 0});
+        if (generated.planetTextures[i].empty()) {
+            assets->planetTextures[i] = placeholder(TextureWrapMode::Repeat, {128, 128, 128, 255});
+            assets->planetTextures[i]->wrapModeV = TextureWrapMode::Clamp;
+        } else {
+            assets->planetTextures[i] = planetTexture(generated.planetTextures[i]);
+        }
+    }
+    uploadRest(*assets, generated, std::move(sounds));
+    return assets;
+}
+
+void GameAssets::deliverPlanet(int id, AssetLoader::Planet planet) {
+    if (id < 0 || id >= PlanetTextures::kCount) return;
+    const auto i = static_cast<size_t>(id);
+    if (planetTextures[i]) fill(*planetTextures[i], planet.texture);
+    if (menuPictures[i]) fill(*menuPictures[i], planet.menuPicture);
+}
+
+namespace {
+
+void uploadRest(GameAssets& out, GeneratedAssets& generated, SoundSet sounds) {
+    GameAssets* assets = &out;
     assets->earthOceanMask = upload(generated.earthOceanMask, TextureWrapMode::Repeat);
     if (!generated.earthNightLights.empty() && !generated.earthCountryIds.empty()) {
         assets->earthNightLights = upload(generated.earthNightLights, TextureWrapMode::Repeat);
@@ -57,8 +109,9 @@ std::shared_ptr<GameAssets> GameAssets::from(GeneratedAssets generated, SoundSet
     assets->lowQualityMesh = PlanetMesh::build(PlanetQuality::Low);
     assets->highQualityMesh = PlanetMesh::build(PlanetQuality::High);
     assets->sounds = std::move(sounds);
-    return assets;
 }
+
+}  // namespace
 
 std::shared_ptr<GameAssets> GameAssets::load(const AssetSettings& settings,
                                              const AssetLoader::Progress& progress) {

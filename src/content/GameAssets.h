@@ -34,6 +34,12 @@ struct GameAssets {
     }
 
     static std::shared_ptr<GameAssets> from(GeneratedAssets generated, SoundSet sounds);
+    // What a window start's first frame needs (AssetLoader::take()): the planets still being
+    // made and every menu picture get placeholder textures, which deliverPlanet() fills in
+    // place, so whatever holds them shows the real picture from then on.
+    static std::shared_ptr<GameAssets> fromFirstFrame(GeneratedAssets generated, SoundSet sounds);
+    // Main thread only: the renderer uploads the new pixels the next time it draws them.
+    void deliverPlanet(int id, AssetLoader::Planet planet);
     // Generates (or reads from the cache) everything at once; `progress` goes 0..1.
     static std::shared_ptr<GameAssets> load(const AssetSettings& settings,
                                             const AssetLoader::Progress& progress = {});

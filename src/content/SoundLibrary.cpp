@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include "content/SoundSynth.h"
@@ -29,13 +30,31 @@ using Manifest = std::map<std::string, ManifestEntry>;
 // FNV-1a over the 16-bit samples, little-endian.
 uint64_t checksum(const AudioClip& clip) {
     uint64_t h = 0xCBF29CE484222325ull;
-    for (int16_t s : clip.toInt16()) {
-        const auto u = static_cast<uint16_t>(s);
-        for (uint8_t byte : {static_cast<uint8_t>(u & 0xFF), static_cast<uint8_t>(u >> 8)}) {
-            h = (h ^ byte) * 0x100000001B3ull;
-        }
+    for (float sample : clip.samples()) {
+        const auto u = static_cast<uint16_t>(AudioClip::toInt16(sample));
+        h = (h ^ (u & 0xFFu)) * 0x100000001B3ull;
+        h = (h ^ (u >> 8)) * 0x100000001B3ull;
     }
     return h;
+}
+
+bool inPart(const SoundInfo& info, SoundLibrary::Part part) {
+    const bool music = info.name == SoundSynth::musicInfo().name;
+    switch (part) {
+        case SoundLibrary::Part::All:
+            return true;
+        case SoundLibrary::Part::Effects:
+            return !music;
+        case SoundLibrary::Part::Music:
+            return music;
+    }
+    return true;
+}
+
+// The two parts of a start update one manifest; each keeps the other's lines.
+std::mutex& manifestMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 // Names each version folder this game made, so that cleaning up never touches another folder
@@ -150,7 +169,19 @@ SoundSet SoundLibrary::synthesizeAll() {
     return set;
 }
 
-SoundSet SoundLibrary::load(const std::string& cacheDir) {
+bool SoundLibrary::looksCached(const std::string& cacheDir, Part part) {
+    const std::string dir = cacheDir + "/v" + std::to_string(SoundSynth::kVersion);
+    const Manifest manifest = readManifest(dir + "/manifest.txt");
+    for (const SoundInfo& info : SoundSynth::catalogue()) {
+        if (!inPart(info, part)) continue;
+        std::error_code ec;
+        if (!manifest.count(info.name) || !fs::is_regular_file(dir + "/" + info.name + ".wav", ec))
+            return false;
+    }
+    return true;
+}
+
+SoundSet SoundLibrary::load(const std::string& cacheDir, Part part) {
     const std::string versionName = "v" + std::to_string(SoundSynth::kVersion);
     const std::string dir = cacheDir + "/" + versionName;
     const std::string manifestPath = dir + "/manifest.txt";
@@ -160,6 +191,7 @@ SoundSet SoundLibrary::load(const std::string& cacheDir) {
     Manifest manifest;
     std::vector<std::shared_ptr<const AudioClip>> remade;
     for (const SoundInfo& info : SoundSynth::catalogue()) {
+        if (!inPart(info, part)) continue;
         std::optional<AudioClip> clip = readCached(dir, info, cached);
         const bool make = !clip;
         if (make) clip = SoundSynth::synthesize(info);
@@ -169,9 +201,13 @@ SoundSet SoundLibrary::load(const std::string& cacheDir) {
     }
     if (remade.empty()) {
         // A folder cached before folders were marked becomes removable once it is outdated.
+        std::lock_guard lock(manifestMutex());
         std::error_code ec;
         if (!fs::exists(fs::path(dir) / kMarkerName, ec)) markAsOurs(dir, nullptr);
-        Log::info("sounds: " + std::to_string(manifest.size()) + " clips from " + dir);
+        Log::info("sounds: " +
+                  (part == Part::Music ? std::string("the music")
+                                       : std::to_string(manifest.size()) + " clips") +
+                  " from " + dir);
         return set;
     }
 
@@ -188,13 +224,21 @@ SoundSet SoundLibrary::load(const std::string& cacheDir) {
             break;
         }
     }
-    if (stored && !writeManifest(manifestPath, manifest)) {
-        Log::warning("sounds: cannot write " + manifestPath);
-        stored = false;
+    const std::string made = part == Part::Music ? std::string("the music")
+                                                 : std::to_string(remade.size()) + " of " +
+                                                       std::to_string(manifest.size()) + " clips";
+    if (stored) {
+        std::lock_guard lock(manifestMutex());
+        // The other part's entries as they are now: it may have written its own meanwhile.
+        for (const auto& [name, entry] : readManifest(manifestPath))
+            manifest.try_emplace(name, entry);
+        if (!writeManifest(manifestPath, manifest)) {
+            Log::warning("sounds: cannot write " + manifestPath);
+            stored = false;
+        }
+        if (stored) removeOtherVersions(cacheDir, versionName);
     }
-    if (stored) removeOtherVersions(cacheDir, versionName);
-    Log::info("sounds: made " + std::to_string(remade.size()) + " of " +
-              std::to_string(manifest.size()) + " clips" + (stored ? ", cached in " + dir : ""));
+    Log::info("sounds: made " + made + (stored ? ", cached in " + dir : ""));
     return set;
 }
 

@@ -23,10 +23,19 @@ struct SoundSet {
 // made in memory. When the cache is rewritten, folders of other versions are removed, but
 // only those the game made: each version folder holds a marker file, and a `v*` folder
 // without one (or a link to a folder) is left alone.
+//
+// A start that must not wait for the music loads in two parts: the effects (the table and the
+// laser hum) and then the music, each filling only its own slots of the set it returns. The
+// parts may run on different threads at the same time; each updates the manifest for its own
+// clips and keeps the other's entries.
 class SoundLibrary {
 public:
+    enum class Part { All, Effects, Music };
     static std::string defaultCacheDir();  // Paths::cacheDir() + "/sounds"
-    static SoundSet load(const std::string& cacheDir = defaultCacheDir());
+    static SoundSet load(const std::string& cacheDir = defaultCacheDir(), Part part = Part::All);
+    // Whether the manifest lists every clip of `part` and their files are there: a quick
+    // guess that load() will only read, without checking the files.
+    static bool looksCached(const std::string& cacheDir, Part part);
     static SoundSet synthesizeAll();
 };
 

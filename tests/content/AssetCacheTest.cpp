@@ -59,6 +59,19 @@ TEST(AssetCacheTest, AnotherStampIsAMissNotDamage) {
     EXPECT_TRUE(cache.load("k", 1).has_value());
 }
 
+TEST(AssetCacheTest, AnEntryOfAnOlderLayoutIsAMissNotDamage) {
+    test::TempFolder folder;
+    const AssetCache cache(folder.str());
+    ASSERT_TRUE(cache.store("k", 1, sample()));
+    const std::string path = cache.pathFor("k");
+    std::string bytes = readBytes(path);
+    bytes[8] = 1;  // the format field, little-endian, as the first layout wrote it
+    writeBytes(path, bytes);
+    Log::clearLines();
+    EXPECT_FALSE(cache.load("k", 1).has_value());
+    EXPECT_FALSE(Log::contains("damaged"));
+}
+
 TEST(AssetCacheTest, DamagedEntriesAreLoggedRemovedAndRegenerated) {
     struct Case {
         const char* name;

@@ -95,6 +95,26 @@ TEST_F(SoundCache, ColdLoadStoresEveryClipAndWarmLoadReadsThemBack) {
     EXPECT_TRUE(fs::exists(versionDir + "/.orbiclast-sounds"));
 }
 
+TEST_F(SoundCache, TheTwoPartsFillTheirOwnSlotsAndKeepEachOthersManifestLines) {
+    const std::string dir = copyOfCache("parts");
+    ASSERT_TRUE(fs::remove(clipFile(dir, "09_select_click")));
+    const SoundSet effects = SoundLibrary::load(dir, SoundLibrary::Part::Effects);
+    EXPECT_TRUE(Log::contains("made 1 of 19 clips")) << "only the missing clip is made";
+    const SoundSet music = SoundLibrary::load(dir, SoundLibrary::Part::Music);
+    EXPECT_TRUE(Log::contains("the music from")) << "the effects part kept the music's line";
+    EXPECT_FALSE(effects.music);
+    EXPECT_TRUE(effects.laserHum);
+    ASSERT_TRUE(music.music);
+    for (const auto& clip : music.effects) EXPECT_FALSE(clip);
+
+    SoundSet joined = effects;
+    joined.music = music.music;
+    expectSameSounds(joined, *reference);
+    Log::clearLines();
+    SoundLibrary::load(dir);
+    EXPECT_TRUE(Log::contains("20 clips from")) << "nothing should be made again";
+}
+
 TEST_F(SoundCache, DamagedFilesAreMadeAgainAndRepaired) {
     const std::string dir = copyOfCache("damaged");
     auto bytes = [&](const std::string& name) {
