@@ -104,8 +104,12 @@ std::optional<ImageData> AssetCache::load(const std::string& key, uint64_t stamp
     Header header;
     if (bytes.size() < sizeof(header)) return damaged("short header");
     std::memcpy(&header, bytes.data(), sizeof(header));
-    // An entry of an older layout is stale, like one of another stamp: made again quietly.
-    if (header.magic == kMagic && header.format > 0 && header.format < kFormat) return std::nullopt;
+    // An entry of an older layout is stale: removed quietly and made again.
+    if (header.magic == kMagic && header.format > 0 && header.format < kFormat) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        return std::nullopt;
+    }
     if (header.magic != kMagic || header.format != kFormat) return damaged("unknown format");
     if (header.width <= 0 || header.height <= 0 || header.width > kMaxSide ||
         header.height > kMaxSide)

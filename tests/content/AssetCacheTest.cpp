@@ -70,6 +70,7 @@ TEST(AssetCacheTest, AnEntryOfAnOlderLayoutIsAMissNotDamage) {
     Log::clearLines();
     EXPECT_FALSE(cache.load("k", 1).has_value());
     EXPECT_FALSE(Log::contains("damaged"));
+    EXPECT_FALSE(std::filesystem::exists(path));  // nothing stale left behind
 }
 
 TEST(AssetCacheTest, DamagedEntriesAreLoggedRemovedAndRegenerated) {
