@@ -18,11 +18,15 @@ namespace orbiclast {
 ClipRing::ClipRing(int capacity, int width, int height)
     : capacity_(capacity), width_(width), height_(height) {
     ORB_ASSERT(capacity > 0 && width > 0 && height > 0, "a clip ring needs room for a frame");
-    pixels_.resize(frameBytes() * static_cast<size_t>(capacity));
+    // Reserved, not filled: the pages are touched as the first frames arrive instead of all at
+    // once when the window opens. Filling within the reservation never moves the frames.
+    pixels_.reserve(frameBytes() * static_cast<size_t>(capacity));
 }
 
 uint8_t* ClipRing::nextSlot() {
     const int slot = (first_ + size_) % capacity_;
+    const size_t end = frameBytes() * static_cast<size_t>(slot + 1);
+    if (pixels_.size() < end) pixels_.resize(end);
     return pixels_.data() + frameBytes() * static_cast<size_t>(slot);
 }
 

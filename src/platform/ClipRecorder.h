@@ -18,7 +18,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     int size() const { return size_; }
-    size_t bytes() const { return pixels_.size(); }
+    // The memory the ring holds once full; it never holds more.
+    size_t bytes() const { return frameBytes() * static_cast<size_t>(capacity_); }
     // The slot the next frame goes into; `commit` makes it the newest frame.
     uint8_t* nextSlot();
     void commit();
