@@ -10,6 +10,7 @@
 #include "platform/RecordingAnalytics.h"
 #include "platform/Services.h"
 #include "render/RenderFixture.h"
+#include "render/SmallGameAssets.h"
 #include "state/GameInstance.h"
 #include "support/ScriptedInput.h"
 #include "tools/EffectsController.h"
@@ -19,18 +20,7 @@ namespace {
 
 class BeamTrack : public test::RenderFixture {
 protected:
-    static const GameAssets& assets() {
-        static const std::shared_ptr<GameAssets> shared = [] {
-            AssetSettings settings;
-            settings.planetWidth = 512;
-            settings.planetHeight = 256;
-            settings.cloudWidth = 64;
-            settings.cloudHeight = 32;
-            settings.useCache = false;
-            return GameAssets::from(AssetLoader::generate(settings), GameAssets::quietSounds());
-        }();
-        return *shared;
-    }
+    static const GameAssets& assets() { return test::smallGameAssets(); }
 
     void SetUp() override {
         RenderFixture::SetUp();

@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "platform/Transform.h"
 #include "render/RenderFixture.h"
+#include "render/SmallGameAssets.h"
 #include "state/GameInstance.h"
 
 namespace orbiclast {
@@ -21,18 +22,7 @@ namespace {
 // through a screen point and the hit record of that ray.
 class CraterLook : public test::RenderFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    static const GameAssets& assets() {
-        static const std::shared_ptr<GameAssets> shared = [] {
-            AssetSettings settings;
-            settings.planetWidth = 512;
-            settings.planetHeight = 256;
-            settings.cloudWidth = 64;
-            settings.cloudHeight = 32;
-            settings.useCache = false;
-            return GameAssets::from(AssetLoader::generate(settings), GameAssets::quietSounds());
-        }();
-        return *shared;
-    }
+    static const GameAssets& assets() { return test::smallGameAssets(); }
 
     void build(const std::string& quality) {
         GameInstance& game = GameInstance::getInstance();

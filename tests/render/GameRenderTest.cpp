@@ -11,6 +11,7 @@
 #include "platform/RecordingAnalytics.h"
 #include "platform/Services.h"
 #include "render/RenderFixture.h"
+#include "render/SmallGameAssets.h"
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
 #include "support/ScriptedInput.h"
@@ -22,18 +23,7 @@ namespace {
 // The real game scene drawn in a window: what a player sees.
 class GameRender : public test::RenderFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    static const GameAssets& assets() {
-        static const std::shared_ptr<GameAssets> shared = [] {
-            AssetSettings settings;
-            settings.planetWidth = 512;
-            settings.planetHeight = 256;
-            settings.cloudWidth = 64;
-            settings.cloudHeight = 32;
-            settings.useCache = false;
-            return GameAssets::from(AssetLoader::generate(settings), GameAssets::quietSounds());
-        }();
-        return *shared;
-    }
+    static const GameAssets& assets() { return test::smallGameAssets(); }
 
     void build(const std::string& quality, int planet = 2) {
         GameInstance& game = GameInstance::getInstance();
