@@ -20,6 +20,7 @@
 #include "content/SoundLibrary.h"
 #include "content/StartupAssets.h"
 #include "content/StateDump.h"
+#include "countries/CountryFinder.h"
 #include "orbiclast/Version.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
@@ -180,7 +181,9 @@ int runApp(const AppOptions& options) {
         return fail("no scene named '" + options.scene + "'; known scenes:" + known);
     }
 
-    // The assets are made while the sound device, the window and its renderer open.
+    // The assets are made while the sound device, the window and its renderer open; so are
+    // the country documents the game scene reads first.
+    if (!options.headless && options.scene == kGameSceneName) CountryFinder::prefetchDocuments();
     std::shared_ptr<StartupAssets> startup;
     const bool lazyStart = !options.headless && !serialStartRequested() && !GameContent::assets();
     if (lazyStart && kWorkersBeforeWindow) startup = std::make_shared<StartupAssets>();

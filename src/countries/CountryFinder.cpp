@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "camera/SCameraControl.h"
@@ -56,6 +58,66 @@ bool CountryFinder::familyMode() {
     return value && *value == "1";
 }
 
+namespace {
+
+struct ParsedDocuments {
+    TextResource outlines;
+    JsonParseResult outlinesParsed = JsonParseResult::failure("not read");
+    TextResource population;
+    JsonParseResult populationParsed = JsonParseResult::failure("not read");
+};
+
+ParsedDocuments readDocuments() {
+    ParsedDocuments docs;
+    docs.outlines = Resources::loadText("countries_cleaned");
+    if (docs.outlines.ok) docs.outlinesParsed = Json::parse(docs.outlines.text, docs.outlines.path);
+    docs.outlines.text.clear();
+    docs.outlines.text.shrink_to_fit();
+    docs.population = Resources::loadText("countries_population");
+    if (docs.population.ok) {
+        docs.populationParsed = Json::parse(docs.population.text, docs.population.path);
+    }
+    return docs;
+}
+
+struct Prefetch {
+    std::mutex mutex;
+    std::string assetsDir;  // the folder the documents were read from
+    std::future<ParsedDocuments> documents;
+};
+
+Prefetch& prefetch() {
+    static Prefetch p;
+    return p;
+}
+
+// The prefetched documents when they come from the folder in use now, else read here.
+ParsedDocuments takePrefetched() {
+    Prefetch& p = prefetch();
+    std::future<ParsedDocuments> documents;
+    std::string dir;
+    {
+        std::lock_guard lock(p.mutex);
+        documents = std::move(p.documents);
+        dir = std::move(p.assetsDir);
+    }
+    if (documents.valid()) {
+        ParsedDocuments docs = documents.get();
+        if (dir == Resources::assetsDir()) return docs;
+    }
+    return readDocuments();
+}
+
+}  // namespace
+
+void CountryFinder::prefetchDocuments() {
+    Prefetch& p = prefetch();
+    std::lock_guard lock(p.mutex);
+    if (p.documents.valid()) return;
+    p.assetsDir = Resources::assetsDir();
+    p.documents = std::async(std::launch::async, readDocuments);
+}
+
 void CountryFinder::start() {
     GameObject* parent = scene().createObject("Map -> Parent ");
     parentMap = parent;
@@ -64,12 +126,13 @@ void CountryFinder::start() {
             mapRoot_ = &up->gameObject();
     }
 
-    const TextResource outlines = Resources::loadText("countries_cleaned");
+    ParsedDocuments docs = takePrefetched();
+    const TextResource& outlines = docs.outlines;
     if (!outlines.ok) {
         Log::error("country map: " + outlines.error);
         return;
     }
-    JsonParseResult parsed = Json::parse(outlines.text, outlines.path);
+    JsonParseResult& parsed = docs.outlinesParsed;
     if (!parsed.ok() || !parsed.document().is_object()) {
         Log::error("country map: " +
                    (parsed.ok() ? outlines.path + " is not a JSON object" : parsed.error()));
@@ -78,12 +141,12 @@ void CountryFinder::start() {
     document_ = std::make_unique<Document>();
     document_->outlines = std::move(parsed.document());
 
-    const TextResource population = Resources::loadText("countries_population");
+    const TextResource& population = docs.population;
     if (!population.ok) {
         Log::error("country map: " + population.error);
         return;
     }
-    JsonParseResult table = Json::parse(population.text, population.path);
+    const JsonParseResult& table = docs.populationParsed;
     if (!table.ok() || !table.document().is_array()) {
         Log::error("country map: " +
                    (table.ok() ? population.path + " is not a JSON array" : table.error()));

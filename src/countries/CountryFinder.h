@@ -72,6 +72,10 @@ public:
     uint64_t boardVersion() const { return boardVersion_; }
     // The board shows hit counts instead of dead (the settings key "family_mode" is "1").
     static bool familyMode();
+    // Reads and parses the outline and population documents on a thread of their own, so the
+    // first start() (on the same assets folder) takes them instead of parsing while the player
+    // waits. Optional; at most one prefetch is kept.
+    static void prefetchDocuments();
 
     // Longitude and latitude in degrees of a texture coordinate on the Earth texture.
     static glm::vec2 toLonLat(glm::vec2 uv);
