@@ -75,16 +75,7 @@ int run() {
     std::unique_ptr<WindowBackend> backend = WindowBackend::open(def);
     if (!backend) return 1;
     Engine engine;
-    GameObject* cam = engine.scene().createObject("Main Camera");
-    cam->setTag("MainCamera");
-    cam->transform().setPosition({0, 0, -3});
-    cam->addComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
-    GameObject* q = engine.scene().createObject("Quad");
-    q->addComponent<MeshFilter>()->setSharedMesh(test::RenderFixture::quad({-1, -1}, {1, 1}));
-    auto m = std::make_shared<Material>("Unlit/Texture");
-    m->setColor({1, 0.5f, 0, 1});
-    q->addComponent<MeshRenderer>()->setSharedMaterial(m);
-    q->addComponent<Slide>();
+    test::RenderFixture::cameraAndQuad(engine.scene())->addComponent<Slide>();
     engine.frame(1.0f / 60.0f);
 
     const int w = Screen::width(), h = Screen::height();

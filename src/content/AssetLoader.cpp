@@ -317,6 +317,21 @@ struct AssetLoader::Shared {
                10.0 * settings.iconSize * settings.iconSize;
     }
 
+    // The jobs of every start: Earth, its night side, the clouds and the small images. `keep`:
+    // keep the copies that jobs made later read (Earth's picture, the ring's).
+    void addSurfaceJobs(std::vector<Job>& jobs, bool keep) {
+        jobs.push_back({"Earth", planetWeight() * 2.0, true,
+                        [this, keep](const ProgressFn& report) { earth(report, keep); }});
+        const int side = std::min(settings.planetWidth, 1024);
+        const double nightPixels = side * std::max(1, side / 2);
+        jobs.push_back(
+            {"Earth at night", nightPixels * 3.0, true, [this](const ProgressFn&) { night(); }});
+        jobs.push_back({"clouds", static_cast<double>(settings.cloudWidth) * settings.cloudHeight,
+                        true, [this](const ProgressFn& report) { clouds(report); }});
+        jobs.push_back({"sprites", spritesWeight(), true,
+                        [this, keep](const ProgressFn& report) { sprites(report, keep); }});
+    }
+
 private:
     std::once_flag textOnce_;
     TextResource outlineText_;
@@ -330,11 +345,7 @@ GeneratedAssets AssetLoader::generate(const AssetSettings& settings, const Progr
     const int pw = settings.planetWidth;
     const int ph = settings.planetHeight;
     std::vector<Job> jobs;
-    jobs.push_back({"Earth", s.planetWeight() * 2.0, true,
-                    [&s](const ProgressFn& report) { s.earth(report, false); }});
-    const double nightPixels = std::min(pw, 1024) * std::max(1, std::min(pw, 1024) / 2);
-    jobs.push_back(
-        {"Earth at night", nightPixels * 3.0, true, [&s](const ProgressFn&) { s.night(); }});
+    s.addSurfaceJobs(jobs, false);
     for (int id = 0; id < PlanetTextures::kCount; ++id) {
         if (id == PlanetTextures::kEarth) continue;
         jobs.push_back({PlanetTextures::name(id), s.planetWeight(), true,
@@ -343,10 +354,6 @@ GeneratedAssets AssetLoader::generate(const AssetSettings& settings, const Progr
                                 s.planet(id, pw, ph, report);
                         }});
     }
-    jobs.push_back({"clouds", static_cast<double>(settings.cloudWidth) * settings.cloudHeight, true,
-                    [&s](const ProgressFn& report) { s.clouds(report); }});
-    jobs.push_back({"sprites", s.spritesWeight(), true,
-                    [&s](const ProgressFn& report) { s.sprites(report, false); }});
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const Job& a, const Job& b) { return a.weight > b.weight; });
     std::vector<double> weights;
@@ -388,15 +395,7 @@ AssetLoader::AssetLoader(AssetSettings settings, std::vector<Task> tasks)
     const int sh = std::max(8, ph / 8);
 
     std::vector<Job> first;
-    first.push_back({"Earth", s.planetWeight() * 2.0, true,
-                     [&s](const ProgressFn& report) { s.earth(report, true); }});
-    const double nightPixels = std::min(pw, 1024) * std::max(1, std::min(pw, 1024) / 2);
-    first.push_back(
-        {"Earth at night", nightPixels * 3.0, true, [&s](const ProgressFn&) { s.night(); }});
-    first.push_back({"clouds", static_cast<double>(s.settings.cloudWidth) * s.settings.cloudHeight,
-                     true, [&s](const ProgressFn& report) { s.clouds(report); }});
-    first.push_back({"sprites", s.spritesWeight(), true,
-                     [&s](const ProgressFn& report) { s.sprites(report, true); }});
+    s.addSurfaceJobs(first, true);
     first.push_back({"Mercury, small", static_cast<double>(sw) * sh * 2.0, true,
                      [&s, sw, sh](const ProgressFn& report) {
                          s.out.planetTextures[0] = s.planet(0, sw, sh, report);

@@ -97,12 +97,7 @@ void CraterDeformation::endBatch() {
     batching_ = false;
     if (!batchChanged_ || !newMesh) return;
     batchChanged_ = false;
-    newMesh->setVertices(vertices);
-    newMesh->setColors(colors);
-    newMesh->recalculateNormals();
-    normalsExact_ = true;
-    freshCopy_ = false;
-    display();
+    publishWhole();
     giveCollider();
 }
 
@@ -157,12 +152,7 @@ void CraterDeformation::restoreWorking(const std::vector<glm::vec3>& positions,
     }
     vertices = positions;
     colors = vertexColors;
-    newMesh->setVertices(vertices);
-    newMesh->setColors(colors);
-    newMesh->recalculateNormals();
-    normalsExact_ = true;
-    freshCopy_ = false;
-    display();
+    publishWhole();
     giveCollider();
 }
 
@@ -291,12 +281,7 @@ void CraterDeformation::publish() {
     if (mesh.vertexCount() != vertices.size() || mesh.colors().size() != colors.size() ||
         mesh.normals().size() != vertices.size()) {
         // The working mesh was resized behind our back: write it whole.
-        mesh.setVertices(vertices);
-        mesh.setColors(colors);
-        mesh.recalculateNormals();
-        normalsExact_ = true;
-        freshCopy_ = false;
-        display();
+        publishWhole();
         return;
     }
     if (!moved_.empty()) {
@@ -317,6 +302,15 @@ void CraterDeformation::publish() {
     } else if (!moved_.empty()) {
         updateNormals();
     }
+    freshCopy_ = false;
+    display();
+}
+
+void CraterDeformation::publishWhole() {
+    newMesh->setVertices(vertices);
+    newMesh->setColors(colors);
+    newMesh->recalculateNormals();
+    normalsExact_ = true;
     freshCopy_ = false;
     display();
 }

@@ -108,6 +108,8 @@ private:
     void captureHandover();
     void ensureAdjacency();
     void publish();
+    // The working arrays into the mesh whole, every normal recomputed.
+    void publishWhole();
     void updateNormals();
     void exactNormals();
     void display();

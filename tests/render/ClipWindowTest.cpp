@@ -36,16 +36,7 @@ TEST(ClipWindow, RecordsDrawnFramesAndSavesAClipThatPlays) {
     ASSERT_NE(backend, nullptr);
     backend->install(engine, nullptr);
     EXPECT_TRUE(ClipRecorder::hasGrabber());
-    GameObject* cam = engine.scene().createObject("Main Camera");
-    cam->setTag("MainCamera");
-    cam->transform().setPosition({0, 0, -3});
-    cam->addComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
-    GameObject* q = engine.scene().createObject("Quad");
-    q->addComponent<MeshFilter>()->setSharedMesh(test::RenderFixture::quad({-1, -1}, {1, 1}));
-    auto m = std::make_shared<Material>("Unlit/Texture");
-    m->setColor({1, 0.5f, 0, 1});
-    q->addComponent<MeshRenderer>()->setSharedMaterial(m);
-    q->addComponent<Slide>();
+    test::RenderFixture::cameraAndQuad(engine.scene())->addComponent<Slide>();
 
     WindowBackend::RunOptions options;
     options.frames = 40;  // two thirds of a second: about 10 recorded frames

@@ -145,6 +145,19 @@ public:
         return mesh;
     }
 
+    // A main camera three units back from a full-height orange quad; the quad is returned.
+    static GameObject* cameraAndQuad(Scene& scene) {
+        GameObject* cam = scene.createObject("Main Camera");
+        cam->setTag("MainCamera");
+        cam->transform().setPosition({0, 0, -3});
+        cam->addComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+        GameObject* q = scene.createObject("Quad");
+        q->addComponent<MeshFilter>()->setSharedMesh(quad({-1, -1}, {1, 1}));
+        q->addComponent<MeshRenderer>()->setSharedMaterial(
+            colored("Unlit/Texture", {1, 0.5f, 0, 1}));
+        return q;
+    }
+
     static MaterialRef colored(const char* shader, const glm::vec4& color) {
         auto m = std::make_shared<Material>(shader);
         m->setColor(color);

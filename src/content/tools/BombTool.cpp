@@ -59,14 +59,8 @@ TemplateRef buildTemplate(const GameAssets& assets) {
                                      12, 0.12f, 0.12f, 1.4f);
         puff->shape.shape = ParticleSystem::Shape::Cone;
         puff->shape.angle = 30.0f;
-        GameObject* ring = scene.createObject("shockwave", &root.transform());
-        ring->transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});  // flat on the ground
-        addMesh(*ring, ringMesh, ringMaterial);
-        auto* wave = ring->addComponent<Shockwave>();
-        wave->color = {1.0f, 0.85f, 0.55f, 0.6f};
-        wave->startScale = 0.03f;
-        wave->endScale = 0.25f;
-        wave->seconds = 0.3f;
+        shockwave(root, ringMesh, ringMaterial, {1.0f, 0.85f, 0.55f, 0.6f}, 0.03f, 0.25f)->seconds =
+            0.3f;
         auto* sound = root.addComponent<AudioSource>();
         sound->clip = thud;
         sound->volume = 0.3f;

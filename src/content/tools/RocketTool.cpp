@@ -102,13 +102,7 @@ TemplateRef smoke(const GameAssets&) {
         s->shape.shape = ParticleSystem::Shape::Cone;
         s->shape.angle = 65.0f;
         s->main.startSpeed = {0.6f, 1.6f};
-        GameObject* ring = scene.createObject("shockwave", &root.transform());
-        ring->transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});  // flat on the ground
-        addMesh(*ring, ringMesh, ringMaterial);
-        auto* wave = ring->addComponent<Shockwave>();
-        wave->color = {1.0f, 0.8f, 0.45f, 0.55f};
-        wave->startScale = 0.05f;
-        wave->endScale = 0.4f;
+        shockwave(root, ringMesh, ringMaterial, {1.0f, 0.8f, 0.45f, 0.55f}, 0.05f, 0.4f);
         GameObject* smoke = scene.createObject("smoke", &root.transform());
         ParticleSystem* rising = burst(*smoke, "Particles/Alpha Blended",
                                        {0.25f, 0.24f, 0.23f, 0.8f}, 30, 0.22f, 0.22f, 2.2f);

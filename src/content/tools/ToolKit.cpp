@@ -16,6 +16,7 @@
 #include "tools/Beam.h"
 #include "tools/DamageMarkers.h"
 #include "tools/DissapearingObject.h"
+#include "tools/Explosion.h"
 
 namespace orbiclast {
 namespace {
@@ -83,6 +84,18 @@ ParticleSystem* burst(GameObject& o, const std::string& shader, glm::vec4 color,
     ps->sizeOverLifetime.start = 0.6f;
     ps->sizeOverLifetime.end = 1.8f;
     return ps;
+}
+
+Shockwave* shockwave(GameObject& root, const MeshRef& ring, const MaterialRef& material,
+                     glm::vec4 color, float startScale, float endScale) {
+    GameObject* o = root.scene().createObject("shockwave", &root.transform());
+    o->transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});  // flat on the ground
+    addMesh(*o, ring, material);
+    auto* wave = o->addComponent<Shockwave>();
+    wave->color = color;
+    wave->startScale = startScale;
+    wave->endScale = endScale;
+    return wave;
 }
 
 // A damage marker: one quad mesh and one material for every instance of the template.

@@ -17,6 +17,7 @@ namespace orbiclast {
 class Beam;
 class GameObject;
 class ParticleSystem;
+class Shockwave;
 class SpriteCanvas;
 class Texture;
 struct GameAssets;
@@ -31,6 +32,10 @@ MaterialRef colour(const std::string& shader, glm::vec4 c,
 // A one-off burst of soft particles in world space that grow and fade.
 ParticleSystem* burst(GameObject& o, const std::string& shader, glm::vec4 color, int count,
                       float size, float speed, float lifetime);
+// The ground's shockwave: a child of `root` lying flat on the ground, a ring of `ring` drawn
+// with `material`, growing from `startScale` to `endScale` while its `color` fades.
+Shockwave* shockwave(GameObject& root, const MeshRef& ring, const MaterialRef& material,
+                     glm::vec4 color, float startScale, float endScale);
 // A damage marker: one quad of `size` with `sprite`, named `name`.
 TemplateRef markerTemplate(const GameAssets& assets, std::string_view name, MarkerSprite sprite,
                            float size);
