@@ -145,6 +145,7 @@ void GlRenderer::render(const Scene& scene) {
     if (!d.ready) return;
     ++d.frame;
     d.stats = RenderStats{};
+    d.stream->beginFrame();
 
     Lighting light;
     if (const Light* sun = Light::sun(scene)) {
@@ -487,10 +488,10 @@ void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting&
     }
     if (scratch.empty()) return;
     if (!bindMaterial(*item.material, v, light, glm::mat4(1.0f), nullptr)) return;
-    stream->upload(scratch, stats);
+    const GLint first = stream->upload(scratch, stats);
     glVertexAttrib4f(kNormal, -v.forward.x, -v.forward.y, -v.forward.z, 0.0f);
     glVertexAttrib4f(kTangent, 1, 0, 0, 1);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch.size()));
+    glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(scratch.size()));
     ++stats.drawCalls;
 }
 
@@ -514,10 +515,11 @@ void GlRenderer::Impl::drawUi(const Scene& scene) {
     for (const auto& uv : mesh.vertices) {
         scratch.push_back(vertex(glm::vec3(uv.position, 0.0f), uv.uv, uv.color));
     }
-    stream->upload(scratch, stats);
+    const GLint first = stream->upload(scratch, stats);
     for (const auto& b : mesh.batches) {
         textures->bind(b.texture, static_cast<GLuint>(std::max(0, texLoc)), frame, stats);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        glDrawArrays(GL_TRIANGLES, first + static_cast<GLint>(b.first),
+                     static_cast<GLsizei>(b.count));
         ++stats.drawCalls;
     }
 }

@@ -414,39 +414,51 @@ void TextureCache::collect(uint64_t frame, uint64_t idleFrames) {
 // ---- streamed geometry
 
 StreamBuffer::StreamBuffer() {
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glGenVertexArrays(kBuffers, vao_);
+    glGenBuffers(kBuffers, vbo_);
     const auto stride = static_cast<GLsizei>(sizeof(StreamVertex));
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(StreamVertex, position)));
-    glEnableVertexAttribArray(kUv);
-    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(StreamVertex, uv)));
-    glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(StreamVertex, color)));
+    for (int i = 0; i < kBuffers; ++i) {
+        glBindVertexArray(vao_[i]);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_[i]);
+        glEnableVertexAttribArray(kPosition);
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(StreamVertex, position)));
+        glEnableVertexAttribArray(kUv);
+        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(StreamVertex, uv)));
+        glEnableVertexAttribArray(kColor);
+        glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(StreamVertex, color)));
+    }
 }
 
 StreamBuffer::~StreamBuffer() {
-    glDeleteBuffers(1, &vbo_);
-    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(kBuffers, vbo_);
+    glDeleteVertexArrays(kBuffers, vao_);
 }
 
-void StreamBuffer::upload(const std::vector<StreamVertex>& vertices, RenderStats&) {
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const size_t bytes = bytesOf(vertices);
-    if (bytes > capacity_) {
-        capacity_ = std::max(bytes, capacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for draws still reading it.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+void StreamBuffer::beginFrame() {
+    current_ = (current_ + 1) % kBuffers;
+    used_ = 0;
+}
+
+GLint StreamBuffer::upload(const std::vector<StreamVertex>& vertices, RenderStats&) {
+    constexpr size_t kStride = sizeof(StreamVertex);
+    glBindVertexArray(vao_[current_]);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_[current_]);
+    size_t& capacity = capacity_[current_];
+    if (vertices.size() > capacity - used_) {
+        // Draws already made keep the storage they read; the frame goes on in larger storage.
+        capacity = std::max({capacity * 2, used_ + vertices.size(), size_t{4096}});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * kStride), nullptr,
+                     GL_STREAM_DRAW);
+        used_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    const size_t first = used_;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kStride),
+                    static_cast<GLsizeiptr>(bytesOf(vertices)), vertices.data());
+    used_ += vertices.size();
+    return static_cast<GLint>(first);
 }
 
 }  // namespace orbiclast::gl

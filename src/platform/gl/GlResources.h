@@ -126,14 +126,22 @@ class StreamBuffer {
 public:
     StreamBuffer();
     ~StreamBuffer();
-    // Uploads and binds the vertex array; the vertices are drawn as GL_TRIANGLES.
-    void upload(const std::vector<StreamVertex>& vertices, RenderStats& stats);
-    GLuint vao() const { return vao_; }
+    // Starts a frame's uploads in the storage the frame before last used.
+    void beginFrame();
+    // Uploads and binds the vertex array; returns the index of the first vertex, which draws
+    // pass as glDrawArrays' `first`. A frame's uploads go one after another into one of a few
+    // buffers taken in turn, so no upload waits for a draw of the frame before and none
+    // allocates: fresh storage per upload costs a software renderer page faults on every draw.
+    GLint upload(const std::vector<StreamVertex>& vertices, RenderStats& stats);
+    GLuint vao() const { return vao_[current_]; }
 
 private:
-    GLuint vao_ = 0;
-    GLuint vbo_ = 0;
-    size_t capacity_ = 0;
+    static constexpr int kBuffers = 3;
+    GLuint vao_[kBuffers] = {};
+    GLuint vbo_[kBuffers] = {};
+    size_t capacity_[kBuffers] = {};  // in vertices
+    int current_ = 0;
+    size_t used_ = 0;
 };
 
 // Sets the generic values of attributes a mesh lacks.

@@ -198,10 +198,10 @@ void GlRenderer::Impl::drawSky(const Material& sky, const View& v, bool behind) 
         const glm::vec2 uv = (q + 1.0f) * 0.5f;
         scratch.push_back(StreamVertex{{q.x, q.y, 1.0f}, {uv.x, uv.y}, {1, 1, 1, 1}});
     }
-    stream->upload(scratch, stats);
+    const GLint first = stream->upload(scratch, stats);
     glVertexAttrib4f(kNormal, 0, 0, -1, 0);
     glVertexAttrib4f(kTangent, 1, 0, 0, 1);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, first, 3);
     ++stats.drawCalls;
     ++stats.skyDraws;
 }

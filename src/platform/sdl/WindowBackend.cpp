@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/ClipRecorder.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -41,6 +45,12 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowDef& def, Failure
         why = Failure::Window;
         return nullptr;
     }
+#if defined(__GLIBC__)
+    // A software GL driver frees its binning memory after every frame and allocates it again
+    // for the next; returned to the system at once, every frame refaults those pages (a third
+    // of the drawing thread's time in measurements). Freed memory is kept up to this much.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     impl->renderer = std::make_unique<GlRenderer>();
     if (!impl->renderer->init()) {
         why = Failure::Renderer;
