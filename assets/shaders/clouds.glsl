@@ -1,4 +1,5 @@
-// The cloud shell over a planet. Its cover comes from the cloud map (alpha), bent into zonal
+// A cloud shell drawn on its own over a globe (the game scene draws its cloud layer in the
+// planet's pass instead, see planet.glsl). Its cover comes from the cloud map (alpha), bent into zonal
 // bands by `_CloudShape.y`, with a uniform veil of `_CloudShape.x` under it; `_Color` tints it
 // and its alpha scales the whole layer. The shell fades out towards its limb and is gone where
 // its edge would stand out past the globe's disc (`_CloudShape.w`, the facing cosine at which

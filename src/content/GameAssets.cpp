@@ -1,5 +1,8 @@
 #include "content/GameAssets.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/MenuPictures.h"
 #include "content/PlanetMesh.h"
 
@@ -56,6 +59,7 @@ std::shared_ptr<GameAssets> GameAssets::from(GeneratedAssets generated, SoundSet
                                                  i == 5, &generated.ring);
         assets->menuPictures[i] = upload(picture, TextureWrapMode::Clamp);
     }
+    GameAssets::packNightLights(generated.planetTextures[PlanetTextures::kEarth], generated.earthNightLights);
     for (size_t i = 0; i < generated.planetTextures.size(); ++i) {
         assets->planetTextures[i] = planetTexture(generated.planetTextures[i]);
     }
@@ -65,6 +69,7 @@ std::shared_ptr<GameAssets> GameAssets::from(GeneratedAssets generated, SoundSet
 
 std::shared_ptr<GameAssets> GameAssets::fromFirstFrame(GeneratedAssets generated, SoundSet sounds) {
     auto assets = std::make_shared<GameAssets>();
+    GameAssets::packNightLights(generated.planetTextures[PlanetTextures::kEarth], generated.earthNightLights);
     for (size_t i = 0; i < generated.planetTextures.size(); ++i) {
         assets->menuPictures[i] = placeholder(TextureWrapMode::Clamp, {0, 0, 0, 0});
         if (generated.planetTextures[i].empty()) {
@@ -76,6 +81,33 @@ std::shared_ptr<GameAssets> GameAssets::fromFirstFrame(GeneratedAssets generated
     }
     uploadRest(*assets, generated, std::move(sounds));
     return assets;
+}
+
+// The planet shader reads albedo and city light with one texture fetch.
+void GameAssets::packNightLights(ImageData& earth, const ImageData& night) {
+    if (earth.empty() || night.empty()) return;
+    const float sx = static_cast<float>(night.width) / static_cast<float>(earth.width);
+    const float sy = static_cast<float>(night.height) / static_cast<float>(earth.height);
+    auto red = [&night](int x, int y) {
+        x = (x % night.width + night.width) % night.width;  // longitude wraps
+        y = std::clamp(y, 0, night.height - 1);
+        return static_cast<float>(night.pixels[(static_cast<size_t>(y) * night.width + x) * 4]);
+    };
+    for (int y = 0; y < earth.height; ++y) {
+        const float fy = (static_cast<float>(y) + 0.5f) * sy - 0.5f;
+        const int y0 = static_cast<int>(std::floor(fy));
+        const float ty = fy - static_cast<float>(y0);
+        for (int x = 0; x < earth.width; ++x) {
+            const float fx = (static_cast<float>(x) + 0.5f) * sx - 0.5f;
+            const int x0 = static_cast<int>(std::floor(fx));
+            const float tx = fx - static_cast<float>(x0);
+            const float top = red(x0, y0) * (1.0f - tx) + red(x0 + 1, y0) * tx;
+            const float bottom = red(x0, y0 + 1) * (1.0f - tx) + red(x0 + 1, y0 + 1) * tx;
+            const float v = top * (1.0f - ty) + bottom * ty;
+            earth.pixels[(static_cast<size_t>(y) * earth.width + x) * 4 + 3] =
+                static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+        }
+    }
 }
 
 void GameAssets::deliverPlanet(int id, AssetLoader::Planet planet) {
@@ -100,6 +132,7 @@ void uploadRest(GameAssets& out, GeneratedAssets& generated, SoundSet sounds) {
     }
     assets->ring = upload(generated.ring, TextureWrapMode::Clamp);
     assets->clouds = upload(generated.clouds, TextureWrapMode::Repeat);
+    assets->clouds->wrapModeV = TextureWrapMode::Clamp;  // read by latitude: no wrap at a pole
     for (size_t i = 0; i < generated.markers.size(); ++i) {
         assets->markers[i] = upload(generated.markers[i], TextureWrapMode::Clamp);
     }

@@ -16,7 +16,8 @@ namespace orbiclast {
 struct GameAssets {
     std::array<std::shared_ptr<Texture2D>, PlanetTextures::kCount> planetTextures;
     std::shared_ptr<Texture2D> earthOceanMask;
-    // Null when the country data was missing: Earth then has no night lights.
+    // Null when the country data was missing: Earth then has no night lights. The planet
+    // shader reads the light from the alpha of Earth's texture, where packNightLights puts it.
     std::shared_ptr<Texture2D> earthNightLights;
     std::shared_ptr<Texture2D> earthCountryIds;
     std::shared_ptr<Texture2D> ring;
@@ -33,6 +34,9 @@ struct GameAssets {
         return markers[static_cast<size_t>(kind)];
     }
 
+    // Earth's city light (red of `night`, any size) into the alpha of Earth's texture,
+    // resampled bilinearly; the texture is left as it was when either is empty.
+    static void packNightLights(ImageData& earth, const ImageData& night);
     static std::shared_ptr<GameAssets> from(GeneratedAssets generated, SoundSet sounds);
     // What a window start's first frame needs (AssetLoader::take()): the planets still being
     // made and every menu picture get placeholder textures, which deliverPlanet() fills in

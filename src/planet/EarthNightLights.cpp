@@ -54,10 +54,9 @@ void EarthNightLights::lateUpdate() {
     lit_ = lights && countryIds && planet == GameInstance::kEarthIndex && game.quality == "high";
     Material* material = renderer->material();
     if (!material) return;
-    material->setInt("_NightLights", lit_ ? 1 : 0);
+    material->setKeyword("NIGHT_LIGHTS", lit_);
     if (!lit_) return;
     if (boardChanged) refreshDim();
-    material->setTexture("_NightTex", lights);
     material->setTexture("_CountryIdTex", countryIds);
     material->setTexture("_CountryDim", dim_);
 }

@@ -19,7 +19,9 @@ class Texture2D;
 // done only when the planet, the quality or the casualty board changed.
 class EarthNightLights : public Component {
 public:
-    std::shared_ptr<Texture2D> lights;      // null: no lights at all
+    // Null: no lights at all. The planet shader reads the light itself from the alpha of
+    // Earth's texture, where the assets put it.
+    std::shared_ptr<Texture2D> lights;
     std::shared_ptr<Texture2D> countryIds;  // record index + 1 per texel, 0 for sea
     Ref<MeshRenderer> planetRenderer;
     Ref<CountryFinder> countries;

@@ -67,25 +67,58 @@ void SPlanetRenderer::drawPlanet() {
         material->setInt("is_earth", planet->index == 2 ? 1 : 0);
     }
     if (Transform* ring = transform().getChild(0)) ring->gameObject().setActive(planet->index == 5);
-    // The cloud object stays; what shows of it belongs to the planet.
+    // The cloud object stays; what shows of it belongs to the planet, whose pass draws it.
+    const CloudLook look = cloudLook(planet->index);
+    cloudColor_ = look.color;
     if (Transform* clouds = transform().getChild(1)) {
         if (auto* r = clouds->gameObject().getComponent<MeshRenderer>()) {
-            const CloudLook look = cloudLook(planet->index);
-            // Nothing to show costs nothing to draw.
-            r->setEnabled(look.visible());
+            r->setEnabled(false);
             if (Material* m = r->material()) {
                 m->setColor(look.color);
                 // The facing cosine at which a point of the shell leaves the globe's disc.
                 const float limb = std::sqrt(1.0f - 1.0f / (kCloudShellScale * kCloudShellScale));
                 m->setVector("_CloudShape", {look.veil, look.banding, look.bands, limb});
+                if (material) {
+                    material->setTexture("_CloudTex", m->mainTexture());
+                    material->setVector("_CloudShape", m->getVector("_CloudShape"));
+                }
             }
         }
     }
+    if (material) {
+        // Nothing to show costs nothing to draw.
+        material->setKeyword("CLOUDS", look.visible());
+        material->setKeyword("CLOUD_BANDS", look.visible() && look.banding > 0.0f);
+        material->setKeyword("WATER_SHINE", planet->index == 2);
+    }
+    applyClouds(true);
     if (material) {
         material->setFloat("ContinentShape", planet->continentType);
         const auto tile = static_cast<float>(planet->tile);
         material->setVector("Tiling", {tile, tile, 0.0f, 0.0f});
     }
+}
+
+void SPlanetRenderer::lateUpdate() {
+    applyClouds(false);
+}
+
+void SPlanetRenderer::applyClouds(bool force) {
+    Transform* clouds = transform().getChild(1);
+    if (!material || !clouds) return;
+    const bool shown = clouds->gameObject().activeSelf();
+    // The layer turns about the planet's axis: the angle its x axis has swept, as a share of a
+    // turn (glm's positive turn about y takes +x towards -z).
+    const glm::vec3 x = clouds->localRotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+    float turn = std::atan2(-x.z, x.x) / (2.0f * 3.14159265f);
+    turn -= std::floor(turn);
+    if (!force && shown == cloudsShown_ && turn == cloudTurn_) return;
+    cloudsShown_ = shown;
+    cloudTurn_ = turn;
+    glm::vec4 color = cloudColor_;
+    if (!shown) color.w = 0.0f;
+    material->setVector("_CloudColor", color);
+    material->setFloat("_CloudTurn", turn);
 }
 
 void SPlanetRenderer::setQuality(const std::string& quality) {

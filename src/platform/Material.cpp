@@ -1,5 +1,7 @@
 #include "platform/Material.h"
 
+#include <algorithm>
+
 namespace orbiclast {
 
 Material::Material(std::shared_ptr<Shader> shader)
@@ -36,6 +38,31 @@ std::shared_ptr<Texture> Material::getTexture(const std::string& name) const {
 
 bool Material::hasProperty(const std::string& name) const {
     return props_.has(name) || shader_->defaults().has(name);
+}
+
+bool Material::enableKeyword(const std::string& name) {
+    const bool valid = !name.empty() && !(name[0] >= '0' && name[0] <= '9') &&
+                       std::all_of(name.begin(), name.end(), [](char c) {
+                           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+                       });
+    if (!valid) return false;
+    const auto it = std::lower_bound(keywords_.begin(), keywords_.end(), name);
+    if (it == keywords_.end() || *it != name) {
+        keywords_.insert(it, name);
+        ++version_;
+    }
+    return true;
+}
+
+void Material::disableKeyword(const std::string& name) {
+    const auto it = std::lower_bound(keywords_.begin(), keywords_.end(), name);
+    if (it == keywords_.end() || *it != name) return;
+    keywords_.erase(it);
+    ++version_;
+}
+
+bool Material::isKeywordEnabled(const std::string& name) const {
+    return std::binary_search(keywords_.begin(), keywords_.end(), name);
 }
 
 std::shared_ptr<Material> Material::instantiate(const Material& source) {

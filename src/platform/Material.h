@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/MaterialProperties.h"
 #include "platform/Shader.h"
@@ -61,6 +62,21 @@ public:
     int renderQueue() const { return state_.queue; }
     void setRenderQueue(int queue) { renderState().queue = queue; }
 
+    // Keywords: each one on is defined (`#define NAME`) when the material's program is built,
+    // so a feature the material leaves off costs nothing per pixel. Every set of keywords in
+    // use is a program of its own, built on first use. Names are identifiers of capitals,
+    // digits and underscores; any other name is refused (false).
+    bool enableKeyword(const std::string& name);
+    void disableKeyword(const std::string& name);
+    bool setKeyword(const std::string& name, bool on) {
+        if (on) return enableKeyword(name);
+        disableKeyword(name);
+        return true;
+    }
+    bool isKeywordEnabled(const std::string& name) const;
+    // Sorted.
+    const std::vector<std::string>& keywords() const { return keywords_; }
+
     // The material's own values only (no shader defaults).
     const MaterialProperties& properties() const { return props_; }
     MaterialProperties& properties() {
@@ -80,6 +96,7 @@ private:
     std::shared_ptr<Shader> shader_;
     RenderState state_;
     MaterialProperties props_;
+    std::vector<std::string> keywords_;
     uint64_t version_ = 0;
 };
 

@@ -24,7 +24,12 @@ protected:
     std::string dumped() {
         return nlohmann::json::parse(dumpGameState(t.scene()))["clouds"].get<std::string>();
     }
-    bool drawn() { return t.scene().find("Clouds", true)->getComponent<MeshRenderer>()->enabled(); }
+    // The planet's own pass draws the layer; the shell's renderer never does.
+    bool drawn() {
+        EXPECT_FALSE(t.scene().find("Clouds", true)->getComponent<MeshRenderer>()->enabled());
+        return t.scene().find("SPlanet")->getComponent<MeshRenderer>()->material()->isKeywordEnabled(
+            "CLOUDS");
+    }
 };
 
 // Stepping from Earth back to Mercury and on to the gas giants: the cloud layer's look follows

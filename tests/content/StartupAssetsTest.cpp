@@ -51,7 +51,11 @@ std::vector<uint8_t> pixelsOf(const Texture2D& texture) {
 TEST(StartupAssets, LaterPlanetsAndMenuPicturesLandInTheTexturesHandedOutFirst) {
     // Once from scratch, once from the cache the first run filled.
     test::TempFolder cache;
-    const GeneratedAssets serial = AssetLoader::generate(small(""));
+    GeneratedAssets serial = AssetLoader::generate(small(""));
+    const ImageData earthAlbedo = serial.planetTextures[PlanetTextures::kEarth];
+    // Earth's texture carries its city lights in alpha.
+    GameAssets::packNightLights(serial.planetTextures[PlanetTextures::kEarth],
+                                serial.earthNightLights);
     for (const char* run : {"cold", "warm"}) {
         SCOPED_TRACE(run);
         StartupAssets startup(small(cache.str() + "/assets"), quiet());
@@ -73,7 +77,9 @@ TEST(StartupAssets, LaterPlanetsAndMenuPicturesLandInTheTexturesHandedOutFirst) 
             EXPECT_EQ(textures[id], assets->planetTextures[id]);
             EXPECT_EQ(pixelsOf(*textures[id]), serial.planetTextures[id].pixels);
             const ImageData expected =
-                MenuPictures::render(serial.planetTextures[id], AssetLoader::kMenuPictureSize,
+                MenuPictures::render(id == PlanetTextures::kEarth ? earthAlbedo
+                                                                  : serial.planetTextures[id],
+                                     AssetLoader::kMenuPictureSize,
                                      id == PlanetTextures::kSaturn, &serial.ring);
             EXPECT_EQ(pixelsOf(*pictures[id]), expected.pixels);
         }

@@ -48,7 +48,7 @@ protected:
         planet->index = index;
         GameInstance::getInstance().selectedPlanet = planet;
     }
-    int enabled() { return renderer->material()->getInt("_NightLights"); }
+    int enabled() { return renderer->material()->isKeywordEnabled("NIGHT_LIGHTS") ? 1 : 0; }
 
     test::TempDir dir;
     test::TestScene ts;

@@ -51,6 +51,30 @@ TEST(Material, ShaderChangeTakesItsRenderState) {
     EXPECT_GE(m.renderQueue(), RenderQueue::kTransparentQueueStart);
 }
 
+// Keywords become lines of GLSL (#define NAME): only identifiers get in, each once, and every
+// change counts as an edit so kept drawings notice it.
+TEST(Material, KeywordsAreIdentifiersKeptSortedAndCountAsEdits) {
+    Material m("Standard");
+    const uint64_t before = m.version();
+    EXPECT_TRUE(m.enableKeyword("WATER_SHINE"));
+    EXPECT_TRUE(m.enableKeyword("CLOUDS"));
+    EXPECT_TRUE(m.enableKeyword("CLOUDS"));
+    EXPECT_GT(m.version(), before);
+    for (const char* bad : {"", "lower", "2D", "A B", "X\n#define Y", "X;"}) {
+        EXPECT_FALSE(m.enableKeyword(bad)) << bad;
+    }
+    EXPECT_EQ(m.keywords(), (std::vector<std::string>{"CLOUDS", "WATER_SHINE"}));
+    const Material copy = m;
+    EXPECT_TRUE(copy.isKeywordEnabled("CLOUDS"));
+    const uint64_t on = m.version();
+    m.disableKeyword("NOT_ON");
+    EXPECT_EQ(m.version(), on);
+    m.setKeyword("CLOUDS", false);
+    EXPECT_FALSE(m.isKeywordEnabled("CLOUDS"));
+    EXPECT_GT(m.version(), on);
+    EXPECT_TRUE(copy.isKeywordEnabled("CLOUDS")) << "a copy keeps its own";
+}
+
 class RendererMaterials : public ::testing::Test {
 protected:
     MeshRenderer* makeRenderer(const char* name) {

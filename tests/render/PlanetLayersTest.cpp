@@ -63,6 +63,7 @@ TEST_F(PlanetLayers, EarthWaterCatchesTheSunsHighlight) {
     keep(*first, "plain");
     const float plain = brightness(at(*first, centre));
     planet->setInt("is_earth", 1);
+    planet->enableKeyword("WATER_SHINE");
     const float earth = brightness(at(*frames(1), centre));
     EXPECT_GT(earth, plain + 0.2f);
 }

@@ -6,6 +6,7 @@
 #include "content/GameAssets.h"
 #include "content/GameScene.h"
 #include "content/Shapes.h"
+#include "planet/SPlanetRenderer.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
 #include "platform/RecordingAnalytics.h"
@@ -74,16 +75,16 @@ protected:
     Camera* camera = nullptr;
 };
 
-// Whatever a planet's cloud layer shows (weather, veil or banded haze) stays on the globe: the
-// shell sits a little above the surface, and its rim must not float past the globe's edge as a
-// bright sliver. On the globe it does show.
+// Whatever a planet's cloud layer shows (weather, veil or banded haze) stays on the globe and
+// never floats past the globe's edge as a bright sliver. On the globe it does show, and hiding
+// the layer (as the skull does) takes all of it away.
 TEST_P(PlanetLooks, TheCloudLayerShowsOnTheGlobeAndNothingOfItOutside) {
     build(GetParam());
-    auto* clouds = ts.scene().find("Clouds")->getComponent<MeshRenderer>();
-    ASSERT_TRUE(clouds->enabled());
+    auto* planet = ts.scene().find("SPlanet")->getComponent<SPlanetRenderer>();
+    ASSERT_TRUE(planet->material && planet->material->isKeywordEnabled("CLOUDS"));
     const auto with = frames(1);
     keep(*with, "clouds");
-    clouds->setEnabled(false);
+    planet->hideClouds();
     const auto without = frames(1);
     // One pixel in globe radii, near the globe.
     const float pixel = glm::length(camera->transform().position()) *

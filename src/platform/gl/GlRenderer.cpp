@@ -321,7 +321,8 @@ void GlRenderer::Impl::drawLists(const DrawLists& lists, const View& v, const Li
 size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t first,
                                      const View& v, const Lighting& light) {
     const DrawItem& head = items[first];
-    Program* instanced = programs->get(head.material->shader()->program(), true);
+    Program* instanced =
+        programs->get(head.material->shader()->program(), true, head.material->keywords());
     if (!instanced) {
         draw(head, v, light);
         return 1;
@@ -368,7 +369,7 @@ size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t 
 }
 bool GlRenderer::Impl::bindMaterial(const Material& m, const View& v, const Lighting& light,
                                     const glm::mat4& model, Program** used, bool instanced) {
-    Program* p = programs->get(m.shader()->program(), instanced);
+    Program* p = programs->get(m.shader()->program(), instanced, m.keywords());
     if (!p && !instanced) p = programs->get("standard");
     if (!p) return false;
     glUseProgram(p->id);

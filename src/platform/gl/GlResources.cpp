@@ -57,8 +57,10 @@ ProgramCache::~ProgramCache() {
     for (auto& [name, p] : programs_) glDeleteProgram(p->id);
 }
 
-Program* ProgramCache::get(const std::string& program, bool instanced) {
-    const std::string name = instanced ? program + " (instanced)" : program;
+Program* ProgramCache::get(const std::string& program, bool instanced,
+                           const std::vector<std::string>& keywords) {
+    std::string name = instanced ? program + " (instanced)" : program;
+    for (const std::string& k : keywords) name += " +" + k;
     if (auto it = programs_.find(name); it != programs_.end()) return it->second.get();
     if (failed_.count(name)) return nullptr;
     const std::string path = dir_ + "/" + program + ".glsl";
@@ -70,8 +72,9 @@ Program* ProgramCache::get(const std::string& program, bool instanced) {
         failed_.insert(name);
         return nullptr;
     }
-    const std::string header =
+    std::string header =
         instanced ? "#version 330 core\n#define INSTANCED\n" : "#version 330 core\n";
+    for (const std::string& k : keywords) header += "#define " + k + "\n";
     const GLuint vs =
         compile(GL_VERTEX_SHADER, header + "#define VERTEX\n#line 1\n" + body, name + " (vertex)");
     const GLuint fs = compile(GL_FRAGMENT_SHADER, header + "#define FRAGMENT\n#line 1\n" + body,

@@ -45,8 +45,10 @@ public:
     explicit ProgramCache(std::string dir) : dir_(std::move(dir)) {}
     ~ProgramCache();
     // Null when the program cannot be built (logged once). The instanced variant is built
-    // with INSTANCED defined; null without a log when the program has none.
-    Program* get(const std::string& name, bool instanced = false);
+    // with INSTANCED defined; null without a log when the program has none. Each keyword
+    // (a material's, see Material::keywords) is defined as well.
+    Program* get(const std::string& name, bool instanced = false,
+                 const std::vector<std::string>& keywords = {});
     const std::string& directory() const { return dir_; }
 
 private:

@@ -135,7 +135,7 @@ bool GlRenderer::Impl::clearTarget(const Camera& camera, const View& v, bool sky
 
 bool GlRenderer::Impl::copyKeptSky(const Camera& camera, const Material& sky, const View& v,
                                    GLuint target, const glm::ivec4& viewport) {
-    Program* p = programs->get(sky.shader()->program());
+    Program* p = programs->get(sky.shader()->program(), false, sky.keywords());
     // A sky that changes with time is shaded every frame.
     if (!p || p->time >= 0) return false;
     SkyPicture& pic = skies[&camera];
