@@ -41,10 +41,12 @@ void fill(Texture2D& texture, ImageData& image) {
     texture.apply();
 }
 
-// Longitude wraps; latitude stops at the poles.
+// Longitude wraps; latitude stops at the poles. The planet's pass reads these on every pixel
+// of the globe: filtered within one mipmap level, the cheaper way.
 std::shared_ptr<Texture2D> planetTexture(ImageData& image) {
     auto texture = upload(image, TextureWrapMode::Repeat);
     texture->wrapModeV = TextureWrapMode::Clamp;
+    texture->filterMode = FilterMode::BilinearMips;
     return texture;
 }
 
@@ -75,6 +77,7 @@ std::shared_ptr<GameAssets> GameAssets::fromFirstFrame(GeneratedAssets generated
         if (generated.planetTextures[i].empty()) {
             assets->planetTextures[i] = placeholder(TextureWrapMode::Repeat, {128, 128, 128, 255});
             assets->planetTextures[i]->wrapModeV = TextureWrapMode::Clamp;
+            assets->planetTextures[i]->filterMode = FilterMode::BilinearMips;
         } else {
             assets->planetTextures[i] = planetTexture(generated.planetTextures[i]);
         }
@@ -133,6 +136,7 @@ void uploadRest(GameAssets& out, GeneratedAssets& generated, SoundSet sounds) {
     assets->ring = upload(generated.ring, TextureWrapMode::Clamp);
     assets->clouds = upload(generated.clouds, TextureWrapMode::Repeat);
     assets->clouds->wrapModeV = TextureWrapMode::Clamp;  // read by latitude: no wrap at a pole
+    assets->clouds->filterMode = FilterMode::BilinearMips;
     for (size_t i = 0; i < generated.markers.size(); ++i) {
         assets->markers[i] = upload(generated.markers[i], TextureWrapMode::Clamp);
     }

@@ -10,7 +10,10 @@
 namespace orbiclast {
 
 enum class TextureWrapMode { Repeat, Clamp, Mirror };
-enum class FilterMode { Point, Bilinear, Trilinear };  // trilinear also builds mipmaps
+// Trilinear and BilinearMips build mipmaps. BilinearMips filters within the nearest level only:
+// half the texel reads of trilinear (a software rasterizer's biggest cost per pixel), at the
+// price of a step in sharpness where the level changes, hard to see on smooth pictures.
+enum class FilterMode { Point, Bilinear, Trilinear, BilinearMips };
 
 // What a material samples. The renderer keeps the GPU copy and refreshes it when `version()`
 // changes; textures hold no GPU handles themselves, so they can be made and edited in headless
