@@ -118,8 +118,10 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     night->countries = planet->getComponent<CountryFinder>();
 
     auto ringMaterial = texturedMaterial("Ring", assets.ring);
-    // The annulus holds both windings: the ring shader shades one and blends as both.
+    // The annulus holds both windings: the ring shader shades one and blends as both. The one
+    // facing away is culled before any of its pixels are shaded.
     ringMaterial->setFloat("_BothWindings", 1.0f);
+    ringMaterial->renderState().cull = CullMode::Back;
     GameObject* ring = meshObject(scene, "Ring", &planet->transform(),
                                   Shapes::annulus(1.24f, 2.27f, 160), ringMaterial);
     // Tilted about both horizontal axes: the parent's quality turn swaps which one faces the view.
