@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/MenuPictures.h"
 #include "content/PlanetMesh.h"
@@ -89,26 +90,38 @@ std::shared_ptr<GameAssets> GameAssets::fromFirstFrame(GeneratedAssets generated
 // The planet shader reads albedo and city light with one texture fetch.
 void GameAssets::packNightLights(ImageData& earth, const ImageData& night) {
     if (earth.empty() || night.empty()) return;
-    const float sx = static_cast<float>(night.width) / static_cast<float>(earth.width);
-    const float sy = static_cast<float>(night.height) / static_cast<float>(earth.height);
-    auto red = [&night](int x, int y) {
-        x = (x % night.width + night.width) % night.width;  // longitude wraps
-        y = std::clamp(y, 0, night.height - 1);
-        return static_cast<float>(night.pixels[(static_cast<size_t>(y) * night.width + x) * 4]);
+    // Where each column and row of Earth's texture falls in the night texture: two neighbours
+    // and the weight of the second. Longitude wraps, latitude stops at the poles.
+    struct Tap {
+        size_t first, second;
+        float t;
     };
-    for (int y = 0; y < earth.height; ++y) {
-        const float fy = (static_cast<float>(y) + 0.5f) * sy - 0.5f;
-        const int y0 = static_cast<int>(std::floor(fy));
-        const float ty = fy - static_cast<float>(y0);
-        for (int x = 0; x < earth.width; ++x) {
-            const float fx = (static_cast<float>(x) + 0.5f) * sx - 0.5f;
-            const int x0 = static_cast<int>(std::floor(fx));
-            const float tx = fx - static_cast<float>(x0);
-            const float top = red(x0, y0) * (1.0f - tx) + red(x0 + 1, y0) * tx;
-            const float bottom = red(x0, y0 + 1) * (1.0f - tx) + red(x0 + 1, y0 + 1) * tx;
-            const float v = top * (1.0f - ty) + bottom * ty;
-            earth.pixels[(static_cast<size_t>(y) * earth.width + x) * 4 + 3] =
-                static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+    auto taps = [](int to, int from, bool wrap) {
+        std::vector<Tap> out(static_cast<size_t>(to));
+        const float scale = static_cast<float>(from) / static_cast<float>(to);
+        for (int i = 0; i < to; ++i) {
+            const float f = (static_cast<float>(i) + 0.5f) * scale - 0.5f;
+            const int lo = static_cast<int>(std::floor(f));
+            auto fit = [&](int k) {
+                return static_cast<size_t>(wrap ? (k % from + from) % from : std::clamp(k, 0, from - 1));
+            };
+            out[static_cast<size_t>(i)] = {fit(lo), fit(lo + 1), f - static_cast<float>(lo)};
+        }
+        return out;
+    };
+    const std::vector<Tap> columns = taps(earth.width, night.width, true);
+    const std::vector<Tap> rows = taps(earth.height, night.height, false);
+    const auto stride = static_cast<size_t>(night.width);
+    for (size_t y = 0; y < rows.size(); ++y) {
+        const uint8_t* a = night.pixels.data() + rows[y].first * stride * 4;
+        const uint8_t* b = night.pixels.data() + rows[y].second * stride * 4;
+        const float ty = rows[y].t;
+        uint8_t* out = earth.pixels.data() + y * columns.size() * 4 + 3;
+        for (const Tap& c : columns) {
+            const float top = a[c.first * 4] + (a[c.second * 4] - a[c.first * 4]) * c.t;
+            const float bottom = b[c.first * 4] + (b[c.second * 4] - b[c.first * 4]) * c.t;
+            *out = static_cast<uint8_t>(std::clamp(top + (bottom - top) * ty + 0.5f, 0.0f, 255.0f));
+            out += 4;
         }
     }
 }

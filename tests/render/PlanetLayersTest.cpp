@@ -57,6 +57,52 @@ protected:
     MaterialRef planet;
 };
 
+// Earth's city light rides in the alpha of its texture: it shines on the night side only, and
+// a country's share of light left (looked up through the id texture) dims it.
+TEST_F(PlanetLayers, CityLightFromTheTexturesAlphaShinesOnTheNightSideDimmedPerCountry) {
+    const glm::vec3 centre = camera->worldToScreenPoint({0, 0, -2});
+    auto dim = std::make_shared<Texture2D>(1, 1, glm::u8vec4(255, 0, 0, 255));
+    dim->filterMode = FilterMode::Point;
+    auto ids = std::make_shared<Texture2D>(1, 1, glm::u8vec4(0, 0, 0, 255));
+    ids->filterMode = FilterMode::Point;
+    planet->enableKeyword("NIGHT_LIGHTS");
+    planet->setTexture("_CountryIdTex", ids);
+    planet->setTexture("_CountryDim", dim);
+    Transform& sun = ts.scene().find("Sun")->transform();
+    struct Case {
+        const char* what;
+        bool night;      // the sun behind the globe
+        uint8_t city;    // the texture's alpha
+        uint8_t left;    // the country's share of light left
+        bool bright;
+    };
+    const Case cases[] = {
+        {"lit city at night", true, 255, 255, true},
+        {"a country whose people are dead", true, 255, 0, false},
+        {"no city", true, 0, 255, false},
+        {"a city by day", false, 255, 255, false},
+    };
+    float day = -1.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sun.lookAt(c.night ? glm::vec3(0, 0, -1) : glm::vec3(0, 0, 1));
+        planet->setTexture("Planet_texture",
+                           std::make_shared<Texture2D>(4, 4, glm::u8vec4(20, 60, 200, c.city)));
+        dim->setPixel32(0, 0, glm::u8vec4(c.left, 0, 0, 255));
+        dim->apply();
+        const float b = brightness(at(*frames(1), centre));
+        if (c.night) {
+            EXPECT_EQ(b > 0.4f, c.bright) << b;
+        } else {
+            day = b;
+        }
+    }
+    sun.lookAt({0, 0, 1});
+    planet->setTexture("Planet_texture",
+                       std::make_shared<Texture2D>(4, 4, glm::u8vec4(20, 60, 200, 0)));
+    EXPECT_NEAR(brightness(at(*frames(1), centre)), day, 0.02f) << "the day side shows no lights";
+}
+
 TEST_F(PlanetLayers, EarthWaterCatchesTheSunsHighlight) {
     const glm::vec3 centre = camera->worldToScreenPoint({0, 0, -2});
     const auto first = frames(1);
