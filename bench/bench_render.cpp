@@ -7,6 +7,9 @@
 //   fps 720p high earth: N
 //   plain 720p high earth: M fps; ratio R
 //   cpu 720p high earth: C ms per frame (all threads), plain D ms
+// The plain drawing also draws the planet's layers the plain way: the cloud layer as a second
+// blended shell over the globe, the globe's maps filtered trilinearly, both windings of Saturn's
+// ring shaded (one discarded).
 // then the frame limiter at the display's rate against none, on a scene light enough to run
 // faster than the display:
 //   limiter 360p low earth at 60 Hz: on N fps, off M fps; cpu on C ms per frame, off D ms
@@ -40,6 +43,8 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Material.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Random.h"
 #include "platform/RecordingAnalytics.h"
 #include "platform/Scene.h"
@@ -171,6 +176,29 @@ public:
 
     bool ok() const { return backend != nullptr; }
 
+    // The planet's layers drawn the plain way, or ours.
+    void setPlainLayers(bool plain) {
+        Scene& scene = engine.scene();
+        GameObject* planet = scene.find("SPlanet", true);
+        GameObject* clouds = scene.find("Clouds", true);
+        GameObject* ring = scene.find("Ring", true);
+        Material* globe = planet ? planet->getComponent<MeshRenderer>()->material() : nullptr;
+        if (!globe || !clouds) return;
+        if (auto* shell = clouds->getComponent<MeshRenderer>()) {
+            const bool visible = shell->material() && shell->material()->color().w > 0.0f;
+            shell->setEnabled(plain && visible);
+            globe->setKeyword("CLOUDS", !plain && visible);
+        }
+        if (auto map = globe->getTexture("Planet_texture")) {
+            map->filterMode = plain ? FilterMode::Trilinear : FilterMode::BilinearMips;
+        }
+        if (ring) {
+            if (Material* m = ring->getComponent<MeshRenderer>()->material()) {
+                m->renderState().cull = plain ? CullMode::Off : CullMode::Back;
+            }
+        }
+    }
+
     // Runs `frames` frames and returns the last one's picture.
     std::shared_ptr<Texture2D> picture(int frames) {
         if (frames > 1) run(frames - 1, nullptr);
@@ -220,11 +248,13 @@ void measure(const Case& c, const Options& o) {
         cpu.push_back(ours.cpuMsPerFrame);
         if (!o.plain) continue;
         renderer.setPlainDrawing(true);
+        w.setPlainLayers(true);
         w.run(5, nullptr);  // the switch's first frames redraw what was kept
         const Run plain = w.run(o.frames, nullptr);
         plainFps.push_back(plain.fps);
         plainCpu.push_back(plain.cpuMsPerFrame);
         renderer.setPlainDrawing(false);
+        w.setPlainLayers(false);
         w.run(5, nullptr);
     }
     std::printf("fps %s: %.1f\n", c.name, median(fps));
