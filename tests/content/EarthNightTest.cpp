@@ -2,6 +2,7 @@
 
 #include "content/CountryOutlines.h"
 #include "content/EarthNight.h"
+#include "content/GameAssets.h"
 
 namespace orbiclast {
 namespace {
@@ -40,6 +41,28 @@ TEST(EarthNight, LightsFollowDensityAndIdsNameTheRecordUnderEachTexel) {
     EXPECT_GT(crowded, 0);
     EXPECT_EQ(empty, 0);  // nobody lives there
     EXPECT_EQ(sea, 0);
+}
+
+// The city light goes into the alpha of Earth's texture, resampled when the sizes differ; the
+// colour stays, and longitude wraps (the first column blends with the last).
+TEST(EarthNight, CityLightIsPackedIntoTheAlphaOfEarthsTexture) {
+    ImageData night(2, 1);
+    night.pixels = {0, 0, 0, 255, 200, 0, 0, 255};
+    ImageData earth(4, 2);
+    for (size_t i = 0; i < earth.pixels.size(); ++i) earth.pixels[i] = static_cast<uint8_t>(i);
+    const ImageData before = earth;
+    GameAssets::packNightLights(earth, night);
+    const uint8_t expected[4] = {50, 50, 150, 150};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const size_t at = (static_cast<size_t>(y) * 4 + static_cast<size_t>(x)) * 4;
+            EXPECT_EQ(earth.pixels[at + 3], expected[x]) << x << "," << y;
+            for (size_t c = 0; c < 3; ++c) EXPECT_EQ(earth.pixels[at + c], before.pixels[at + c]);
+        }
+    }
+    ImageData untouched = before;
+    GameAssets::packNightLights(untouched, ImageData{});
+    EXPECT_EQ(untouched.pixels, before.pixels) << "no night texture: nothing to pack";
 }
 
 }  // namespace
