@@ -211,7 +211,8 @@ void main() {
 #endif
     float cloud = _CloudColor.a * mix(cover, 1.0, clamp(_CloudShape.x, 0.0, 1.0));
     cloud *= smoothstep(_CloudShape.w, _CloudShape.w + 0.12, dot(sphereN, v));
-    vec3 cloudLit = _CloudColor.rgb * (u_ambient + u_lightColor * max(dot(sphereN, u_lightDir), 0.0));
+    float cloudSun = max(dot(sphereN, u_lightDir), 0.0);
+    vec3 cloudLit = _CloudColor.rgb * (u_ambient + u_lightColor * cloudSun);
     color = mix(color, cloudLit, cloud);
 #endif
     fragColor = vec4(color, 1.0);

@@ -62,7 +62,7 @@ std::shared_ptr<GameAssets> GameAssets::from(GeneratedAssets generated, SoundSet
                                                  i == 5, &generated.ring);
         assets->menuPictures[i] = upload(picture, TextureWrapMode::Clamp);
     }
-    GameAssets::packNightLights(generated.planetTextures[PlanetTextures::kEarth], generated.earthNightLights);
+    packNightLights(generated.planetTextures[PlanetTextures::kEarth], generated.earthNightLights);
     for (size_t i = 0; i < generated.planetTextures.size(); ++i) {
         assets->planetTextures[i] = planetTexture(generated.planetTextures[i]);
     }
@@ -72,7 +72,7 @@ std::shared_ptr<GameAssets> GameAssets::from(GeneratedAssets generated, SoundSet
 
 std::shared_ptr<GameAssets> GameAssets::fromFirstFrame(GeneratedAssets generated, SoundSet sounds) {
     auto assets = std::make_shared<GameAssets>();
-    GameAssets::packNightLights(generated.planetTextures[PlanetTextures::kEarth], generated.earthNightLights);
+    packNightLights(generated.planetTextures[PlanetTextures::kEarth], generated.earthNightLights);
     for (size_t i = 0; i < generated.planetTextures.size(); ++i) {
         assets->menuPictures[i] = placeholder(TextureWrapMode::Clamp, {0, 0, 0, 0});
         if (generated.planetTextures[i].empty()) {
@@ -103,7 +103,8 @@ void GameAssets::packNightLights(ImageData& earth, const ImageData& night) {
             const float f = (static_cast<float>(i) + 0.5f) * scale - 0.5f;
             const int lo = static_cast<int>(std::floor(f));
             auto fit = [&](int k) {
-                return static_cast<size_t>(wrap ? (k % from + from) % from : std::clamp(k, 0, from - 1));
+                return static_cast<size_t>(wrap ? (k % from + from) % from
+                                                : std::clamp(k, 0, from - 1));
             };
             out[static_cast<size_t>(i)] = {fit(lo), fit(lo + 1), f - static_cast<float>(lo)};
         }

@@ -67,25 +67,24 @@ void SPlanetRenderer::drawPlanet() {
         material->setInt("is_earth", planet->index == 2 ? 1 : 0);
     }
     if (Transform* ring = transform().getChild(0)) ring->gameObject().setActive(planet->index == 5);
-    // The cloud object stays; what shows of it belongs to the planet, whose pass draws it.
+    // The cloud object stays and holds the look; the planet's pass draws it.
     const CloudLook look = cloudLook(planet->index);
+    // The facing cosine at which a point of the shell leaves the globe's disc.
+    const float limb = std::sqrt(1.0f - 1.0f / (kCloudShellScale * kCloudShellScale));
+    const glm::vec4 shape{look.veil, look.banding, look.bands, limb};
     cloudColor_ = look.color;
     if (Transform* clouds = transform().getChild(1)) {
         if (auto* r = clouds->gameObject().getComponent<MeshRenderer>()) {
             r->setEnabled(false);
             if (Material* m = r->material()) {
                 m->setColor(look.color);
-                // The facing cosine at which a point of the shell leaves the globe's disc.
-                const float limb = std::sqrt(1.0f - 1.0f / (kCloudShellScale * kCloudShellScale));
-                m->setVector("_CloudShape", {look.veil, look.banding, look.bands, limb});
-                if (material) {
-                    material->setTexture("_CloudTex", m->mainTexture());
-                    material->setVector("_CloudShape", m->getVector("_CloudShape"));
-                }
+                m->setVector("_CloudShape", shape);
+                if (material) material->setTexture("_CloudTex", m->mainTexture());
             }
         }
     }
     if (material) {
+        material->setVector("_CloudShape", shape);
         // Nothing to show costs nothing to draw.
         material->setKeyword("CLOUDS", look.visible());
         material->setKeyword("CLOUD_BANDS", look.visible() && look.banding > 0.0f);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "SmallAssetSettings.h"
 #include "TempFolder.h"
 #include "content/AssetLoader.h"
 
@@ -11,15 +12,7 @@ namespace orbiclast {
 namespace {
 
 AssetSettings small(unsigned workers) {
-    AssetSettings s;
-    s.planetWidth = s.cloudWidth = 64;
-    s.planetHeight = s.cloudHeight = 32;
-    s.ringWidth = 64;
-    s.markerSize = 24;
-    s.iconSize = 24;
-    s.workers = workers;
-    s.useCache = false;
-    return s;
+    return test::smallAssetSettings(workers);
 }
 
 TEST(AssetLoaderTest, MakesEveryImageTheSameWayOnAnyNumberOfThreads) {

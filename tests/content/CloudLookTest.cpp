@@ -27,8 +27,11 @@ protected:
     // The planet's own pass draws the layer; the shell's renderer never does.
     bool drawn() {
         EXPECT_FALSE(t.scene().find("Clouds", true)->getComponent<MeshRenderer>()->enabled());
-        return t.scene().find("SPlanet")->getComponent<MeshRenderer>()->material()->isKeywordEnabled(
-            "CLOUDS");
+        return t.scene()
+            .find("SPlanet")
+            ->getComponent<MeshRenderer>()
+            ->material()
+            ->isKeywordEnabled("CLOUDS");
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <future>
 
+#include "SmallAssetSettings.h"
 #include "TempFolder.h"
 #include "content/MenuPictures.h"
 #include "content/StartupAssets.h"
@@ -16,16 +17,7 @@ namespace orbiclast {
 namespace {
 
 AssetSettings small(const std::string& cacheFolder) {
-    AssetSettings s;
-    s.planetWidth = s.cloudWidth = 64;
-    s.planetHeight = s.cloudHeight = 32;
-    s.ringWidth = 64;
-    s.markerSize = 24;
-    s.iconSize = 24;
-    s.workers = 2;
-    s.useCache = !cacheFolder.empty();
-    s.cacheFolder = cacheFolder;
-    return s;
+    return test::smallAssetSettings(2, cacheFolder);
 }
 
 StartupAssets::Sounds quiet() {
@@ -76,11 +68,9 @@ TEST(StartupAssets, LaterPlanetsAndMenuPicturesLandInTheTexturesHandedOutFirst) 
             SCOPED_TRACE(id);
             EXPECT_EQ(textures[id], assets->planetTextures[id]);
             EXPECT_EQ(pixelsOf(*textures[id]), serial.planetTextures[id].pixels);
-            const ImageData expected =
-                MenuPictures::render(id == PlanetTextures::kEarth ? earthAlbedo
-                                                                  : serial.planetTextures[id],
-                                     AssetLoader::kMenuPictureSize,
-                                     id == PlanetTextures::kSaturn, &serial.ring);
+            const ImageData expected = MenuPictures::render(
+                id == PlanetTextures::kEarth ? earthAlbedo : serial.planetTextures[id],
+                AssetLoader::kMenuPictureSize, id == PlanetTextures::kSaturn, &serial.ring);
             EXPECT_EQ(pixelsOf(*pictures[id]), expected.pixels);
         }
     }

@@ -317,8 +317,8 @@ void TextureCache::applySampler(GpuTexture& g, const Texture& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapOf(t.wrapModeU)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrapOf(t.wrapModeV)));
     const bool point = t.filterMode == FilterMode::Point;
-    const GLint mipFilter =
-        t.filterMode == FilterMode::BilinearMips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    const GLint mipFilter = t.filterMode == FilterMode::BilinearMips ? GL_LINEAR_MIPMAP_NEAREST
+                                                                     : GL_LINEAR_MIPMAP_LINEAR;
     const GLint minFilter = point ? GL_NEAREST : (g.mipmaps ? mipFilter : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
@@ -344,8 +344,8 @@ GLuint TextureCache::bind(const std::shared_ptr<Texture>& texture, GLuint unit, 
     g.lastUsed = frame;
     glBindTexture(GL_TEXTURE_2D, g.id);
     if (g.version != t->version()) {
-        const bool mip = t->filterMode == FilterMode::Trilinear ||
-                         t->filterMode == FilterMode::BilinearMips;
+        const bool mip =
+            t->filterMode == FilterMode::Trilinear || t->filterMode == FilterMode::BilinearMips;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (g.width == t->width() && g.height == t->height() && g.version != 0) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA,

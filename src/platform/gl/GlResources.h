@@ -132,8 +132,9 @@ public:
     void beginFrame();
     // Uploads and binds the vertex array; returns the index of the first vertex, which draws
     // pass as glDrawArrays' `first`. A frame's uploads go one after another into one of a few
-    // buffers taken in turn, so no upload waits for a draw of the frame before and none
-    // allocates: fresh storage per upload costs a software renderer page faults on every draw.
+    // buffers taken in turn, so no upload waits for a draw of the frame before and none makes
+    // the driver allocate new storage (orphaning on every draw measured a few per cent slower
+    // under software GL).
     GLint upload(const std::vector<StreamVertex>& vertices, RenderStats& stats);
     GLuint vao() const { return vao_[current_]; }
 
