@@ -24,6 +24,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +140,14 @@ double cpuSeconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
+// CPU time of the calling thread: the game's own and the driver's work that precedes the
+// rasterizer threads' each frame.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -149,6 +158,7 @@ double median(std::vector<double> v) {
 struct Run {
     double fps = 0.0;
     double cpuMsPerFrame = 0.0;
+    double mainMsPerFrame = 0.0;  // of that, the main thread's
 };
 
 // The game as the app starts it, in a window of the case's size.
@@ -215,6 +225,7 @@ public:
     Run run(int frames, FrameLimiter* limiter) {
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = cpuSeconds();
+        const double m0 = threadCpuSeconds();
         for (int i = 0; i < frames; ++i) {
             engine.frame(kFrameDt);
             if (limiter) limiter->wait();
@@ -224,6 +235,7 @@ public:
         Run r;
         r.fps = static_cast<double>(frames) / wall;
         r.cpuMsPerFrame = (cpuSeconds() - c0) * 1e3 / static_cast<double>(frames);
+        r.mainMsPerFrame = (threadCpuSeconds() - m0) * 1e3 / static_cast<double>(frames);
         return r;
     }
 
@@ -240,12 +252,13 @@ void measure(const Case& c, const Options& o) {
     }
     GlRenderer& renderer = w.backend->renderer();
     w.run(o.warmup, nullptr);
-    std::vector<double> fps, cpu, plainFps, plainCpu;
+    std::vector<double> fps, cpu, mainCpu, plainFps, plainCpu, plainMainCpu;
     for (int r = 0; r < o.repeats; ++r) {
         renderer.setPlainDrawing(false);
         const Run ours = w.run(o.frames, nullptr);
         fps.push_back(ours.fps);
         cpu.push_back(ours.cpuMsPerFrame);
+        mainCpu.push_back(ours.mainMsPerFrame);
         if (!o.plain) continue;
         renderer.setPlainDrawing(true);
         w.setPlainLayers(true);
@@ -253,6 +266,7 @@ void measure(const Case& c, const Options& o) {
         const Run plain = w.run(o.frames, nullptr);
         plainFps.push_back(plain.fps);
         plainCpu.push_back(plain.cpuMsPerFrame);
+        plainMainCpu.push_back(plain.mainMsPerFrame);
         renderer.setPlainDrawing(false);
         w.setPlainLayers(false);
         w.run(5, nullptr);
@@ -267,10 +281,13 @@ void measure(const Case& c, const Options& o) {
     if (o.plain) {
         std::printf("plain %s: %.1f fps; ratio %.2f\n", c.name, median(plainFps),
                     median(fps) / std::max(1e-9, median(plainFps)));
-        std::printf("cpu %s: %.1f ms per frame (all threads), plain %.1f ms\n", c.name, median(cpu),
-                    median(plainCpu));
+        std::printf(
+            "cpu %s: %.1f ms per frame (all threads), plain %.1f ms; main thread %.1f ms, plain "
+            "%.1f ms\n",
+            c.name, median(cpu), median(plainCpu), median(mainCpu), median(plainMainCpu));
     } else {
-        std::printf("cpu %s: %.1f ms per frame (all threads)\n", c.name, median(cpu));
+        std::printf("cpu %s: %.1f ms per frame (all threads); main thread %.1f ms\n", c.name,
+                    median(cpu), median(mainCpu));
     }
     std::fflush(stdout);
 }

@@ -1,5 +1,5 @@
 // Start-up time of the real game in a window: from launch to the first game frame on screen,
-// cold (empty data and cache folders) and warm (the folders a first start filled), for the
+// cold (empty data and cache folders) and warm (the folders a first session filled), for the
 // start-up the game uses and for the old serial one (ORBICLAST_SERIAL_START=1: window first,
 // then every asset) in the same run, taken in turns so a drifting machine moves both alike.
 //
@@ -149,7 +149,11 @@ int main(int argc, char** argv) {
             fs::remove_all(dir);
             fs::create_directories(dir);
             const auto c = runGame(exe, dir.string(), mode == 1);
-            const auto w = c ? runGame(exe, dir.string(), mode == 1) : std::nullopt;
+            // A first start stopped after two frames leaves the later planets unmade (their
+            // work is dropped at exit), which a player's first session would have made and
+            // kept; the serial start makes everything before its window, so it fills them.
+            const auto filled = c && mode == 0 ? runGame(exe, dir.string(), true) : c;
+            const auto w = filled ? runGame(exe, dir.string(), mode == 1) : std::nullopt;
             fs::remove_all(dir);
             if (!c || !w) return 1;
             cold[mode].add(*c);
