@@ -42,6 +42,10 @@ void registerAll() {
     atmosphere->defaults().setVector("_Color", glm::vec4(0.35f, 0.6f, 1.0f, 1.0f));
     Shader::registerShader(atmosphere);
 
+    // Blast marks: drawn as sprites are, but round on the globe wherever they lie.
+    Shader::registerShader(
+        make("Marker/Round", "marker", Shader::find("Sprites/Default")->renderState()));
+
     // The cloud shell: its look per planet comes from the planet renderer.
     RenderState shell{BlendMode::Alpha, false, true, CullMode::Back, RenderQueue::kTransparent};
     auto clouds = make("Clouds", "clouds", shell);

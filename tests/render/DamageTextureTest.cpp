@@ -1,6 +1,7 @@
 #include "content/DamageCamera.h"
 #include "platform/Layers.h"
 #include "platform/Light.h"
+#include "tools/DamageMarkers.h"
 #include "render/RenderFixture.h"
 #include "tools/EffectsController.h"
 
@@ -94,6 +95,56 @@ TEST_P(DamageTexture, GreenVertexColourGlowsAsExposedCore) {
         at(*shot, camera->worldToScreenPoint(surfaceDirection({0.35f, 0.5f}) * 2.0f));
     EXPECT_GT(core.x, core.z + 0.4f) << "hot orange";
     EXPECT_LT(std::abs(crust.x - crust.z), 0.1f) << "grey texture unchanged";
+}
+
+// A blast mark's footprint in the damage texture, read back as lengths on the globe: its
+// east-west extent times the cosine of its latitude against its north-south extent. A
+// sprite's round quad covers twice the degrees of longitude that it does of latitude.
+TEST_P(DamageTexture, BlastMarksLieRoundOnTheGlobeAtAnyLatitude) {
+    const std::string quality = GetParam();
+    build(quality);
+    const float latitudes[] = {0.0f, 35.0f, 60.0f, -50.0f};
+    std::vector<glm::vec2> centres;
+    for (size_t i = 0; i < std::size(latitudes); ++i) {
+        const glm::vec2 uv(0.2f + 0.2f * static_cast<float>(i), (latitudes[i] + 90.0f) / 180.0f);
+        centres.push_back(markerPoint(uv, quality));
+        GameObject* m = marker(centres.back());
+        m->getComponent<MeshRenderer>()->setSharedMaterial(
+            colored("Marker/Round", {0.05f, 0.02f, 0.0f, 1.0f}));
+    }
+    frames(2);
+    const auto damage = renderer->readRenderTexture(damageCamera->targetTexture);
+    ASSERT_NE(damage, nullptr);
+    keep(*damage, quality);
+
+    const float planeW = DamageCamera::kMaxX - DamageCamera::kMinX;
+    const float planeH = DamageCamera::kMaxY - DamageCamera::kMinY;
+    const glm::vec4 map = DamageMarkers::markerMap(quality);
+    for (size_t i = 0; i < centres.size(); ++i) {
+        SCOPED_TRACE("latitude " + std::to_string(latitudes[i]));
+        const int cx = static_cast<int>((centres[i].x - DamageCamera::kMinX) / planeW *
+                                        static_cast<float>(damage->width()));
+        const int cy = static_cast<int>((centres[i].y - DamageCamera::kMinY) / planeH *
+                                        static_cast<float>(damage->height()));
+        // Covered texels along the row and the column through the centre.
+        auto run = [&](int dx, int dy) {
+            int n = 0;
+            for (int x = cx, y = cy; x >= 0 && y >= 0 && x < damage->width() &&
+                                     y < damage->height() && damage->getPixel(x, y).w > 0.5f;
+                 x += dx, y += dy) {
+                ++n;
+            }
+            return n;
+        };
+        const float wide = static_cast<float>(run(1, 0) + run(-1, 0) - 1) * planeW /
+                           static_cast<float>(damage->width());
+        const float tall = static_cast<float>(run(0, 1) + run(0, -1) - 1) * planeH /
+                           static_cast<float>(damage->height());
+        ASSERT_GT(tall, 0.0f) << "the mark is drawn";
+        const float eastWest = wide / map.x * 360.0f * std::cos(glm::radians(latitudes[i]));
+        const float northSouth = tall / map.y * 180.0f;
+        EXPECT_NEAR(eastWest / northSouth, 1.0f, 0.15f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothQualities, DamageTexture, ::testing::Values("high", "low"));

@@ -112,7 +112,7 @@ TemplateRef smoke(const GameAssets&) {
 }
 
 TemplateRef rocketMarker(const GameAssets& assets) {
-    auto scorch = colour("Sprites/Default", glm::vec4(1.0f), assets.marker(MarkerSprite::Scorch));
+    auto scorch = colour("Marker/Round", glm::vec4(1.0f), assets.marker(MarkerSprite::Scorch));
     const MeshRef quad = Shapes::quad({0.32f, 0.32f});
     return DamageMarkers::registered(
         makeTemplate(std::string(DamageMarkers::kRocketMarker),
