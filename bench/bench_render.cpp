@@ -24,9 +24,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <time.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>

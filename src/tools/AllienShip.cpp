@@ -5,15 +5,18 @@
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
+#include "menu/ComfortSettings.h"
 #include "platform/Camera.h"
 #include "platform/LineRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 #include "platform/Time.h"
 #include "state/GameInstance.h"
 #include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
+#include "tools/Explosion.h"
 
 namespace orbiclast {
 namespace {
@@ -56,6 +59,11 @@ void AllienShip::start() {
     const Camera* camera = mainCamera();
     if (GameObject* effect = endVFX.get(); effect && camera) {
         effect->transform().setLocalPosition(-0.1f * camera->transform().forward());
+    }
+    // The glow where the beam meets the planet is a flash too.
+    if (GameObject* effect = endVFX.get();
+        effect && ComfortSettings::read(Services::settings()).reducedFlashes) {
+        Explosion::dimFlashes(*effect);
     }
     if (GameObject* parent = scene().findWithTag("DamagePrefabParent")) {
         markers = DamageMarkers::of(*parent);

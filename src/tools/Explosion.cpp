@@ -23,15 +23,15 @@ glm::vec4 dimmed(glm::vec4 c) {
 
 }  // namespace
 
-void Explosion::dimFlashes() {
+void Explosion::dimFlashes(GameObject& root) {
     // The emitters have not emitted yet (that happens in their first update), so the colours
     // they start with are what every particle gets.
-    for (ParticleSystem* ps : gameObject().getComponentsInChildren<ParticleSystem>()) {
+    for (ParticleSystem* ps : root.getComponentsInChildren<ParticleSystem>()) {
         const Material* m = ps->sharedMaterial().get();
         if (!m || m->renderState().blend != BlendMode::Additive) continue;
         ps->main.startColor = dimmed(ps->main.startColor);
     }
-    for (Shockwave* wave : gameObject().getComponentsInChildren<Shockwave>()) {
+    for (Shockwave* wave : root.getComponentsInChildren<Shockwave>()) {
         wave->color = dimmed(wave->color);
     }
 }
@@ -41,7 +41,7 @@ void Explosion::start() {
         if (SoundEffects* sounds = SoundEffects::Instance()) sounds->playExplosion();
     }
     CameraShake::kick(scene(), shake);
-    if (ComfortSettings::read(Services::settings()).reducedFlashes) dimFlashes();
+    if (ComfortSettings::read(Services::settings()).reducedFlashes) dimFlashes(gameObject());
     const glm::vec3 p = transform().position();
     const float length = glm::length(p);
     if (length > 1e-4f) {

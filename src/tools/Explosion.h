@@ -22,8 +22,10 @@ public:
 
     void start() override;
 
-private:
-    void dimFlashes();
+    // Starts the glowing parts under `root` (additive particles not yet emitted and
+    // shockwaves) at `kReducedFlash` of their brightness: for any blast or glow made while
+    // "Reduced flashes" is on.
+    static void dimFlashes(GameObject& root);
 };
 
 // A flat ring that grows from `startScale` to `endScale` of its size over `seconds` while it

@@ -6,11 +6,15 @@
 #include <nlohmann/json.hpp>
 
 #include "content/StateDump.h"
+#include "menu/ComfortSettings.h"
 #include "platform/LineRenderer.h"
+#include "platform/Material.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Services.h"
 #include "state/Planet.h"
 #include "tools/AllienShip.h"
 #include "tools/DamageMarkers.h"
+#include "tools/Explosion.h"
 #include "tools/Laser.h"
 #include "tools/ToolScene.h"
 
@@ -93,6 +97,29 @@ TEST_F(AllienShipTest, ATapSendsTheShipFromTheCameraOutsideTheTappedPointWithout
     ts.simulate(flight * 0.3f);
     EXPECT_FALSE(s->isMovingTowardsPlanet);
     EXPECT_TRUE(s->endVFX->getComponent<ParticleSystem>()->isPlaying());
+}
+
+// The glow where the beam meets the planet is dimmed like a blast's with "Reduced flashes" on.
+TEST_F(AllienShipTest, ReducedFlashesDimTheGlowWhereTheBeamMeetsThePlanet) {
+    const glm::vec4 glow(0.85f, 1.0f, 0.8f, 1.0f);
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced flashes" : "full flashes");
+        ComfortSettings comfort = ComfortSettings::read(Services::settings());
+        comfort.reducedFlashes = reduced;
+        comfort.write(Services::settings());
+        AllienShip* s = ship({0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, -3.0f}, true);
+        auto* end = s->endVFX->getComponent<ParticleSystem>();
+        end->setSharedMaterial(std::make_shared<Material>("Particles/Additive"));
+        end->main.startColor = glow;
+        ts.step();
+        EXPECT_FLOAT_EQ(end->main.startColor.w,
+                        reduced ? glow.w * Explosion::kReducedFlash : glow.w);
+        scene().destroy(&s->gameObject());
+        ts.step();
+    }
+    ComfortSettings comfort = ComfortSettings::read(Services::settings());
+    comfort.reducedFlashes = false;
+    comfort.write(Services::settings());
 }
 
 TEST_F(AllienShipTest, ArrivalIsTestedAfterTheStepAlsoPastTheDestination) {
