@@ -40,12 +40,15 @@ bool Material::hasProperty(const std::string& name) const {
     return props_.has(name) || shader_->defaults().has(name);
 }
 
+bool Material::isKeywordName(const std::string& name) {
+    return !name.empty() && !(name[0] >= '0' && name[0] <= '9') &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+           });
+}
+
 bool Material::enableKeyword(const std::string& name) {
-    const bool valid = !name.empty() && !(name[0] >= '0' && name[0] <= '9') &&
-                       std::all_of(name.begin(), name.end(), [](char c) {
-                           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-                       });
-    if (!valid) return false;
+    if (!isKeywordName(name)) return false;
     const auto it = std::lower_bound(keywords_.begin(), keywords_.end(), name);
     if (it == keywords_.end() || *it != name) {
         keywords_.insert(it, name);

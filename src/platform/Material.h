@@ -74,6 +74,8 @@ public:
         return true;
     }
     bool isKeywordEnabled(const std::string& name) const;
+    // True for a name keywords may have.
+    static bool isKeywordName(const std::string& name);
     // Sorted.
     const std::vector<std::string>& keywords() const { return keywords_; }
 

@@ -26,6 +26,14 @@ void Renderer::setSharedMaterials(std::vector<MaterialRef> materials) {
     renderStateChanged();
 }
 
+bool Renderer::setAddedKeyword(const std::string& name) {
+    if (!name.empty() && !Material::isKeywordName(name)) return false;
+    if (name == addedKeyword_) return true;
+    addedKeyword_ = name;
+    renderStateChanged();
+    return true;
+}
+
 Material* Renderer::material() {
     return materials().front().get();
 }

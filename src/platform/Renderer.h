@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
@@ -31,8 +32,15 @@ public:
     void setMaterial(MaterialRef material) { setSharedMaterial(std::move(material)); }
     bool hasMaterialInstance() const { return instanced_; }
 
-    // Draw order among transparent renderers at equal queue: higher draws later.
+    // Draw order among transparent renderers at equal queue, and among opaque ones at equal
+    // queue and shader: higher draws later.
     int sortingOrder = 0;
+
+    // A keyword (see Material::enableKeyword) this renderer draws its materials with on top
+    // of their own, so renderers sharing one material draw it as different programs; empty for
+    // none. A name Material would refuse is refused (false) and changes nothing.
+    bool setAddedKeyword(const std::string& name);
+    const std::string& addedKeyword() const { return addedKeyword_; }
 
     // True for renderers that draw a MeshFilter's mesh (MeshRenderer); the others build their
     // geometry anew for every frame.
@@ -52,6 +60,7 @@ protected:
 private:
     std::vector<MaterialRef> materials_;
     bool instanced_ = false;
+    std::string addedKeyword_;
 };
 
 // Transforms a local box by a matrix and returns the world box around its eight corners.

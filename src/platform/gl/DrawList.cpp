@@ -21,7 +21,10 @@ bool opaqueBefore(const DrawItem& a, const DrawItem& b) {
     if (a.material->renderQueue() != b.material->renderQueue()) {
         return a.material->renderQueue() < b.material->renderQueue();
     }
-    return a.material->shader().get() < b.material->shader().get();
+    if (a.material->shader() != b.material->shader()) {
+        return a.material->shader().get() < b.material->shader().get();
+    }
+    return a.renderer->sortingOrder < b.renderer->sortingOrder;
 }
 
 bool transparentBefore(const DrawItem& a, const DrawItem& b) {
@@ -53,7 +56,8 @@ bool known(const std::vector<KeptDrawing::Source>& list, const void* key) {
 DrawPlace placeOf(const DrawItem& item) {
     const Material& m = *item.material;
     if (!transparentQueue(m)) {
-        return {0, m.renderQueue(), reinterpret_cast<uintptr_t>(m.shader().get()), 0, 0.0f};
+        return {0, m.renderQueue(), reinterpret_cast<uintptr_t>(m.shader().get()),
+                item.renderer->sortingOrder, 0.0f};
     }
     return {1, m.renderQueue(), 0, item.renderer->sortingOrder, -item.sortKey};
 }

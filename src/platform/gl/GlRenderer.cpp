@@ -321,8 +321,8 @@ void GlRenderer::Impl::drawLists(const DrawLists& lists, const View& v, const Li
 size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t first,
                                      const View& v, const Lighting& light) {
     const DrawItem& head = items[first];
-    Program* instanced =
-        programs->get(head.material->shader()->program(), true, head.material->keywords());
+    const std::vector<std::string>& keywords = keywordsOf(head);
+    Program* instanced = programs->get(head.material->shader()->program(), true, keywords);
     if (!instanced) {
         draw(head, v, light);
         return 1;
@@ -330,7 +330,10 @@ size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t 
     size_t n = 1;
     while (first + n < items.size()) {
         const DrawItem& o = items[first + n];
-        if (o.mesh != head.mesh || o.material != head.material || o.subMesh != head.subMesh) break;
+        if (o.mesh != head.mesh || o.material != head.material || o.subMesh != head.subMesh ||
+            o.renderer->addedKeyword() != head.renderer->addedKeyword()) {
+            break;
+        }
         ++n;
     }
     const MeshRef mesh = static_cast<MeshRenderer*>(head.renderer)->drawnMeshRef();
@@ -338,7 +341,10 @@ size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t 
     if (!g || head.subMesh >= static_cast<int>(g->subMeshes.size())) return n;
     const auto [firstIndex, count] = g->subMeshes[static_cast<size_t>(head.subMesh)];
     if (count == 0) return n;
-    if (!bindMaterial(*head.material, v, light, glm::mat4(1.0f), nullptr, true)) return n;
+    if (!bindMaterial(*head.material, v, light, glm::mat4(1.0f), nullptr, true,
+                      &keywordsOf(head))) {
+        return n;
+    }
 
     instances.clear();
     for (size_t i = 0; i < n; ++i) instances.push_back(items[first + i].model);
@@ -367,9 +373,19 @@ size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t 
     stats.instancedItems += static_cast<int>(n);
     return n;
 }
+const std::vector<std::string>& GlRenderer::Impl::keywordsOf(const DrawItem& item) {
+    const std::string& added = item.renderer->addedKeyword();
+    if (added.empty() || item.material->isKeywordEnabled(added)) return item.material->keywords();
+    itemKeywords = item.material->keywords();
+    itemKeywords.insert(std::lower_bound(itemKeywords.begin(), itemKeywords.end(), added), added);
+    return itemKeywords;
+}
+
 bool GlRenderer::Impl::bindMaterial(const Material& m, const View& v, const Lighting& light,
-                                    const glm::mat4& model, Program** used, bool instanced) {
-    Program* p = programs->get(m.shader()->program(), instanced, m.keywords());
+                                    const glm::mat4& model, Program** used, bool instanced,
+                                    const std::vector<std::string>* keywords) {
+    Program* p =
+        programs->get(m.shader()->program(), instanced, keywords ? *keywords : m.keywords());
     if (!p && !instanced) p = programs->get("standard");
     if (!p) return false;
     glUseProgram(p->id);
@@ -449,7 +465,10 @@ void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting&
         if (!g || item.subMesh >= static_cast<int>(g->subMeshes.size())) return;
         const auto [first, count] = g->subMeshes[static_cast<size_t>(item.subMesh)];
         if (count == 0) return;
-        if (!bindMaterial(*item.material, v, light, item.model, nullptr)) return;
+        if (!bindMaterial(*item.material, v, light, item.model, nullptr, false,
+                          &keywordsOf(item))) {
+            return;
+        }
         glBindVertexArray(g->vao);
         setDefaultAttributes(g->present);
         glDrawElements(

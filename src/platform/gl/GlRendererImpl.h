@@ -76,8 +76,13 @@ struct GlRenderer::Impl {
     size_t drawMeshRun(const std::vector<gl::DrawItem>& items, size_t first, const gl::View& v,
                        const gl::Lighting& light);
     void draw(const gl::DrawItem& item, const gl::View& v, const gl::Lighting& light);
+    // `keywords`: the program's keywords when not the material's own (see keywordsOf).
     bool bindMaterial(const Material& m, const gl::View& v, const gl::Lighting& light,
-                      const glm::mat4& model, gl::Program** used, bool instanced = false);
+                      const glm::mat4& model, gl::Program** used, bool instanced = false,
+                      const std::vector<std::string>* keywords = nullptr);
+    // The keywords an item draws with: its material's, with its renderer's added one.
+    const std::vector<std::string>& keywordsOf(const gl::DrawItem& item);
+    std::vector<std::string> itemKeywords;
     void drawUi(const Scene& scene);
 };
 
