@@ -41,6 +41,7 @@
 
 #include "content/GameAssets.h"
 #include "content/GameScene.h"
+#include "planet/DamagedGround.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -206,6 +207,13 @@ public:
             if (Material* m = ring->getComponent<MeshRenderer>()->material()) {
                 m->renderState().cull = plain ? CullMode::Off : CullMode::Back;
             }
+        }
+        // The plain way shades damage on every pixel of the globe.
+        if (auto* ground = planet->getComponent<DamagedGround>()) {
+            ground->setEnabled(!plain);
+            if (plain) planet->getComponent<MeshRenderer>()->setAddedKeyword("");
+            GameObject* patch = scene.find(DamagedGround::kObjectName, true);
+            if (plain && patch) patch->getComponent<MeshRenderer>()->setEnabled(false);
         }
     }
 

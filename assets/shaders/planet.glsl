@@ -26,10 +26,15 @@
 //                   thins out towards the limb from the facing cosine _CloudShape.w on
 //   CLOUD_BANDS     bends the cover into zonal bands: _CloudShape.y of banding, _CloudShape.z
 //                   bands per radian of latitude
+//   GROUND_ONLY     untouched ground: no damage markers, craters or exposed core. The globe
+//                   is drawn so where nothing happened and drawn again, without it, over the
+//                   triangles where something did; both draws give a pixel the same depth
+//                   (invariant positions) and, on untouched ground, the same colour
 // Everything is computed without branches: a software rasterizer runs both sides of a branch
 // and pays for the masks on top.
 
 #ifdef VERTEX
+invariant gl_Position;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -132,6 +137,15 @@ void main() {
     vec4 surface = texture(Planet_texture, uv);
     vec3 albedo = surface.rgb;
 
+#ifdef GROUND_ONLY
+    const vec4 damage = vec4(0.0);
+    const float depth = 0.0;
+    const float crater = 0.0;
+    const float grain = 0.5;
+    const float heat = 0.0;
+    vec3 sphereN = normalize(v_sphereNormal);
+    vec3 n = sphereN;
+#else
     // Outside the part of the marker plane the damage texture covers there is no damage.
     vec2 plane = v_uv * _MarkerMap.xy + _MarkerMap.zw;
     vec2 damageUv = (plane - _MarkerRect.xy) / (_MarkerRect.zw - _MarkerRect.xy);
@@ -157,6 +171,7 @@ void main() {
     // show their relief while the ground around a fresh strike keeps its light.
     vec3 sphereN = normalize(v_sphereNormal);
     vec3 n = normalize(mix(sphereN, normalize(v_normal), crater * 0.8));
+#endif
     vec3 v = normalize(u_cameraPos - v_world);
     float facing = dot(n, u_lightDir);
     float diffuse = max(facing, 0.0);
@@ -183,7 +198,11 @@ void main() {
     color = min(color + heatColor(depth) * heat * (0.75 + 0.5 * grain), vec3(1.0));
 
     // Green without red is core; white (a mesh without colours) and red are surface.
+#ifdef GROUND_ONLY
+    const float core = 0.0;
+#else
     float core = clamp(v_color.g - v_color.r, 0.0, 1.0);
+#endif
 
 #ifdef NIGHT_LIGHTS
     float night = smoothstep(0.08, -0.18, facing);

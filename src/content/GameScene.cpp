@@ -22,6 +22,7 @@
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "menu/MenuController.h"
+#include "planet/DamagedGround.h"
 #include "planet/Decorations.h"
 #include "planet/EarthNightLights.h"
 #include "planet/SAtmosphere.h"
@@ -111,6 +112,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     planetRenderer->lowQualityMesh = assets.lowQualityMesh;
     planetRenderer->highQualityMesh = assets.highQualityMesh;
     planet->addComponent<MakeHole>()->baseMesh = assets.lowQualityMesh;
+    planet->addComponent<DamagedGround>();
     auto* night = planet->addComponent<EarthNightLights>();
     night->lights = assets.earthNightLights;
     night->countryIds = assets.earthCountryIds;

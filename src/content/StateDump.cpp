@@ -13,6 +13,7 @@
 #include "content/UiState.h"
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
+#include "planet/DamagedGround.h"
 #include "planet/SPlanetRenderer.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -52,6 +53,9 @@ std::string dumpGameState(const Scene& scene) {
     const GameObject* clouds = scene.find("Clouds", true);
     out["clouds"] =
         clouds && !clouds->activeSelf() ? "hidden" : SPlanetRenderer::cloudLook(index).name;
+    if (const DamagedGround* ground = scene.findObjectOfType<DamagedGround>(true)) {
+        out["damagedGround"] = {{"mode", ground->mode()}, {"triangles", ground->triangles()}};
+    }
     out["isSkull"] = game.isSkull;
     const SInitializer* initializer = scene.findObjectOfType<SInitializer>(true);
     out["amountOfReloads"] = initializer ? initializer->amountOfReloads : 0;

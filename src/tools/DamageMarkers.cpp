@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
+#include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/Shader.h"
 #include "platform/Template.h"
@@ -149,6 +151,28 @@ void DamageMarkers::add(GameObject& object) {
     marker->slot_ = static_cast<uint32_t>(cell.size());
     cell.push_back({p, kind, nextOrder_++, marker});
     ++count_;
+    glm::vec4 box(p.x, p.y, p.x, p.y);
+    for (const Renderer* r : object.getComponentsInChildren<Renderer>(true)) {
+        const Bounds b = r->worldBounds();
+        box = glm::vec4(glm::min(glm::vec2(box), glm::vec2(b.min)),
+                        glm::max(glm::vec2(box.z, box.w), glm::vec2(b.max)));
+    }
+    if (object.isDestroyed()) return;  // leaving at the end of this frame: it shows nothing
+    if (footprints_.size() >= std::max<size_t>(4096, 2 * count_)) {
+        footprints_.clear();
+        footprintsDropped_ = true;
+    }
+    footprints_.push_back(box);
+}
+
+void DamageMarkers::takeFootprints(std::vector<glm::vec4>& out) {
+    syncWithChildren();
+    if (footprintsDropped_) {
+        footprintsDropped_ = false;
+        rebuild();
+    }
+    out.insert(out.end(), footprints_.begin(), footprints_.end());
+    footprints_.clear();
 }
 
 void DamageMarkers::remove(DamageMarker& marker) {

@@ -95,6 +95,14 @@ public:
     // Markers known, destroyed ones included until the end of their frame.
     size_t size() const { return count_; }
 
+    // Where markers were laid, for the one reader that follows what the damage texture can
+    // show: appends to `out` the plane box (min x, min y, max x, max y) of each marker's
+    // renderers as it joined, for the markers that joined since the last call, and forgets
+    // them. Children put under the parent by other means are picked up first. Untaken boxes
+    // are kept up to twice the markers there are (at least 4096); past that they are dropped
+    // and the next call hands over every marker's box again.
+    void takeFootprints(std::vector<glm::vec4>& out);
+
     void onDestroy() override;
 
 private:
@@ -133,6 +141,8 @@ private:
     std::vector<uint8_t> excluded_;
     size_t count_ = 0;
     uint64_t nextOrder_ = 0;
+    std::vector<glm::vec4> footprints_;
+    bool footprintsDropped_ = false;
 };
 
 }  // namespace orbiclast

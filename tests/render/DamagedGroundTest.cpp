@@ -1,0 +1,184 @@
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "content/GameAssets.h"
+#include "content/GameScene.h"
+#include "content/PlanetMesh.h"
+#include "deformation/MakeHole.h"
+#include "planet/DamagedGround.h"
+#include "planet/SPlanetRenderer.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Physics.h"
+#include "platform/RecordingAnalytics.h"
+#include "platform/Services.h"
+#include "render/RenderFixture.h"
+#include "render/SmallGameAssets.h"
+#include "state/GameInstance.h"
+#include "tools/DamageMarkers.h"
+#include "tools/EffectsController.h"
+
+namespace orbiclast {
+namespace {
+
+// The real game planet with its ground drawn apart from its damage: after every kind of
+// change the picture must be the planet drawn whole, and the triangles drawn twice only
+// those where something happened.
+class DamagedGroundLook : public test::RenderFixture,
+                          public ::testing::WithParamInterface<const char*> {
+protected:
+    void build(const std::string& quality) {
+        GameInstance& game = GameInstance::getInstance();
+        game.quality = quality;
+        game.selectedPlanet = std::make_shared<Planet>(0);
+        game.selectedPlanet->index = 2;
+        Services::setAnalytics(std::make_shared<RecordingAnalytics>());
+        buildGameScene(ts.scene(), test::smallGameAssets());
+        frames(1);
+        planet = ts.scene().find("SPlanet");
+        ASSERT_NE(planet, nullptr);
+        // Still clouds, so that two pictures of one moment can be compared.
+        planet->getComponent<SPlanetRenderer>()->hideClouds();
+        ground = planet->getComponent<DamagedGround>();
+        hole = planet->getComponent<MakeHole>();
+        tools = ts.scene().findObjectOfType<EffectsController>();
+        camera = Camera::main(ts.scene());
+        ASSERT_TRUE(ground && hole && tools && camera);
+    }
+
+    void TearDown() override {
+        Services::reset();
+        RenderFixture::TearDown();
+    }
+
+    glm::vec3 pixelOf(float longitude, float latitude) const {
+        const auto q = PlanetMesh::qualityOf(GameInstance::getInstance().quality);
+        return camera->worldToScreenPoint(PlanetMesh::worldPoint(longitude, latitude, q));
+    }
+
+    void strike(const glm::vec3& pixel, int count) {
+        const Ray ray = camera->screenPointToRay(pixel);
+        const auto hit = Physics::raycast(ray);
+        ASSERT_TRUE(hit.has_value());
+        for (int i = 0; i < count; ++i) hole->reMesh(ray.direction, *hit, 0.04f);
+    }
+
+    // A rocket's scorch mark where the tools lay it for a tap at `pixel`, without a crater;
+    // false when the tap misses the planet.
+    bool scorch(const glm::vec3& pixel) {
+        const auto hit = Physics::raycast(camera->screenPointToRay(pixel));
+        if (!hit) return false;
+        const glm::vec2 point =
+            DamageMarkers::mapToTexture(hit->textureCoord, GameInstance::getInstance().quality);
+        DamageMarkers::of(*tools->damageMarkerParent.get())
+            ->create(*tools->damageMarkerTemplate, {point.x, point.y, 0.0f});
+        return true;
+    }
+
+    // The frame drawn as the game draws it, and the same moment with the planet drawn whole.
+    std::pair<std::shared_ptr<Texture2D>, std::shared_ptr<Texture2D>> bothWays() {
+        auto split = frames(2);
+        ground->setEnabled(false);
+        planet->getComponent<MeshRenderer>()->setAddedKeyword("");
+        GameObject* patch = ts.scene().find(DamagedGround::kObjectName, true);
+        auto* patchRenderer = patch ? patch->getComponent<MeshRenderer>() : nullptr;
+        const bool patchShown = patchRenderer && patchRenderer->enabled();
+        if (patchRenderer) patchRenderer->setEnabled(false);
+        // The same moment drawn again: nothing may move in between.
+        renderer->render(ts.scene());
+        auto whole = renderer->readPixels();
+        window->swapBuffers();
+        if (patchRenderer) patchRenderer->setEnabled(patchShown);
+        ground->setEnabled(true);
+        return {split, whole};
+    }
+
+    // Pixels whose colour differs by more than 2 of 255 in a channel.
+    static int differing(const Texture2D& a, const Texture2D& b) {
+        int n = 0;
+        const auto& x = a.rawData();
+        const auto& y = b.rawData();
+        for (size_t i = 0; i + 3 < x.size() && i + 3 < y.size(); i += 4) {
+            int d = 0;
+            for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(x[i + k]) - int(y[i + k])));
+            if (d > 2) ++n;
+        }
+        return n;
+    }
+
+    GameObject* planet = nullptr;
+    DamagedGround* ground = nullptr;
+    MakeHole* hole = nullptr;
+    EffectsController* tools = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_P(DamagedGroundLook, LooksAsThePlanetDrawnWholeWhateverHappened) {
+    build(GetParam());
+    const size_t all = hole->workingMesh()->triangleCount();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool anyTriangles;
+    };
+    const std::vector<Step> steps = {
+        {"untouched", [] {}, false},
+        {"one crater", [&] { strike(pixelOf(86.0f, 6.0f), 1); }, true},
+        {"forty rockets on a spot: the core shows", [&] { strike(pixelOf(70.0f, -20.0f), 40); },
+         true},
+        {"a scorch mark on untouched ground, high up",
+         [&] { ASSERT_TRUE(scorch(pixelOf(100.0f, 45.0f))); }, true},
+        {"repaired: the triangles stay drawn apart",
+         [&] {
+             const auto hit = Physics::raycast(camera->screenPointToRay(pixelOf(86.0f, 6.0f)));
+             ASSERT_TRUE(hit.has_value());
+             hole->fixMesh(*hit);
+         },
+         true},
+        {"a reload: a fresh mesh and no markers, nothing left to draw apart",
+         [&] {
+             for (Transform* mark : tools->damageMarkerParent.get()->transform().children()) {
+                 ts.scene().destroy(&mark->gameObject());
+             }
+             hole->resetMesh();
+         },
+         false},
+    };
+    size_t before = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const auto [split, whole] = bothWays();
+        keep(*split, std::string(GetParam()) + "-" + std::to_string(&step - steps.data()));
+        EXPECT_STREQ(ground->mode(), "split");
+        EXPECT_EQ(differing(*split, *whole), 0);
+        EXPECT_EQ(ground->triangles() > 0, step.anyTriangles);
+        EXPECT_LT(ground->triangles(), all / 10) << "only what happened is drawn twice";
+        if (step.anyTriangles && before > 0) {
+            EXPECT_GE(ground->triangles(), before);
+        }
+        before = ground->triangles();
+    }
+}
+
+// Damage over a large share of the globe: drawing it twice would cost more than drawing the
+// planet whole once, so the planet is drawn whole.
+TEST_P(DamagedGroundLook, DamageOverMuchOfTheGlobeDrawsThePlanetWhole) {
+    build(GetParam());
+    DamageMarkers* plane = DamageMarkers::of(*tools->damageMarkerParent.get());
+    for (float x = -2.2f; x < 2.2f; x += 0.3f) {
+        for (float y = -1.2f; y < 1.2f; y += 0.3f) {
+            plane->create(*tools->damageMarkerTemplate, {x, y, 0.0f});
+        }
+    }
+    const auto [split, whole] = bothWays();
+    EXPECT_STREQ(ground->mode(), "whole");
+    EXPECT_EQ(planet->getComponent<MeshRenderer>()->addedKeyword(), "");
+    EXPECT_EQ(differing(*split, *whole), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothQualities, DamagedGroundLook, ::testing::Values("high", "low"));
+
+}  // namespace
+}  // namespace orbiclast
