@@ -6,10 +6,11 @@
 // over the whole screen, every kept picture drawn anew) and prints medians:
 //   fps 720p high earth: N
 //   plain 720p high earth: M fps; ratio R
-//   cpu 720p high earth: C ms per frame (all threads), plain D ms
+//   cpu 720p high earth: C ms per frame (all threads), plain D ms; main thread E ms, plain F ms
 // The plain drawing also draws the planet's layers the plain way: the cloud layer as a second
 // blended shell over the globe, the globe's maps filtered trilinearly, both windings of Saturn's
-// ring shaded (one discarded).
+// ring shaded (one discarded), the damage shading on every pixel of the globe. "earth struck"
+// is Earth after twelve rocket strikes with their scorch marks, one of them forty deep.
 // then the frame limiter at the display's rate against none, on a scene light enough to run
 // faster than the display:
 //   limiter 360p low earth at 60 Hz: on N fps, off M fps; cpu on C ms per frame, off D ms
@@ -41,12 +42,15 @@
 
 #include "content/GameAssets.h"
 #include "content/GameScene.h"
+#include "deformation/MakeHole.h"
 #include "planet/DamagedGround.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Material.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/RecordingAnalytics.h"
 #include "platform/Scene.h"
@@ -57,6 +61,8 @@
 #include "platform/sdl/FrameLimiter.h"
 #include "platform/sdl/WindowBackend.h"
 #include "state/GameInstance.h"
+#include "tools/DamageMarkers.h"
+#include "tools/EffectsController.h"
 
 extern char** environ;
 
@@ -81,6 +87,7 @@ struct Case {
     int height;
     const char* quality;
     int planet;
+    bool struck = false;  // craters, a glowing pit and scorch marks over the globe's face
 };
 
 // A private X server for machines without a display; stopped when this goes.
@@ -187,6 +194,30 @@ public:
 
     bool ok() const { return backend != nullptr; }
 
+    // Strikes as the rocket makes them: a crater step and a scorch mark for taps on a grid over
+    // the globe's face, forty steps on one of them.
+    void strike() {
+        Scene& scene = engine.scene();
+        engine.frame(kFrameDt);  // the scene's objects start
+        auto* hole = scene.findObjectOfType<MakeHole>();
+        auto* tools = scene.findObjectOfType<EffectsController>();
+        Camera* camera = Camera::main(scene);
+        if (!hole || !tools || !camera || !tools->damageMarkerParent.get()) return;
+        DamageMarkers* plane = DamageMarkers::of(*tools->damageMarkerParent.get());
+        const float w = static_cast<float>(Screen::width()),
+                    h = static_cast<float>(Screen::height());
+        for (int i = 0; i < 12; ++i) {
+            const glm::vec3 pixel(w * (0.42f + 0.04f * static_cast<float>(i % 4)),
+                                  h * (0.35f + 0.1f * static_cast<float>(i / 4)), 0.0f);
+            const Ray ray = camera->screenPointToRay(pixel);
+            const auto hit = Physics::raycast(ray);
+            if (!hit) continue;
+            for (int k = 0; k < (i == 5 ? 40 : 1); ++k) hole->reMesh(ray.direction, *hit, 0.04f);
+            const glm::vec2 at = DamageMarkers::mapToTexture(hit->textureCoord, "high");
+            plane->create(*tools->damageMarkerTemplate, {at.x, at.y, 0.0f});
+        }
+    }
+
     // The planet's layers drawn the plain way, or ours.
     void setPlainLayers(bool plain) {
         Scene& scene = engine.scene();
@@ -258,6 +289,7 @@ void measure(const Case& c, const Options& o) {
         std::printf("fps %s: no window\n", c.name);
         return;
     }
+    if (c.struck) w.strike();
     GlRenderer& renderer = w.backend->renderer();
     w.run(o.warmup, nullptr);
     std::vector<double> fps, cpu, mainCpu, plainFps, plainCpu, plainMainCpu;
@@ -307,6 +339,7 @@ void comparePictures(const Case& c, const Options& o) {
         Random::seed(20240607);
         GameWindow w(c);
         if (!w.ok()) return;
+        if (c.struck) w.strike();
         w.backend->renderer().setPlainDrawing(plain == 1);
         shots[plain] = w.picture(o.warmup);
     }
@@ -404,6 +437,7 @@ int main(int argc, char** argv) {
 
     const Case cases[] = {
         {"720p high earth", 1280, 720, "high", 2},
+        {"720p high earth struck", 1280, 720, "high", 2, true},
         {"720p high saturn", 1280, 720, "high", 5},
         {"1080p high earth", 1920, 1080, "high", 2},
         {"720p low earth", 1280, 720, "low", 2},
