@@ -151,9 +151,7 @@ void DamagedGround::reset(const MeshRef& mesh) {
     builtTriangles_ = 0;
     patch_->clear();
     // The markers already laid count on the new mesh too: have them all handed over again.
-    if (GameObject* parent = scene().findWithTag("DamagePrefabParent")) {
-        DamageMarkers::of(*parent)->reindex();
-    }
+    if (DamageMarkers* plane = markers()) plane->reindex();
 }
 
 void DamagedGround::join(int32_t triangle) {
@@ -191,11 +189,20 @@ void DamagedGround::followEdits(const Mesh& mesh, const CraterDeformation& hole)
     }
 }
 
+DamageMarkers* DamagedGround::markers() {
+    if (!markers_.get()) {
+        if (GameObject* parent = scene().findWithTag("DamagePrefabParent")) {
+            markers_ = DamageMarkers::of(*parent);
+        }
+    }
+    return markers_.get();
+}
+
 void DamagedGround::followMarkers() {
-    GameObject* parent = scene().findWithTag("DamagePrefabParent");
-    if (!parent) return;
+    DamageMarkers* plane = markers();
+    if (!plane) return;
     footprints_.clear();
-    DamageMarkers::of(*parent)->takeFootprints(footprints_);
+    plane->takeFootprints(footprints_);
     if (footprints_.empty()) return;
     const glm::vec4 map = DamageMarkers::markerMap(GameInstance::getInstance().quality);
     if (!(std::abs(map.x) > 1e-6f) || !(std::abs(map.y) > 1e-6f)) return;

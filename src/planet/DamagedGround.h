@@ -12,6 +12,7 @@
 namespace orbiclast {
 
 class CraterDeformation;
+class DamageMarkers;
 class MeshRenderer;
 
 // Spares untouched ground the shading of damage, which is most of the planet's cost per pixel
@@ -52,10 +53,12 @@ private:
     void join(int32_t triangle);
     void refreshPatch(const Mesh& mesh, bool vertexDataChanged);
     void drawWhole(bool whole);
+    DamageMarkers* markers();
 
     Ref<CraterDeformation> hole_;
     Ref<MeshRenderer> planet_;
     Ref<MeshRenderer> patchRenderer_;
+    Ref<DamageMarkers> markers_;
     MeshRef patch_;
 
     const Mesh* mesh_ = nullptr;  // the working mesh followed
