@@ -2,71 +2,23 @@
 #include <memory>
 #include <vector>
 
-#include "content/GameAssets.h"
-#include "content/GameScene.h"
-#include "content/PlanetMesh.h"
-#include "deformation/MakeHole.h"
-#include "planet/SPlanetRenderer.h"
-#include "platform/Physics.h"
-#include "platform/RecordingAnalytics.h"
-#include "platform/Services.h"
 #include "platform/Transform.h"
-#include "render/RenderFixture.h"
-#include "render/SmallGameAssets.h"
-#include "state/GameInstance.h"
+#include "render/GamePlanetFixture.h"
 
 namespace orbiclast {
 namespace {
 
-// Craters on the real game planet, struck the way a rocket impact strikes: the camera ray
-// through a screen point and the hit record of that ray.
-class CraterLook : public test::RenderFixture, public ::testing::WithParamInterface<const char*> {
+// Craters on the real game planet.
+class CraterLook : public test::GamePlanetFixture,
+                   public ::testing::WithParamInterface<const char*> {
 protected:
-    static const GameAssets& assets() { return test::smallGameAssets(); }
-
-    void build(const std::string& quality) {
-        GameInstance& game = GameInstance::getInstance();
-        game.quality = quality;
-        game.selectedPlanet = std::make_shared<Planet>(0);
-        game.selectedPlanet->index = 2;
-        Services::setAnalytics(std::make_shared<RecordingAnalytics>());
-        buildGameScene(ts.scene(), assets());
-        frames(1);
-        ts.scene().find("SPlanet")->getComponent<SPlanetRenderer>()->hideClouds();
-        camera = Camera::main(ts.scene());
-        ASSERT_NE(camera, nullptr);
-        hole = ts.scene().find("SPlanet")->getComponent<MakeHole>();
-        ASSERT_NE(hole, nullptr);
-    }
-
-    void TearDown() override {
-        Services::reset();
-        RenderFixture::TearDown();
-    }
-
-    glm::vec3 pixelOf(float longitude, float latitude) const {
-        const auto q = PlanetMesh::qualityOf(GameInstance::getInstance().quality);
-        return camera->worldToScreenPoint(PlanetMesh::worldPoint(longitude, latitude, q));
-    }
-
-    // `count` rocket impacts carrying the hit of one tap at `pixel`.
-    void strike(const glm::vec3& pixel, int count) {
-        const Ray ray = camera->screenPointToRay(pixel);
-        const auto hit = Physics::raycast(ray);
-        ASSERT_TRUE(hit.has_value());
-        for (int i = 0; i < count; ++i) hole->reMesh(ray.direction, *hit, 0.04f);
-    }
-
     static float difference(const glm::vec4& a, const glm::vec4& b) {
         return std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z);
     }
-
-    Camera* camera = nullptr;
-    MakeHole* hole = nullptr;
 };
 
 TEST_P(CraterLook, OneCraterShowsRockUnlikeTheGroundAndLeavesTheGroundAroundItsLight) {
-    build(GetParam());
+    buildGame(GetParam());
     const glm::vec3 target = pixelOf(86.0f, 6.0f);
     const auto before = frames(2);
     const std::vector<glm::vec3> normalsBefore = hole->workingMesh()->normals();
@@ -85,7 +37,7 @@ TEST_P(CraterLook, OneCraterShowsRockUnlikeTheGroundAndLeavesTheGroundAroundItsL
     // of the faces near the target that face the camera.
     const Mesh& mesh = *hole->workingMesh();
     const auto& tris = mesh.triangles();
-    const Transform& planet = hole->transform();
+    const Transform& globe = hole->transform();
     const glm::vec3 eye = camera->transform().position();
     int rim = 0;
     int still = 0;
@@ -99,7 +51,7 @@ TEST_P(CraterLook, OneCraterShowsRockUnlikeTheGroundAndLeavesTheGroundAroundItsL
             tilted = tilted || glm::dot(mesh.normals()[v], normalsBefore[v]) < 0.995f;
             centre += hole->originals()[v] / 3.0f;
         }
-        const glm::vec3 world = planet.transformPoint(centre);
+        const glm::vec3 world = globe.transformPoint(centre);
         const glm::vec3 p = camera->worldToScreenPoint(world);
         if (moved || glm::length(glm::vec2(p - target)) > 60.0f) continue;
         if (glm::dot(world, eye - world) < 0.0f) continue;  // on the far side
@@ -114,7 +66,7 @@ TEST_P(CraterLook, OneCraterShowsRockUnlikeTheGroundAndLeavesTheGroundAroundItsL
 }
 
 TEST_P(CraterLook, FortyRocketsOnOneSpotExposeTheGlowingCore) {
-    build(GetParam());
+    buildGame(GetParam());
     const glm::vec3 target = pixelOf(86.0f, 6.0f);
     strike(target, 40);
     ASSERT_GT(std::count(hole->workingColors().begin(), hole->workingColors().end(),

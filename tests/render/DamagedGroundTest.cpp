@@ -3,19 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "content/GameAssets.h"
-#include "content/GameScene.h"
-#include "content/PlanetMesh.h"
-#include "deformation/MakeHole.h"
 #include "planet/DamagedGround.h"
-#include "planet/SPlanetRenderer.h"
 #include "platform/MeshRenderer.h"
-#include "platform/Physics.h"
-#include "platform/RecordingAnalytics.h"
-#include "platform/Services.h"
-#include "render/RenderFixture.h"
-#include "render/SmallGameAssets.h"
-#include "state/GameInstance.h"
+#include "render/GamePlanetFixture.h"
 #include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
@@ -25,43 +15,14 @@ namespace {
 // The real game planet with its ground drawn apart from its damage: after every kind of
 // change the picture must be the planet drawn whole, and the triangles drawn twice only
 // those where something happened.
-class DamagedGroundLook : public test::RenderFixture,
+class DamagedGroundLook : public test::GamePlanetFixture,
                           public ::testing::WithParamInterface<const char*> {
 protected:
     void build(const std::string& quality) {
-        GameInstance& game = GameInstance::getInstance();
-        game.quality = quality;
-        game.selectedPlanet = std::make_shared<Planet>(0);
-        game.selectedPlanet->index = 2;
-        Services::setAnalytics(std::make_shared<RecordingAnalytics>());
-        buildGameScene(ts.scene(), test::smallGameAssets());
-        frames(1);
-        planet = ts.scene().find("SPlanet");
-        ASSERT_NE(planet, nullptr);
-        // Still clouds, so that two pictures of one moment can be compared.
-        planet->getComponent<SPlanetRenderer>()->hideClouds();
+        buildGame(quality);
         ground = planet->getComponent<DamagedGround>();
-        hole = planet->getComponent<MakeHole>();
         tools = ts.scene().findObjectOfType<EffectsController>();
-        camera = Camera::main(ts.scene());
-        ASSERT_TRUE(ground && hole && tools && camera);
-    }
-
-    void TearDown() override {
-        Services::reset();
-        RenderFixture::TearDown();
-    }
-
-    glm::vec3 pixelOf(float longitude, float latitude) const {
-        const auto q = PlanetMesh::qualityOf(GameInstance::getInstance().quality);
-        return camera->worldToScreenPoint(PlanetMesh::worldPoint(longitude, latitude, q));
-    }
-
-    void strike(const glm::vec3& pixel, int count) {
-        const Ray ray = camera->screenPointToRay(pixel);
-        const auto hit = Physics::raycast(ray);
-        ASSERT_TRUE(hit.has_value());
-        for (int i = 0; i < count; ++i) hole->reMesh(ray.direction, *hit, 0.04f);
+        ASSERT_TRUE(ground && tools);
     }
 
     // A rocket's scorch mark where the tools lay it for a tap at `pixel`, without a crater;
@@ -107,11 +68,8 @@ protected:
         return n;
     }
 
-    GameObject* planet = nullptr;
     DamagedGround* ground = nullptr;
-    MakeHole* hole = nullptr;
     EffectsController* tools = nullptr;
-    Camera* camera = nullptr;
 };
 
 TEST_P(DamagedGroundLook, LooksAsThePlanetDrawnWholeWhateverHappened) {
