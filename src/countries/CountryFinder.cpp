@@ -27,10 +27,6 @@
 
 namespace orbiclast {
 
-struct CountryFinder::Document {
-    nlohmann::json outlines;
-};
-
 namespace {
 
 constexpr int kEarth = 2;
@@ -43,7 +39,88 @@ std::string describe(const std::string& name, const std::string& what) {
            ": " + what;
 }
 
+// A feature of the outline document as the map draws it.
+struct Outline {
+    std::string name;
+    std::vector<glm::vec2> ring;  // longitude, latitude: the largest polygon's, thinned
+};
+
+// The features in order up to the first faulty one, and what was wrong with that one.
+struct Outlines {
+    std::vector<Outline> list;
+    std::string error;
+};
+
+bool readOutline(const nlohmann::json& feature, Outline& out, std::string& error) {
+    std::string name;
+    if (!feature.is_object()) {
+        error = describe(name, "a feature is not an object");
+        return false;
+    }
+    const auto properties = feature.find("properties");
+    const auto admin = properties != feature.end() && properties->is_object()
+                           ? properties->find("ADMIN")
+                           : feature.end();
+    if (properties == feature.end() || !properties->is_object() || admin == properties->end() ||
+        !admin->is_string()) {
+        error = describe(name, "a feature lacks its \"properties\".\"ADMIN\" name");
+        return false;
+    }
+    name = admin->get<std::string>();
+    const auto geometry = feature.find("geometry");
+    const auto coordinates = geometry != feature.end() && geometry->is_object()
+                                 ? geometry->find("coordinates")
+                                 : feature.end();
+    if (geometry == feature.end() || !geometry->is_object() || coordinates == geometry->end() ||
+        !coordinates->is_array() || coordinates->empty()) {
+        error = describe(name, "no \"geometry\".\"coordinates\" array of polygons");
+        return false;
+    }
+    // The polygon whose outer ring lists the most positions; the first of equal ones.
+    const nlohmann::json* largest = nullptr;
+    for (const nlohmann::json& polygon : *coordinates) {
+        if (!polygon.is_array() || polygon.empty() || !polygon[0].is_array()) {
+            error = describe(name, "a polygon is not an array of rings");
+            return false;
+        }
+        if (!largest || polygon[0].size() > (*largest)[0].size()) largest = &polygon;
+    }
+    std::vector<glm::vec2> ring;
+    ring.reserve((*largest)[0].size());
+    for (const nlohmann::json& position : (*largest)[0]) {
+        if (!position.is_array() || position.size() < 2 || !position[0].is_number() ||
+            !position[1].is_number()) {
+            error = describe(name, "a position is not a [longitude, latitude] pair");
+            return false;
+        }
+        ring.emplace_back(position[0].get<float>(), position[1].get<float>());
+    }
+    out.name = std::move(name);
+    out.ring = RingThinning::minify(ring);
+    return true;
+}
+
+Outlines readOutlines(const nlohmann::json& doc) {
+    Outlines outlines;
+    const auto features = doc.find("features");
+    if (features == doc.end() || !features->is_array()) {
+        outlines.error = "the outline document has no \"features\" array";
+        return outlines;
+    }
+    outlines.list.reserve(features->size());
+    for (const nlohmann::json& feature : *features) {
+        Outline outline;
+        if (!readOutline(feature, outline, outlines.error)) break;
+        outlines.list.push_back(std::move(outline));
+    }
+    return outlines;
+}
+
 }  // namespace
+
+struct CountryFinder::Document {
+    Outlines outlines;
+};
 
 CountryFinder::CountryFinder() : gameInstance(&GameInstance::getInstance()) {}
 
@@ -60,9 +137,12 @@ bool CountryFinder::familyMode() {
 
 namespace {
 
+// Read off the main thread: the outlines come parsed, checked and thinned, and neither
+// document's text is kept.
 struct ParsedDocuments {
     TextResource outlines;
-    JsonParseResult outlinesParsed = JsonParseResult::failure("not read");
+    std::string outlinesProblem;  // the outline document cannot be read as one
+    Outlines read;
     TextResource population;
     JsonParseResult populationParsed = JsonParseResult::failure("not read");
 };
@@ -70,7 +150,15 @@ struct ParsedDocuments {
 ParsedDocuments readDocuments() {
     ParsedDocuments docs;
     docs.outlines = Resources::loadText("countries_cleaned");
-    if (docs.outlines.ok) docs.outlinesParsed = Json::parse(docs.outlines.text, docs.outlines.path);
+    if (docs.outlines.ok) {
+        JsonParseResult parsed = Json::parse(docs.outlines.text, docs.outlines.path);
+        if (!parsed.ok() || !parsed.document().is_object()) {
+            docs.outlinesProblem =
+                parsed.ok() ? docs.outlines.path + " is not a JSON object" : parsed.error();
+        } else {
+            docs.read = readOutlines(parsed.document());
+        }
+    }
     docs.outlines.text.clear();
     docs.outlines.text.shrink_to_fit();
     docs.population = Resources::loadText("countries_population");
@@ -132,14 +220,12 @@ void CountryFinder::start() {
         Log::error("country map: " + outlines.error);
         return;
     }
-    JsonParseResult& parsed = docs.outlinesParsed;
-    if (!parsed.ok() || !parsed.document().is_object()) {
-        Log::error("country map: " +
-                   (parsed.ok() ? outlines.path + " is not a JSON object" : parsed.error()));
+    if (!docs.outlinesProblem.empty()) {
+        Log::error("country map: " + docs.outlinesProblem);
         return;
     }
     document_ = std::make_unique<Document>();
-    document_->outlines = std::move(parsed.document());
+    document_->outlines = std::move(docs.read);
 
     const TextResource& population = docs.population;
     if (!population.ok) {
@@ -184,18 +270,9 @@ void CountryFinder::redrawMap(float shiftX) {
         return;
     }
     parent->transform().setLocalScale(glm::vec3(1.0f));
-    const nlohmann::json& doc = document_->outlines;
-    const auto features = doc.find("features");
-    std::string error;
-    if (features == doc.end() || !features->is_array()) {
-        error = "the outline document has no \"features\" array";
-    } else {
-        for (const nlohmann::json& feature : *features) {
-            if (!drawMap(&feature, shiftX, error)) break;
-        }
-    }
+    for (const Outline& outline : document_->outlines.list) drawMap(&outline, shiftX);
     refreshLookup();
-    if (!error.empty()) {
+    if (const std::string& error = document_->outlines.error; !error.empty()) {
         Log::error("country map: " + error);
         counter = 0;
         return;
@@ -207,52 +284,9 @@ void CountryFinder::redrawMap(float shiftX) {
     fittedWidth_ = -1.0f;
 }
 
-bool CountryFinder::drawMap(const void* featurePtr, float shiftX, std::string& error) {
-    const nlohmann::json& feature = *static_cast<const nlohmann::json*>(featurePtr);
-    std::string name;
-    if (!feature.is_object()) {
-        error = describe(name, "a feature is not an object");
-        return false;
-    }
-    const auto properties = feature.find("properties");
-    const auto admin = properties != feature.end() && properties->is_object()
-                           ? properties->find("ADMIN")
-                           : feature.end();
-    if (properties == feature.end() || !properties->is_object() || admin == properties->end() ||
-        !admin->is_string()) {
-        error = describe(name, "a feature lacks its \"properties\".\"ADMIN\" name");
-        return false;
-    }
-    name = admin->get<std::string>();
-    const auto geometry = feature.find("geometry");
-    const auto coordinates = geometry != feature.end() && geometry->is_object()
-                                 ? geometry->find("coordinates")
-                                 : feature.end();
-    if (geometry == feature.end() || !geometry->is_object() || coordinates == geometry->end() ||
-        !coordinates->is_array() || coordinates->empty()) {
-        error = describe(name, "no \"geometry\".\"coordinates\" array of polygons");
-        return false;
-    }
-    // The polygon whose outer ring lists the most positions; the first of equal ones.
-    const nlohmann::json* largest = nullptr;
-    for (const nlohmann::json& polygon : *coordinates) {
-        if (!polygon.is_array() || polygon.empty() || !polygon[0].is_array()) {
-            error = describe(name, "a polygon is not an array of rings");
-            return false;
-        }
-        if (!largest || polygon[0].size() > (*largest)[0].size()) largest = &polygon;
-    }
-    std::vector<glm::vec2> ring;
-    ring.reserve((*largest)[0].size());
-    for (const nlohmann::json& position : (*largest)[0]) {
-        if (!position.is_array() || position.size() < 2 || !position[0].is_number() ||
-            !position[1].is_number()) {
-            error = describe(name, "a position is not a [longitude, latitude] pair");
-            return false;
-        }
-        ring.emplace_back(position[0].get<float>(), position[1].get<float>());
-    }
-
+void CountryFinder::drawMap(const void* outlinePtr, float shiftX) {
+    const Outline& outline = *static_cast<const Outline*>(outlinePtr);
+    const std::string& name = outline.name;
     auto country = std::make_shared<Country>();
     country->name = name;
     const auto people = countriesPopulation.find(name);
@@ -263,7 +297,7 @@ bool CountryFinder::drawMap(const void* featurePtr, float shiftX, std::string& e
     if (GameObject* root = mapRoot_.get()) parent->transform().setParent(&root->transform(), true);
     object->transform().setParent(&parent->transform(), true);
 
-    const std::vector<glm::vec2> kept = minify(ring);
+    const std::vector<glm::vec2>& kept = outline.ring;
     GameObject* lineObject =
         scene().createObject("Map -> " + std::to_string(kept.size()), &object->transform());
     auto* line = lineObject->addComponent<LineRenderer>();
@@ -288,11 +322,6 @@ bool CountryFinder::drawMap(const void* featurePtr, float shiftX, std::string& e
     if (GameObject* root = mapRoot_.get()) yaw = root->transform().eulerAngles().y;
     object->transform().rotateAround(glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
                                      shiftX + 180.0f + yaw);
-    return true;
-}
-
-std::vector<glm::vec2> CountryFinder::minify(const std::vector<glm::vec2>& ring) const {
-    return RingThinning::minify(ring);
 }
 
 void CountryFinder::toggleMap(bool on) {

@@ -27,8 +27,8 @@ struct RaycastHit;
 // and hides it. A missing or malformed resource is logged and ends that step; the game goes on.
 //
 // `redrawMap` rebuilds `GameInstance.countries` in feature order, one record per feature with
-// its largest polygon (thinned by `minify`), and draws each border as a line on the unit
-// sphere under "Map -> NAME"; the map parent, under the camera pivot's parent, is scaled to 2
+// its largest polygon (thinned by RingThinning::minify), and draws each border as a line on the
+// unit sphere under "Map -> NAME"; the map parent, under the camera pivot's parent, is scaled to 2
 // when the redraw completes. `createDmg` charges a strike on Earth to the first country whose
 // outline holds the hit's longitude and latitude and rebuilds the board; `resetState` clears
 // hits, rows and drawn borders before a reload.
@@ -83,8 +83,7 @@ public:
 private:
     struct Document;
 
-    bool drawMap(const void* feature, float shiftX, std::string& error);
-    std::vector<glm::vec2> minify(const std::vector<glm::vec2>& ring) const;
+    void drawMap(const void* outline, float shiftX);
     void drawCasualties();
     void refreshLookup();
     void fitLineWidth();

@@ -34,7 +34,75 @@ void appendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
+// The texels of the larger level that one texel of the smaller covers along one side, and
+// their weights in 256ths by how much of each it covers.
+struct Span {
+    int first = 0, count = 0;
+    int weight[4] = {};
+};
+
+std::vector<Span> halvingSpans(int from, int to) {
+    std::vector<Span> spans(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i) {
+        // In 1/to of a texel: the texel covers [begin, end), at most four of the larger's.
+        const int64_t begin = static_cast<int64_t>(i) * from, end = begin + from;
+        Span& span = spans[static_cast<size_t>(i)];
+        span.first = static_cast<int>(begin / to);
+        span.count = static_cast<int>((end - 1) / to) - span.first + 1;
+        int given = 0;
+        for (int k = 0; k < span.count; ++k) {
+            const int64_t texel = span.first + k;
+            const int64_t covered = std::min(end, (texel + 1) * to) - std::max(begin, texel * to);
+            span.weight[k] = k + 1 < span.count
+                                 ? static_cast<int>((covered * 256 + from / 2) / from)
+                                 : 256 - given;
+            given += span.weight[k];
+        }
+    }
+    return spans;
+}
+
 }  // namespace
+
+glm::ivec2 halveRgba8(const uint8_t* pixels, int width, int height, std::vector<uint8_t>& out) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    out.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const auto stride = static_cast<size_t>(width) * 4;
+    if (width % 2 == 0 && height % 2 == 0) {
+        // The common case, kept to plain byte loops the compiler vectorizes.
+        const auto rowBytes = static_cast<size_t>(w) * 4;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* a = pixels + static_cast<size_t>(2 * y) * stride;
+            const uint8_t* b = a + stride;
+            uint8_t* to = out.data() + static_cast<size_t>(y) * rowBytes;
+            for (size_t x = 0; x < rowBytes; x += 4) {
+                for (size_t c = 0; c < 4; ++c) {
+                    const size_t i = 2 * x + c;
+                    to[x + c] = static_cast<uint8_t>((a[i] + a[i + 4] + b[i] + b[i + 4] + 2) >> 2);
+                }
+            }
+        }
+        return {w, h};
+    }
+    const std::vector<Span> columns = halvingSpans(width, w);
+    const std::vector<Span> rows = halvingSpans(height, h);
+    uint8_t* to = out.data();
+    for (const Span& row : rows) {
+        for (const Span& column : columns) {
+            int sum[4] = {};
+            for (int j = 0; j < row.count; ++j) {
+                const uint8_t* line = pixels + static_cast<size_t>(row.first + j) * stride;
+                for (int i = 0; i < column.count; ++i) {
+                    const uint8_t* texel = line + static_cast<size_t>(column.first + i) * 4;
+                    const int weight = row.weight[j] * column.weight[i];
+                    for (int c = 0; c < 4; ++c) sum[c] += texel[c] * weight;
+                }
+            }
+            for (int c = 0; c < 4; ++c) *to++ = static_cast<uint8_t>((sum[c] + 32768) >> 16);
+        }
+    }
+    return {w, h};
+}
 
 Texture::Texture(int width, int height)
     : width_(std::max(1, width)), height_(std::max(1, height)) {}

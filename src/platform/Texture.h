@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <glm/gtc/type_precision.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
 #include <string>
@@ -99,6 +100,12 @@ private:
     bool depth_;
     uint64_t frames_ = 0;
 };
+
+// The next smaller mipmap level of RGBA8 pixels (rows in either order) in the size GL gives it,
+// each side halved and rounded down but at least 1. Every texel is the average of the area of
+// the larger level it covers: the plain 2x2 average where both sides are even. Returns the new
+// size; `out` is resized to it.
+glm::ivec2 halveRgba8(const uint8_t* pixels, int width, int height, std::vector<uint8_t>& out);
 
 using TextureRef = std::shared_ptr<Texture>;
 using Texture2DRef = std::shared_ptr<Texture2D>;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,76 @@ TEST(Texture2D, ApplyAndEditsBumpTheVersion) {
     t.apply();
     EXPECT_GT(t.version(), v);
     EXPECT_FALSE(t.setRawData(std::vector<uint8_t>(3)));
+}
+
+// One channel's value at (x, y) of an RGBA8 image `width` wide.
+int channel(const std::vector<uint8_t>& px, int width, int x, int y, int c) {
+    return px[(static_cast<size_t>(y) * width + x) * 4 + c];
+}
+
+// The mean texel index under texel `i` of the level below a side of `from` texels: the ramps of
+// the test are linear in the index, so their average is the ramp there.
+float coveredIndex(int i, int from, int to) {
+    const double begin = static_cast<double>(i) * from / to, end = begin + double(from) / to;
+    double sum = 0.0;
+    for (int k = static_cast<int>(begin); k < end; ++k) {
+        sum += k * (std::min<double>(end, k + 1) - std::max<double>(begin, k));
+    }
+    return static_cast<float>(sum / (end - begin));
+}
+
+TEST(HalveRgba8, SizesFollowGlAndEveryTexelAveragesWhatItCovers) {
+    struct Case {
+        int w, h, expectW, expectH;
+    };
+    for (const Case& c : {Case{8, 4, 4, 2}, Case{7, 5, 3, 2}, Case{1, 9, 1, 4}, Case{6, 1, 3, 1},
+                          Case{1, 1, 1, 1}, Case{3, 3, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        // Every channel its own ramp, so a swapped axis or channel shows.
+        std::vector<uint8_t> px(static_cast<size_t>(c.w) * c.h * 4);
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                const uint8_t ramp[4] = {static_cast<uint8_t>(30 * x), static_cast<uint8_t>(25 * y),
+                                         200, static_cast<uint8_t>(7 * (x + y))};
+                std::copy_n(ramp, 4, px.begin() + (static_cast<ptrdiff_t>(y) * c.w + x) * 4);
+            }
+        }
+        std::vector<uint8_t> out{1, 2, 3};
+        const glm::ivec2 size = halveRgba8(px.data(), c.w, c.h, out);
+        ASSERT_EQ(size, glm::ivec2(c.expectW, c.expectH));
+        ASSERT_EQ(out.size(), static_cast<size_t>(size.x) * size.y * 4);
+        // Within one step: the weights are whole 256ths.
+        for (int y = 0; y < size.y; ++y) {
+            for (int x = 0; x < size.x; ++x) {
+                const float fx = coveredIndex(x, c.w, size.x);
+                const float fy = coveredIndex(y, c.h, size.y);
+                EXPECT_NEAR(channel(out, size.x, x, y, 0), 30.0f * fx, 1.0f);
+                EXPECT_NEAR(channel(out, size.x, x, y, 1), 25.0f * fy, 1.0f);
+                EXPECT_EQ(channel(out, size.x, x, y, 2), 200);
+                EXPECT_NEAR(channel(out, size.x, x, y, 3), 7.0f * (fx + fy), 1.0f);
+            }
+        }
+    }
+
+    // Even sides: the rounded average of the 2x2 below, no bias.
+    const std::vector<uint8_t> quad = {0, 255, 1, 3, 1, 255, 1, 3, 0, 0, 2, 3, 0, 0, 1, 4};
+    std::vector<uint8_t> one;
+    halveRgba8(quad.data(), 2, 2, one);
+    EXPECT_EQ(one, (std::vector<uint8_t>{0, 128, 1, 3}));
+
+    // Odd sides keep a picture's mean: a one-texel checker stays mid grey at every level.
+    glm::ivec2 size{45, 33};
+    std::vector<uint8_t> level(static_cast<size_t>(size.x) * size.y * 4);
+    for (size_t i = 0; i < level.size(); ++i) {
+        const size_t texel = i / 4;
+        level[i] = (texel % 45 + texel / 45) % 2 ? 255 : 0;
+    }
+    while (size.x > 1 || size.y > 1) {
+        std::vector<uint8_t> next;
+        size = halveRgba8(level.data(), size.x, size.y, next);
+        level = std::move(next);
+        for (uint8_t v : level) EXPECT_NEAR(v, 127.5, 16.0) << size.x << "x" << size.y;
+    }
 }
 
 TEST(ScreenCapture, WithoutAReaderCapturesAnOpaqueScreenSizedImage) {

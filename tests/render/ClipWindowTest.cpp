@@ -19,7 +19,7 @@ namespace {
 class Slide : public Component {
 public:
     void update() override {
-        transform().setPosition(transform().position() + glm::vec3(0.02f, 0.0f, 0.0f));
+        transform().setPosition(transform().position() + glm::vec3(0.005f, 0.0f, 0.0f));
     }
 };
 
@@ -38,9 +38,13 @@ TEST(ClipWindow, RecordsDrawnFramesAndSavesAClipThatPlays) {
     EXPECT_TRUE(ClipRecorder::hasGrabber());
     test::RenderFixture::cameraAndQuad(engine.scene())->addComponent<Slide>();
 
+    // Nothing in the frames that start the game; then about 10 in two thirds of a second.
     WindowBackend::RunOptions options;
-    options.frames = 40;  // two thirds of a second: about 10 recorded frames
     options.fixedFrameTime = 1.0f / 60.0f;
+    options.frames = static_cast<int>(WindowBackend::kClipStartSeconds * 60.0) - 1;
+    ASSERT_TRUE(backend->run(engine, options));
+    EXPECT_EQ(ClipRecorder::ring().size(), 0);
+    options.frames = 41;
     ASSERT_TRUE(backend->run(engine, options));
     const ClipRing& ring = ClipRecorder::ring();
     EXPECT_GE(ring.size(), 8);

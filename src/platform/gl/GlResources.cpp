@@ -347,14 +347,15 @@ GLuint TextureCache::bind(const std::shared_ptr<Texture>& texture, GLuint unit, 
         const bool mip =
             t->filterMode == FilterMode::Trilinear || t->filterMode == FilterMode::BilinearMips;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (g.width == t->width() && g.height == t->height() && g.version != 0) {
+        const bool replace = g.width == t->width() && g.height == t->height() && g.version != 0;
+        if (replace) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA,
                             GL_UNSIGNED_BYTE, tex2d->rawData().data());
         } else {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, tex2d->rawData().data());
         }
-        if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+        if (mip) uploadMipmaps(*tex2d, replace && g.mipmaps);
         if (mip != g.mipmaps) g.samplerSet = false;
         g.mipmaps = mip;
         g.width = t->width();
@@ -364,6 +365,28 @@ GLuint TextureCache::bind(const std::shared_ptr<Texture>& texture, GLuint unit, 
     }
     applySampler(g, *t);
     return g.id;
+}
+
+// The levels are made here rather than by glGenerateMipmap: a software driver builds that
+// blit's shader afresh, uncached, for every kind of texture it meets, tens of milliseconds of
+// a start-up each, where halving a planet's texture here takes about one.
+void TextureCache::uploadMipmaps(const Texture2D& t, bool replace) {
+    const uint8_t* pixels = t.rawData().data();
+    int w = t.width(), h = t.height();
+    for (GLint level = 1; w > 1 || h > 1; ++level) {
+        std::vector<uint8_t>& out = levels_[level & 1];
+        const glm::ivec2 size = halveRgba8(pixels, w, h, out);
+        if (replace) {
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE,
+                            out.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size.x, size.y, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, out.data());
+        }
+        pixels = out.data();
+        w = size.x;
+        h = size.y;
+    }
 }
 
 GpuTexture* TextureCache::renderTarget(const std::shared_ptr<RenderTexture>& rt, uint64_t frame) {

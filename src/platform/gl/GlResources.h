@@ -114,7 +114,9 @@ private:
     GpuTexture& entry(const std::shared_ptr<Texture>& texture);
     void release(GpuTexture& t);
     void applySampler(GpuTexture& g, const Texture& t);
+    void uploadMipmaps(const Texture2D& t, bool replace);
     std::unordered_map<const Texture*, GpuTexture> textures_;
+    std::vector<uint8_t> levels_[2];  // scratch of uploadMipmaps
 };
 
 // Interleaved vertices for geometry built each frame (lines, particles, sky, UI).

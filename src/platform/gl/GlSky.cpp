@@ -164,11 +164,24 @@ bool GlRenderer::Impl::copyKeptSky(const Camera& camera, const Material& sky, co
         glEnable(GL_SCISSOR_TEST);
         pic.valid = true;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, pic.fbo);
-    glBlitFramebuffer(0, 0, pic.width, pic.height, viewport[0], viewport[1],
-                      viewport[0] + pic.width, viewport[1] + pic.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    if (Program* copy = programs->get("copy")) {
+        glUseProgram(copy->id);
+        applyState({BlendMode::Opaque, false, false, CullMode::Off});
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, pic.color);
+        scratch.clear();
+        for (const glm::vec2 q : {glm::vec2(-1, -1), glm::vec2(3, -1), glm::vec2(-1, 3)}) {
+            scratch.push_back(StreamVertex{{q.x, q.y, 0.0f}, {0, 0}, {1, 1, 1, 1}});
+        }
+        glDrawArrays(GL_TRIANGLES, stream->upload(scratch, stats), 3);
+        ++stats.drawCalls;
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pic.fbo);
+        glBlitFramebuffer(0, 0, pic.width, pic.height, viewport[0], viewport[1],
+                          viewport[0] + pic.width, viewport[1] + pic.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    }
     ++stats.skyCopies;
     return true;
 }

@@ -83,7 +83,9 @@ void WindowBackend::install(Engine& engine, InputSink* sink) {
             d->captureOk = d->renderer->captureToPng(d->capturePath);
             d->capturePath.clear();
         }
-        ClipRecorder::frameDrawn(Time::realtimeSinceStartup(), Screen::width(), Screen::height());
+        if (const double now = Time::realtimeSinceStartup(); now >= kClipStartSeconds) {
+            ClipRecorder::frameDrawn(now, Screen::width(), Screen::height());
+        }
         d->window->swapBuffers();
     });
 }

@@ -27,6 +27,11 @@ public:
     // `sink` may be null (input dropped) and must outlive the engine's frames.
     void install(Engine& engine, InputSink* sink);
 
+    // Frames go to the clip recorder from this much real time on. The first scaled read
+    // builds its blit on the GPU, tens of milliseconds under a software driver: not in the
+    // frames that bring the game up.
+    static constexpr double kClipStartSeconds = 1.0;
+
     struct RunOptions {
         int frames = -1;              // stop after this many frames; -1 runs until quit
         float fixedFrameTime = 0.0f;  // > 0: every frame advances by this, whatever the clock says
