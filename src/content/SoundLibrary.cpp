@@ -97,8 +97,9 @@ bool writeManifest(const std::string& path, const Manifest& manifest) {
     return !ec;
 }
 
+// The cached clip when it is whole, with its checksum in `sum`.
 std::optional<AudioClip> readCached(const std::string& dir, const SoundInfo& info,
-                                    const Manifest& manifest) {
+                                    const Manifest& manifest, uint64_t& sum) {
     auto entry = manifest.find(info.name);
     const std::string path = dir + "/" + info.name + ".wav";
     if (entry == manifest.end() || !fs::exists(path)) return std::nullopt;
@@ -111,7 +112,8 @@ std::optional<AudioClip> readCached(const std::string& dir, const SoundInfo& inf
         error = "unexpected format or length";
         clip.reset();
     }
-    if (clip && checksum(*clip) != entry->second.checksum) {
+    if (clip) sum = checksum(*clip);
+    if (clip && sum != entry->second.checksum) {
         error = "checksum mismatch";
         clip.reset();
     }
@@ -192,10 +194,14 @@ SoundSet SoundLibrary::load(const std::string& cacheDir, Part part) {
     std::vector<std::shared_ptr<const AudioClip>> remade;
     for (const SoundInfo& info : SoundSynth::catalogue()) {
         if (!inPart(info, part)) continue;
-        std::optional<AudioClip> clip = readCached(dir, info, cached);
+        uint64_t sum = 0;
+        std::optional<AudioClip> clip = readCached(dir, info, cached, sum);
         const bool make = !clip;
-        if (make) clip = SoundSynth::synthesize(info);
-        manifest[info.name] = {info.frames, info.channels, checksum(*clip)};
+        if (make) {
+            clip = SoundSynth::synthesize(info);
+            sum = checksum(*clip);
+        }
+        manifest[info.name] = {info.frames, info.channels, sum};
         auto shared = place(set, info, std::move(*clip));
         if (make) remade.push_back(std::move(shared));
     }

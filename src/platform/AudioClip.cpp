@@ -34,8 +34,14 @@ double AudioClip::duration() const {
 
 int16_t AudioClip::toInt16(float sample) {
     if (!(sample == sample)) return 0;  // NaN
-    const float scaled = std::round(sample * 32768.0f);
-    return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+    const float scaled = sample * 32768.0f;
+    if (scaled >= 32767.5f) return 32767;
+    if (scaled <= -32768.5f) return -32768;
+    // Rounds half away from zero, as std::round, without its library call: clips of minutes
+    // are converted on every start. Within this range the fraction is exact.
+    const int whole = static_cast<int>(scaled);
+    const float fraction = scaled - static_cast<float>(whole);
+    return static_cast<int16_t>(whole + (fraction >= 0.5f) - (fraction <= -0.5f));
 }
 
 std::vector<int16_t> AudioClip::toInt16() const {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -91,6 +93,29 @@ TEST(Wav, EncodingClampsAndRounds) {
     const auto back = Wav::decode(Wav::encode(clip), "loud");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->toInt16(), (std::vector<int16_t>{32767, -32768, 1, 0}));
+}
+
+TEST(AudioClip, SampleConversionRoundsHalfAwayFromZeroAndClamps) {
+    auto reference = [](float sample) {
+        if (std::isnan(sample)) return int16_t{0};
+        return static_cast<int16_t>(std::clamp(std::round(sample * 32768.0f), -32768.0f, 32767.0f));
+    };
+    std::vector<float> samples = {0.0f,  -0.0f,  1.0f,     -1.0f,     2.0f, -2.0f,
+                                  1e30f, -1e30f, INFINITY, -INFINITY, NAN};
+    for (float k : {0.5f, 1.5f, 2.5f, 100.49f, 100.5f, 32766.5f, 32767.49f, 32767.5f, 32768.4f}) {
+        samples.push_back(k / 32768.0f);
+        samples.push_back(-k / 32768.0f);
+    }
+    // Every float near a step of every tenth sample value, exact halves among them.
+    for (int v = -32768; v <= 32767; v += 10) {
+        for (float d : {-0.5f, -0.25f, 0.0f, 0.25f, 0.5f}) {
+            const float at = (static_cast<float>(v) + d) / 32768.0f;
+            samples.push_back(at);
+            samples.push_back(std::nextafter(at, 2.0f));
+            samples.push_back(std::nextafter(at, -2.0f));
+        }
+    }
+    for (float s : samples) EXPECT_EQ(AudioClip::toInt16(s), reference(s)) << s;
 }
 
 TEST(Wav, ReadsAroundUnknownAndOddSizedChunks) {
