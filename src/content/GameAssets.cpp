@@ -70,8 +70,15 @@ std::shared_ptr<GameAssets> GameAssets::from(GeneratedAssets generated, SoundSet
     return assets;
 }
 
-std::shared_ptr<GameAssets> GameAssets::fromFirstFrame(GeneratedAssets generated, SoundSet sounds) {
+GameAssets::PlanetMeshes GameAssets::PlanetMeshes::build() {
+    return {PlanetMesh::build(PlanetQuality::Low), PlanetMesh::build(PlanetQuality::High)};
+}
+
+std::shared_ptr<GameAssets> GameAssets::fromFirstFrame(GeneratedAssets generated, SoundSet sounds,
+                                                       PlanetMeshes meshes) {
     auto assets = std::make_shared<GameAssets>();
+    assets->lowQualityMesh = std::move(meshes.low);
+    assets->highQualityMesh = std::move(meshes.high);
     packNightLights(generated.planetTextures[PlanetTextures::kEarth], generated.earthNightLights);
     for (size_t i = 0; i < generated.planetTextures.size(); ++i) {
         assets->menuPictures[i] = placeholder(TextureWrapMode::Clamp, {0, 0, 0, 0});
@@ -157,8 +164,10 @@ void uploadRest(GameAssets& out, GeneratedAssets& generated, SoundSet sounds) {
     for (size_t i = 0; i < generated.toolIcons.size(); ++i) {
         assets->toolIcons[i] = upload(generated.toolIcons[i], TextureWrapMode::Clamp);
     }
-    assets->lowQualityMesh = PlanetMesh::build(PlanetQuality::Low);
-    assets->highQualityMesh = PlanetMesh::build(PlanetQuality::High);
+    if (!assets->lowQualityMesh) assets->lowQualityMesh = PlanetMesh::build(PlanetQuality::Low);
+    if (!assets->highQualityMesh) {
+        assets->highQualityMesh = PlanetMesh::build(PlanetQuality::High);
+    }
     assets->sounds = std::move(sounds);
 }
 

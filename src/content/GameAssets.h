@@ -38,10 +38,17 @@ struct GameAssets {
     // resampled bilinearly; the texture is left as it was when either is empty.
     static void packNightLights(ImageData& earth, const ImageData& night);
     static std::shared_ptr<GameAssets> from(GeneratedAssets generated, SoundSet sounds);
+    // The planet's two meshes (PlanetMesh::build), which a worker may make beforehand.
+    struct PlanetMeshes {
+        MeshRef low, high;
+        static PlanetMeshes build();
+    };
     // What a window start's first frame needs (AssetLoader::take()): the planets still being
     // made and every menu picture get placeholder textures, which deliverPlanet() fills in
-    // place, so whatever holds them shows the real picture from then on.
-    static std::shared_ptr<GameAssets> fromFirstFrame(GeneratedAssets generated, SoundSet sounds);
+    // place, so whatever holds them shows the real picture from then on. Meshes not given are
+    // built here.
+    static std::shared_ptr<GameAssets> fromFirstFrame(GeneratedAssets generated, SoundSet sounds,
+                                                      PlanetMeshes meshes = {});
     // Main thread only: the renderer uploads the new pixels the next time it draws them.
     void deliverPlanet(int id, AssetLoader::Planet planet);
     // Generates (or reads from the cache) everything at once; `progress` goes 0..1.

@@ -12,18 +12,22 @@ namespace {
 // The task order given to the loader.
 constexpr size_t kEffectsTask = 0;
 constexpr size_t kMusicTask = 1;
+constexpr size_t kMeshTask = 2;
 // The background sphere wears this planet's texture.
 constexpr int kBackgroundPlanet = 7;
 
-std::vector<AssetLoader::Task> soundTasks(const std::shared_ptr<SoundSet>& effects,
-                                          const std::shared_ptr<SoundSet>& music,
-                                          StartupAssets::Sounds sounds) {
-    std::vector<AssetLoader::Task> tasks(2);
+std::vector<AssetLoader::Task> tasks(const std::shared_ptr<SoundSet>& effects,
+                                     const std::shared_ptr<SoundSet>& music,
+                                     const std::shared_ptr<GameAssets::PlanetMeshes>& meshes,
+                                     StartupAssets::Sounds sounds) {
+    std::vector<AssetLoader::Task> tasks(3);
     // Weights as the pixel count of a planet texture taking about as long to make.
     tasks[kEffectsTask] = {"sound effects", 1024.0 * 1024.0, true,
                            [effects, make = std::move(sounds.effects)] { *effects = make(); }};
     tasks[kMusicTask] = {"music", 8.0 * 1024.0 * 1024.0, sounds.musicIsQuick,
                          [music, make = std::move(sounds.music)] { *music = make(); }};
+    tasks[kMeshTask] = {"planet meshes", 256.0 * 1024.0, true,
+                        [meshes] { *meshes = GameAssets::PlanetMeshes::build(); }};
     return tasks;
 }
 
@@ -38,7 +42,7 @@ StartupAssets::Sounds StartupAssets::Sounds::cached(const std::string& dir) {
 }
 
 StartupAssets::StartupAssets(AssetSettings images, Sounds sounds)
-    : loader_(std::move(images), soundTasks(effects_, music_, std::move(sounds))) {}
+    : loader_(std::move(images), tasks(effects_, music_, meshes_, std::move(sounds))) {}
 
 void StartupAssets::waitUntilMade() {
     for (int id = 0; id < PlanetTextures::kCount; ++id) loader_.waitPlanet(id);
@@ -51,7 +55,8 @@ StartupAssets::~StartupAssets() {
 
 std::shared_ptr<GameAssets> StartupAssets::take() {
     GeneratedAssets first = loader_.take();
-    loader_.waitTask(kEffectsTask);  // a first-frame task: done with take()
+    loader_.waitTask(kEffectsTask);  // first-frame tasks: done with take()
+    loader_.waitTask(kMeshTask);
     if (loader_.taskDone(kMusicTask)) {
         effects_->music = music_->music;
         musicDelivered_ = true;
@@ -61,7 +66,7 @@ std::shared_ptr<GameAssets> StartupAssets::take() {
                                                         std::vector<float>(2 * 4410, 0.0f));
         effects_->music = quietMusic_;
     }
-    assets_ = GameAssets::fromFirstFrame(std::move(first), std::move(*effects_));
+    assets_ = GameAssets::fromFirstFrame(std::move(first), std::move(*effects_), *meshes_);
     return assets_;
 }
 

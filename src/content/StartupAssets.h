@@ -64,6 +64,8 @@ private:
     // Declared before the loader, whose tasks write into them.
     std::shared_ptr<SoundSet> effects_ = std::make_shared<SoundSet>();
     std::shared_ptr<SoundSet> music_ = std::make_shared<SoundSet>();
+    std::shared_ptr<GameAssets::PlanetMeshes> meshes_ =
+        std::make_shared<GameAssets::PlanetMeshes>();
     AssetLoader loader_;
     std::shared_ptr<GameAssets> assets_;
     std::shared_ptr<const AudioClip> quietMusic_;
