@@ -1,11 +1,14 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -154,6 +157,24 @@ bool SdlWindow::videoAvailable() {
     return usable;
 }
 
+namespace {
+
+// A software rasterizer (Mesa's llvmpipe) shades each frame in tiles on one thread a processor;
+// with the main thread working beside them and the last tiles of a frame finishing unevenly,
+// processors sit idle a fifth of the time. Four threads a processor fill them: measured 15 %
+// more frames a second at 1280x720 on two processors, 10 % at 1920x1080 on four. Other drivers
+// ignore the variable, and a player's own setting wins.
+void shareSoftwareRasterizing() {
+    unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) processors = std::max(1, CPU_COUNT(&set));
+#endif
+    setenv("LP_NUM_THREADS", std::to_string(std::min(4u * processors, 32u)).c_str(), 0);
+}
+
+}  // namespace
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowDef& def) {
     // One finger is one pointer: the mouse events SDL would make up from touches are dropped
     // below as well, for drivers that ignore the hint.
@@ -181,6 +202,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowDef& def) {
         reportNoDisplay(unusable);
         return nullptr;
     }
+    shareSoftwareRasterizing();  // before the driver loads with the window
     auto impl = std::make_unique<Impl>();
     std::unique_ptr<SdlWindow> self(new SdlWindow(std::move(impl)));
     Impl& d = *self->impl_;
