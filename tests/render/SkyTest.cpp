@@ -21,7 +21,7 @@ protected:
         GameObject* sun = ts.scene().createObject("Sun");
         sun->transform().lookAt({0.3f, -0.2f, 1});
         sun->addComponent<Light>();
-        meshObject("Globe", uvSphere(1.2f), colored("Standard", {0.2f, 0.4f, 0.9f, 1}));
+        globe = meshObject("Globe", uvSphere(1.2f), colored("Standard", {0.2f, 0.4f, 0.9f, 1}));
         meshObject("Pane", quad({0.6f, -0.4f}, {2.8f, 1.4f}, -1.5f),
                    colored("Sprites/Default", {1.0f, 0.6f, 0.2f, 0.5f}));
         plain = std::make_unique<GlRenderer>();
@@ -48,6 +48,7 @@ protected:
     }
 
     Camera* camera = nullptr;
+    GameObject* globe = nullptr;
     std::unique_ptr<GlRenderer> plain;
 };
 
@@ -75,6 +76,11 @@ TEST_F(Sky, ShadedBehindTheSceneOrCopiedWhileStillItLooksAsTheWholeSkyDrawnFirst
         {"still again", [] {}, 1, 1},
         {"denser stars", [] { RenderSettings::skybox()->setFloat("_Density", 3.0f); }, 1, 0},
         {"still with them", [] {}, 1, 1},
+        {"the globe moves away under the kept sky: no depth of the frame before hides it",
+         [this] {
+             globe->transform().setPosition({0, 0, 0.8f});
+         },
+         0, 1},
         {"moved sideways only: the same sky",
          [this] {
              camera->transform().setPosition({0.4f, 0, -6});
@@ -99,9 +105,31 @@ TEST_F(Sky, ShadedBehindTheSceneOrCopiedWhileStillItLooksAsTheWholeSkyDrawnFirst
         for (int x = 0; x < kWidth / 4; ++x) stars += brightness(shot->getPixel(x, y)) > 0.25f;
     }
     EXPECT_GT(stars, 5);
-    const glm::vec4 globe = at(*shot, camera->worldToScreenPoint({0, 0, -1.2f}));
-    EXPECT_GT(globe.z, 0.3f);
-    EXPECT_GT(globe.z, globe.x + 0.2f);
+    const glm::vec4 blue = at(*shot, camera->worldToScreenPoint({0, 0, -0.4f}));
+    EXPECT_GT(blue.z, 0.3f);
+    EXPECT_GT(blue.z, blue.x + 0.2f);
+}
+
+// Drawing into a texture, where nothing between frames touches the depth buffer: a globe
+// moving away under the kept sky is still drawn.
+TEST_F(Sky, TheKeptSkyLeavesNoDepthInATexture) {
+    CameraDef def;
+    def.targetTexture = std::make_shared<RenderTexture>(kWidth, kHeight, true);
+    def.depth = -1.0f;
+    GameObject* o = ts.scene().createObject("Texture camera");
+    o->transform().setPosition({0, 0, -6});
+    Camera* drawer = o->addComponent<Camera>(def);
+    drawer->clearFlags = CameraClearFlags::Skybox;
+    const glm::vec3 centre = drawer->worldToScreenPoint({0, 0, -1.2f});
+    for (int frame = 0; frame < 3; ++frame) frames(1);  // held still: the sky is copied
+    EXPECT_GT(renderer->stats().skyCopies, 0);
+    globe->transform().setPosition({0, 0, 0.8f});
+    frames(1);
+    const auto picture = renderer->readRenderTexture(def.targetTexture);
+    keep(*picture, "texture");
+    const glm::vec4 c = at(*picture, centre);
+    EXPECT_GT(c.z, 0.3f) << "the globe is hidden by the depth of the frame before";
+    EXPECT_GT(c.z, c.x + 0.2f);
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ bool GlRenderer::Impl::clearTarget(const Camera& camera, const View& v, bool sky
         glGetIntegerv(GL_VIEWPORT, viewport);
         if (copyKeptSky(camera, *sky, v, static_cast<GLuint>(target),
                         {viewport[0], viewport[1], viewport[2], viewport[3]})) {
+            glDepthMask(GL_TRUE);  // the copy wrote no depth; the clear must
             glClear(GL_DEPTH_BUFFER_BIT);
             return false;
         }
