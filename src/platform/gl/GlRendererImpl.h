@@ -62,6 +62,7 @@ struct GlRenderer::Impl {
     static const Material* skyOf(const Camera& camera);
     // The whole sky, or with `behind` only the pixels that nothing has been drawn on.
     void drawSky(const Material& sky, const gl::View& v, bool behind);
+    void drawViewportTriangle();
     // Copies the camera's kept sky picture into the viewport (`target` framebuffer, `viewport`
     // rectangle), drawing it first when the view has held still since the last frame; false
     // when there is no fitting picture (the sky moves by itself, or the view changed).

@@ -170,12 +170,7 @@ bool GlRenderer::Impl::copyKeptSky(const Camera& camera, const Material& sky, co
         applyState({BlendMode::Opaque, false, false, CullMode::Off});
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, pic.color);
-        scratch.clear();
-        for (const glm::vec2 q : {glm::vec2(-1, -1), glm::vec2(3, -1), glm::vec2(-1, 3)}) {
-            scratch.push_back(StreamVertex{{q.x, q.y, 0.0f}, {0, 0}, {1, 1, 1, 1}});
-        }
-        glDrawArrays(GL_TRIANGLES, stream->upload(scratch, stats), 3);
-        ++stats.drawCalls;
+        drawViewportTriangle();
     } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, pic.fbo);
         glBlitFramebuffer(0, 0, pic.width, pic.height, viewport[0], viewport[1],
@@ -206,8 +201,13 @@ void GlRenderer::Impl::drawSky(const Material& sky, const View& v, bool behind) 
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
     }
+    drawViewportTriangle();
+    ++stats.skyDraws;
+}
+
+// One triangle over the whole viewport, in clip space on the far plane.
+void GlRenderer::Impl::drawViewportTriangle() {
     scratch.clear();
-    // One triangle over the whole viewport, in clip space.
     for (const glm::vec2 q : {glm::vec2(-1, -1), glm::vec2(-1, 3), glm::vec2(3, -1)}) {
         const glm::vec2 uv = (q + 1.0f) * 0.5f;
         scratch.push_back(StreamVertex{{q.x, q.y, 1.0f}, {uv.x, uv.y}, {1, 1, 1, 1}});
@@ -217,7 +217,6 @@ void GlRenderer::Impl::drawSky(const Material& sky, const View& v, bool behind) 
     glVertexAttrib4f(kTangent, 1, 0, 0, 1);
     glDrawArrays(GL_TRIANGLES, first, 3);
     ++stats.drawCalls;
-    ++stats.skyDraws;
 }
 
 }  // namespace orbiclast
