@@ -315,9 +315,9 @@ void measure(const Case& c, const Options& o) {
     const RenderStats& st = renderer.stats();
     std::printf(
         "frame %s: %d draw calls, %d texture uploads, %d mesh uploads, sky %d shaded %d "
-        "copied, damage texture %s\n",
+        "copied %d stars, damage texture %s\n",
         c.name, st.drawCalls, st.textureUploads, st.meshFullUploads + st.meshPartialUploads,
-        st.skyDraws, st.skyCopies, st.keptUnchanged ? "kept" : "drawn");
+        st.skyDraws, st.skyCopies, st.stars, st.keptUnchanged ? "kept" : "drawn");
     if (o.plain) {
         std::printf("plain %s: %.1f fps; ratio %.2f\n", c.name, median(plainFps),
                     median(fps) / std::max(1e-9, median(plainFps)));

@@ -10,13 +10,17 @@ namespace {
 
 // The star sky behind a lit sphere and a translucent pane that hangs partly over the sky. The
 // renderer shades the sky only behind what it drew, or copies the picture it kept while the
-// view holds still; a second renderer with the plain drawing (the whole sky, every frame,
-// before the scene) draws the same frames. Their pictures must agree.
+// view holds still, or draws the star field star by star; a second renderer with the plain
+// drawing (the whole sky, every frame, before the scene) draws the same frames. Their pictures
+// must agree.
 class Sky : public test::RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // The kept picture and the pass behind the scene serve any sky; the star field's own
+        // drawing is switched on by the tests of it.
+        drawStarsAsSprites(false);
         camera = &mainCamera({0, 0, -6});
         GameObject* sun = ts.scene().createObject("Sun");
         sun->transform().lookAt({0.3f, -0.2f, 1});
@@ -31,6 +35,13 @@ protected:
     void TearDown() override {
         plain.reset();
         RenderFixture::TearDown();
+    }
+
+    void drawStarsAsSprites(bool on) {
+        GlRenderer::Settings settings;
+        settings.starSprites = on;
+        renderer = std::make_unique<GlRenderer>(settings);
+        ASSERT_TRUE(renderer->init());
     }
 
     // The largest channel difference between the two drawings of the same frame.
@@ -108,6 +119,60 @@ TEST_F(Sky, ShadedBehindTheSceneOrCopiedWhileStillItLooksAsTheWholeSkyDrawnFirst
     const glm::vec4 blue = at(*shot, camera->worldToScreenPoint({0, 0, -0.4f}));
     EXPECT_GT(blue.z, 0.3f);
     EXPECT_GT(blue.z, blue.x + 0.2f);
+}
+
+TEST_F(Sky, StarByStarItLooksAsTheWholeSkyShadedFromAnyView) {
+    drawStarsAsSprites(true);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool sprites;  // drawn star by star (else shaded as any sky)
+    };
+    auto turn = [this](glm::vec3 angles) {
+        return [this, angles] { camera->transform().setEulerAngles(angles); };
+    };
+    auto fov = [this](float degrees) { return [this, degrees] { camera->fieldOfView = degrees; }; };
+    auto density = [](float d) {
+        return [d] { RenderSettings::skybox()->setFloat("_Density", d); };
+    };
+    const std::vector<Step> steps = {
+        {"a new view", [] {}, true},
+        {"still", [] {}, true},
+        {"turning", turn({0, 4, 0}), true},
+        {"turned far", turn({20, 140, 10}), true},
+        {"looking up at the pole", turn({-90, 0, 0}), true},
+        {"looking down at the other", turn({90, 30, 0}), true},
+        {"a wide view", fov(110), true},
+        {"a narrow view", fov(8), true},
+        {"a view off its centre",
+         [this] {
+             camera->fieldOfView = 60;
+             camera->lensShift = {0.6f, -0.3f};
+         },
+         true},
+        {"the right part of the screen",
+         [this] {
+             camera->lensShift = {0, 0};
+             camera->rect = {0.3f, 0.1f, 0.7f, 0.8f};
+         },
+         true},
+        {"denser stars", density(8.0f), true},
+        {"no stars", density(0.0f), true},
+        {"a view so wide that quads would reach behind the eye: shaded", fov(165), false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        const auto shot = frames(1);
+        const RenderStats& st = renderer->stats();
+        EXPECT_EQ(st.skyDraws, s.sprites ? 0 : 1);
+        EXPECT_EQ(st.skyCopies, 0);
+        if (s.sprites && RenderSettings::skybox()->getFloat("_Density") > 0.0f) {
+            EXPECT_GT(st.stars, 5);
+        }
+        EXPECT_LE(differenceFromPlain(*shot), 1);
+    }
+    RenderSettings::skybox()->setFloat("_Density", 1.0f);
 }
 
 // Drawing into a texture, where nothing between frames touches the depth buffer: a globe

@@ -29,6 +29,19 @@ struct SkyPicture {
     bool valid = false;         // the picture shows `key`
 };
 
+// The stars of the built-in star sky at one density: every cell of its three layers that may
+// hold a visible star (the shader decides; this list only must not miss one).
+struct StarField {
+    struct Star {
+        glm::vec3 direction;  // of the star's centre
+        glm::vec3 cell;       // its cell in its layer's grid
+        float layer = 0.0f;   // 0, 1, 2: near, middle, far
+        float spread = 0.0f;  // tangent of the angle its light reaches from the centre
+    };
+    float density = -1.0f;  // what the list was made for (clamped as the shader clamps it)
+    std::vector<Star> stars;
+};
+
 void applyState(const RenderState& s);
 
 }  // namespace gl
@@ -48,6 +61,7 @@ struct GlRenderer::Impl {
     GLuint instanceBuffer = 0;
     std::unordered_map<const Camera*, gl::KeptDrawing> kept;
     std::unordered_map<const Camera*, gl::SkyPicture> skies;
+    gl::StarField starField;
 
     ~Impl();
 
@@ -69,6 +83,9 @@ struct GlRenderer::Impl {
     bool copyKeptSky(const Camera& camera, const Material& sky, const gl::View& v, GLuint target,
                      const glm::ivec4& viewport);
     void collectSkies();
+    // The star sky as a quad per star in view over its cleared colour (with the depth); false,
+    // having drawn nothing, when the sky is not the star field or the view is no fit for it.
+    bool drawStarSprites(const Material& sky, const gl::View& v);
     // Opaque items, then the sky behind them when given, then transparent items.
     void drawLists(const gl::DrawLists& lists, const gl::View& v, const gl::Lighting& light,
                    const Material* skyBehind = nullptr);

@@ -104,6 +104,7 @@ bool GlRenderer::Impl::clearTarget(const Camera& camera, const View& v, bool sky
     glDepthMask(GL_TRUE);
     const glm::vec4 bg = camera.backgroundColor;
     const Material* sky = skyOf(camera);
+    if (sky && drawStarSprites(*sky, v)) return false;
     if (sky && skyBehind) {
         GLint target = 0;
         GLint viewport[4] = {};
