@@ -175,14 +175,12 @@ bool GlRenderer::Impl::drawStarSprites(const Material& sky, const View& v) {
             scratch.push_back(out);
         };
         const glm::vec3 c = s.direction;
-        corner(c - a - b);
-        corner(c + a - b);
-        corner(c + a + b);
-        corner(c - a - b);
-        corner(c + a + b);
-        corner(c - a + b);
+        // One triangle around the circle of the star's light: its corners at twice the radius.
+        corner(c + 2.0f * b);
+        corner(c - 1.7320508f * a - b);
+        corner(c + 1.7320508f * a - b);
     }
-    stats.stars = static_cast<int>(scratch.size() / 6);
+    stats.stars = static_cast<int>(scratch.size() / 3);
     if (scratch.empty()) return true;
     if (!bindMaterial(sky, v, Lighting{}, glm::mat4(1.0f), &p, false, &keywords)) return true;
     applyState({BlendMode::Additive, false, false, CullMode::Off});
