@@ -1,8 +1,8 @@
 // A star field by view direction, drawn behind everything: stars stay put as the camera moves
 // and keep their size in pixels. _Color is the sky colour, _Density scales the number of stars.
 // Keywords:
-//   SPRITES  one small quad per star over the sky colour cleared beforehand, instead of every
-//            pixel of the view: a_position is a corner's direction, a_color the star's cell
+//   SPRITES  one small triangle per star over the sky colour cleared beforehand, instead of
+//            every pixel of the view: a_position is a corner's direction, a_color the star's cell
 //            (xyz) and layer (w: 0, 1 or 2). Each pixel gets this star's light as the
 //            whole-view pass computes it, added to the colour there.
 
@@ -24,7 +24,7 @@ void main() {
     // A direction, not a point: the sky is at infinity and turns with the view only.
     vec4 clip = u_proj * vec4(mat3(u_view) * a_position, 0.0);
     v_star = a_color;
-    // Clip coordinates interpolate exactly, also where the quad is clipped at the view's edge.
+    // Clip coordinates interpolate exactly, also where the triangle is clipped at the view's edge.
     v_clip = clip.xyw;
     gl_Position = vec4(clip.xy, clip.w, clip.w);
 #else
@@ -88,7 +88,7 @@ void main() {
     float density = clamp(_Density, 0.0, 8.0);
 #ifdef SPRITES
     // Only the star's own layer, and only inside its own cell: a neighbour's light is added by
-    // the neighbour's quad.
+    // the neighbour's triangle.
     float index = v_star.w;
     float scale = index < 0.5 ? 25.0 : (index < 1.5 ? 50.0 : 100.0);
     float lit = index < 1.5 ? 0.08 : 0.1;

@@ -158,7 +158,7 @@ TEST_F(Sky, StarByStarItLooksAsTheWholeSkyShadedFromAnyView) {
          true},
         {"denser stars", density(8.0f), true},
         {"no stars", density(0.0f), true},
-        {"a view so wide that quads would reach behind the eye: shaded", fov(165), false},
+        {"a view so wide that triangles would reach behind the eye: shaded", fov(165), false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);

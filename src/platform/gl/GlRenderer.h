@@ -30,7 +30,7 @@ struct RenderStats {
     // picture kept while the view holds still.
     int skyDraws = 0;
     int skyCopies = 0;
-    // Stars of the built-in star field drawn as their own small quads (Settings::starSprites).
+    // Stars of the built-in star field drawn as their own small triangles (Settings::starSprites).
     int stars = 0;
 };
 
@@ -52,9 +52,9 @@ public:
         // Folder of the GLSL programs; empty: shaders/ of the assets folder in use (see
         // Resources).
         std::string shaderDir;
-        // The built-in star sky ("Skybox/Stars") of a perspective camera as a small quad per
-        // star in view over the cleared sky colour, not a pass over every pixel of the view;
-        // false draws it as any other sky.
+        // The built-in star sky ("Skybox/Stars") of a perspective camera as a small triangle
+        // per star in view over the cleared sky colour, not a pass over every pixel of the
+        // view; false draws it as any other sky.
         bool starSprites = true;
     };
 

@@ -83,7 +83,7 @@ struct GlRenderer::Impl {
     bool copyKeptSky(const Camera& camera, const Material& sky, const gl::View& v, GLuint target,
                      const glm::ivec4& viewport);
     void collectSkies();
-    // The star sky as a quad per star in view over its cleared colour (with the depth); false,
+    // The star sky as a triangle per star in view over its cleared colour (with the depth); false,
     // having drawn nothing, when the sky is not the star field or the view is no fit for it.
     bool drawStarSprites(const Material& sky, const gl::View& v);
     // Opaque items, then the sky behind them when given, then transparent items.

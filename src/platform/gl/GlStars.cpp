@@ -1,8 +1,8 @@
 // The built-in star sky drawn star by star. Shaded over the whole view, the star field costs a
-// software rasterizer about as much as the planet in front of it, yet all but a few hundred of
-// the view's pixels are the plain sky colour: that colour is cleared, and only a small quad
-// around each star in view is shaded, by the star program itself (SPRITES), so every pixel
-// comes out as the whole-view pass makes it.
+// software rasterizer a fifth of a frame, yet all but a few per cent of the view's pixels are
+// the plain sky colour: that colour is cleared, and only a small triangle around each star in
+// view is shaded, by the star program itself (SPRITES), so every pixel comes out as the
+// whole-view pass makes it.
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,7 @@ struct Layer {
     float radius;
 };
 constexpr Layer kLayers[] = {{25.0f, 0.08f, 0.1f}, {50.0f, 0.08f, 0.16f}, {100.0f, 0.1f, 0.26f}};
-// Past this angle from the view's centre to a corner, a quad may reach behind the eye.
+// Past this angle from the view's centre to a corner, a star's triangle may reach behind the eye.
 constexpr float kWidestHalfView = 1.4f;
 
 // The star program's hash4, bit for bit.
