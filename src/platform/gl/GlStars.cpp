@@ -121,7 +121,8 @@ bool GlRenderer::Impl::drawStarSprites(const Material& sky, const View& v) {
         sky.shader()->program() != "stars") {
         return false;
     }
-    // The view's corners as directions; the cone around its centre that holds them.
+    // The view's corners as directions; the cone around its centre that holds them must stay
+    // well in front of the eye.
     glm::mat4 rotationOnly = v.view;
     rotationOnly[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     const glm::mat4 toWorld = glm::inverse(v.proj * rotationOnly);
@@ -160,11 +161,23 @@ bool GlRenderer::Impl::drawStarSprites(const Material& sky, const View& v) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // The stars whose light reaches into the cone (their spread is well under a degree).
-    const float reach = std::cos(std::acos(std::clamp(coneCos, -1.0f, 1.0f)) + 0.02f);
+    // The stars whose light reaches into the view: in front of the eye, and no farther outside
+    // any of the view's four sides than their triangle reaches.
+    glm::vec3 sides[4];
+    for (int k = 0; k < 4; ++k) {
+        sides[k] = glm::normalize(glm::cross(corners[k], corners[(k + 1) % 4]));
+        if (glm::dot(sides[k], axis) < 0.0f) sides[k] = -sides[k];
+    }
     scratch.clear();
     for (const StarField::Star& s : starField.stars) {
-        if (glm::dot(s.direction, axis) < reach) continue;
+        if (glm::dot(s.direction, axis) <= 0.0f) continue;
+        const float outside = -2.5f * s.spread;
+        if (glm::dot(s.direction, sides[0]) < outside ||
+            glm::dot(s.direction, sides[1]) < outside ||
+            glm::dot(s.direction, sides[2]) < outside ||
+            glm::dot(s.direction, sides[3]) < outside) {
+            continue;
+        }
         const glm::vec3 side = glm::normalize(glm::cross(
             s.direction, std::abs(s.direction.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
         const glm::vec3 up = glm::cross(side, s.direction);
