@@ -135,6 +135,11 @@ bool GlRenderer::init() {
     impl_->textures = std::make_unique<TextureCache>();
     impl_->stream = std::make_unique<StreamBuffer>();
     glFrontFace(GL_CW);
+    const auto sky = RenderSettings::skybox();
+    if (impl_->settings.starSprites && sky && sky->shader()) {
+        impl_->starFieldMaking =
+            std::async(std::launch::async, &StarField::of, StarField::densityOf(*sky));
+    }
     impl_->ready = true;
     ScreenCapture::setReader([this] { return readPixels(); });
     return true;

@@ -4,6 +4,7 @@
 // (GlRenderer.cpp: frames, cameras, draws, UI, read-back; GlSky.cpp: the sky).
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,11 @@ struct StarField {
     };
     float density = -1.0f;  // what the list was made for (clamped as the shader clamps it)
     std::vector<Star> stars;
+
+    // The stars at a density (some 15 ms of hashing at the default one: listed off the drawing
+    // thread from the density the sky has when the renderer starts).
+    static StarField of(float density);
+    static float densityOf(const Material& sky);
 };
 
 void applyState(const RenderState& s);
@@ -62,6 +68,7 @@ struct GlRenderer::Impl {
     std::unordered_map<const Camera*, gl::KeptDrawing> kept;
     std::unordered_map<const Camera*, gl::SkyPicture> skies;
     gl::StarField starField;
+    std::future<gl::StarField> starFieldMaking;  // started by init, taken at the first use
 
     ~Impl();
 

@@ -99,13 +99,6 @@ void addLayer(StarField& field, const Layer& layer, int index) {
     }
 }
 
-void build(StarField& field, float density) {
-    field.stars.clear();
-    field.density = density;
-    if (density <= 0.0f) return;
-    for (int i = 0; i < 3; ++i) addLayer(field, kLayers[i], i);
-}
-
 template <class Get>
 auto lookup(const Material& m, Get get) {
     auto value = get(m.properties());
@@ -115,6 +108,19 @@ auto lookup(const Material& m, Get get) {
 }
 
 }  // namespace
+
+float StarField::densityOf(const Material& sky) {
+    const auto d = lookup(sky, [](const MaterialProperties& m) { return m.findFloat("_Density"); });
+    return std::clamp(d.value_or(0.0f), 0.0f, 8.0f);
+}
+
+StarField StarField::of(float density) {
+    StarField field;
+    field.density = density;
+    if (density <= 0.0f) return field;
+    for (int i = 0; i < 3; ++i) addLayer(field, kLayers[i], i);
+    return field;
+}
 
 bool GlRenderer::Impl::drawStarSprites(const Material& sky, const View& v) {
     if (plain || !settings.starSprites || v.orthographic || !sky.shader() ||
@@ -149,11 +155,9 @@ bool GlRenderer::Impl::drawStarSprites(const Material& sky, const View& v) {
     }
     if (!programs->get("stars", false, keywords)) return false;
 
-    const float density =
-        std::clamp(lookup(sky, [](const MaterialProperties& m) { return m.findFloat("_Density"); })
-                       .value_or(0.0f),
-                   0.0f, 8.0f);
-    if (density != starField.density) build(starField, density);
+    if (starFieldMaking.valid()) starField = starFieldMaking.get();
+    const float density = StarField::densityOf(sky);
+    if (density != starField.density) starField = StarField::of(density);
     const glm::vec4 color = lookup(sky, [](const MaterialProperties& m) {
                                 return m.findVector("_Color");
                             }).value_or(glm::vec4(0.0f));
