@@ -33,23 +33,38 @@ constexpr Layer kLayers[] = {{25.0f, 0.08f, 0.1f}, {50.0f, 0.08f, 0.16f}, {100.0
 // Past this angle from the view's centre to a corner, a star's triangle may reach behind the eye.
 constexpr float kWidestHalfView = 1.4f;
 
-// The star program's hash4, bit for bit.
-glm::vec4 hash4(const glm::ivec3& cell, float scale) {
-    uint32_t v[4] = {static_cast<uint32_t>(cell.x), static_cast<uint32_t>(cell.y),
-                     static_cast<uint32_t>(cell.z), static_cast<uint32_t>(scale)};
-    for (uint32_t& x : v) x = x * 1664525u + 1013904223u;
-    auto mix = [&v] {
-        v[0] += v[1] * v[3];
-        v[1] += v[2] * v[0];
-        v[2] += v[0] * v[1];
-        v[3] += v[1] * v[2];
-    };
-    mix();
-    for (uint32_t& x : v) x ^= x >> 16u;
-    mix();
+// The star program's hash4, bit for bit, for up to kRun cells one above the other (z0, z0 + 1,
+// ...): lane by lane, so the compiler runs the cells' multiplication chains side by side.
+constexpr int kRun = 8;
+void hashRun(int x, int y, int z0, int count, float scale, glm::vec4* out) {
+    uint32_t a[kRun], b[kRun], c[kRun], d[kRun];
+    for (int i = 0; i < kRun; ++i) {
+        a[i] = static_cast<uint32_t>(x) * 1664525u + 1013904223u;
+        b[i] = static_cast<uint32_t>(y) * 1664525u + 1013904223u;
+        c[i] = static_cast<uint32_t>(z0 + i) * 1664525u + 1013904223u;
+        d[i] = static_cast<uint32_t>(scale) * 1664525u + 1013904223u;
+    }
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            for (int i = 0; i < kRun; ++i) {
+                a[i] ^= a[i] >> 16u;
+                b[i] ^= b[i] >> 16u;
+                c[i] ^= c[i] >> 16u;
+                d[i] ^= d[i] >> 16u;
+            }
+        }
+        for (int i = 0; i < kRun; ++i) {
+            a[i] += b[i] * d[i];
+            b[i] += c[i] * a[i];
+            c[i] += a[i] * b[i];
+            d[i] += b[i] * c[i];
+        }
+    }
     constexpr float kUnit = 1.0f / 16777216.0f;
-    return {static_cast<float>(v[0] >> 8u) * kUnit, static_cast<float>(v[1] >> 8u) * kUnit,
-            static_cast<float>(v[2] >> 8u) * kUnit, static_cast<float>(v[3] >> 8u) * kUnit};
+    for (int i = 0; i < count; ++i) {
+        out[i] = {static_cast<float>(a[i] >> 8u) * kUnit, static_cast<float>(b[i] >> 8u) * kUnit,
+                  static_cast<float>(c[i] >> 8u) * kUnit, static_cast<float>(d[i] >> 8u) * kUnit};
+    }
 }
 
 void addLayer(StarField& field, const Layer& layer, int index) {
@@ -79,20 +94,26 @@ void addLayer(StarField& field, const Layer& layer, int index) {
             const bool merged = upperLo <= lowerHi + 1;
             const int ranges[2][2] = {{lowerLo, merged ? upperHi : lowerHi}, {upperLo, upperHi}};
             for (int range = 0; range < (merged ? 1 : 2); ++range) {
-                for (int z = ranges[range][0]; z <= ranges[range][1]; ++z) {
-                    const glm::vec4 h = hash4({x, y, z}, r);
-                    if (h.w < threshold) continue;
-                    const glm::vec3 cell(static_cast<float>(x), static_cast<float>(y),
-                                         static_cast<float>(z));
-                    const glm::vec3 centre = cell + 0.25f + 0.5f * glm::vec3(h);
-                    const float distance = glm::length(centre);
-                    const float reach = radius + 1e-3f;
-                    if (std::abs(distance - r) >= reach) continue;
-                    // Every direction in which the layer's sphere passes within the light's
-                    // radius of the star lies within this angle of the star.
-                    const float angle = std::asin(std::min(1.0f, reach / (distance - reach)));
-                    field.stars.push_back({centre / distance, cell, static_cast<float>(index),
-                                           std::tan(angle * 1.05f)});
+                for (int z0 = ranges[range][0]; z0 <= ranges[range][1]; z0 += kRun) {
+                    glm::vec4 hashes[kRun];
+                    const int count = std::min(kRun, ranges[range][1] - z0 + 1);
+                    hashRun(x, y, z0, count, r, hashes);
+                    for (int i = 0; i < count; ++i) {
+                        const int z = z0 + i;
+                        const glm::vec4& h = hashes[i];
+                        if (h.w < threshold) continue;
+                        const glm::vec3 cell(static_cast<float>(x), static_cast<float>(y),
+                                             static_cast<float>(z));
+                        const glm::vec3 centre = cell + 0.25f + 0.5f * glm::vec3(h);
+                        const float distance = glm::length(centre);
+                        const float reach = radius + 1e-3f;
+                        if (std::abs(distance - r) >= reach) continue;
+                        // Every direction in which the layer's sphere passes within the light's
+                        // radius of the star lies within this angle of the star.
+                        const float angle = std::asin(std::min(1.0f, reach / (distance - reach)));
+                        field.stars.push_back({centre / distance, cell, static_cast<float>(index),
+                                               std::tan(angle * 1.05f)});
+                    }
                 }
             }
         }
