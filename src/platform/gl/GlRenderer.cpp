@@ -161,15 +161,10 @@ void GlRenderer::render(const Scene& scene) {
     }
     light.ambient = glm::vec3(RenderSettings::ambientLight());
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, Screen::width(), Screen::height());
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+    d.screenCleared = false;
     for (Camera* c : Camera::allCameras(scene)) d.renderCamera(scene, *c, light);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!d.screenCleared) d.clearScreen();
     d.drawUi(scene);
     scene.markRendered();
 
@@ -179,6 +174,16 @@ void GlRenderer::render(const Scene& scene) {
         std::erase_if(d.kept, [](const auto& entry) { return entry.second.camera.expired(); });
         d.collectSkies();
     }
+}
+
+void GlRenderer::Impl::clearScreen() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Screen::width(), Screen::height());
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    screenCleared = true;
 }
 
 void GlRenderer::Impl::renderCamera(const Scene& scene, Camera& camera, const Lighting& light) {
@@ -198,6 +203,15 @@ void GlRenderer::Impl::renderCamera(const Scene& scene, Camera& camera, const Li
     const int x = static_cast<int>(camera.rect.x * static_cast<float>(targetW));
     const int y = static_cast<int>(camera.rect.y * static_cast<float>(targetH));
     const int w = camera.pixelWidth(), h = camera.pixelHeight();
+    if (!rt && !screenCleared) {
+        // The screen's first camera clears it all itself when it covers it and clears colour
+        // and depth: a clear before would be drawn for nothing.
+        const bool whole = x <= 0 && y <= 0 && x + w >= targetW && y + h >= targetH;
+        const bool clearsAll = camera.clearFlags == CameraClearFlags::Skybox ||
+                               camera.clearFlags == CameraClearFlags::SolidColor;
+        if (!(whole && clearsAll)) clearScreen();
+        screenCleared = true;
+    }
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);

@@ -72,6 +72,12 @@ struct GlRenderer::Impl {
 
     ~Impl();
 
+    // The screen is cleared (black, depth far) once a frame, when it is first drawn on, and not
+    // at all when its first camera covers and clears it: cameras with a texture target draw
+    // first, and a clear left behind when drawing moves to another target would be a batch
+    // of the driver's own.
+    bool screenCleared = false;
+    void clearScreen();
     void renderCamera(const Scene& scene, Camera& camera, const gl::Lighting& light);
     bool drawKept(const Scene& scene, Camera& camera, const gl::View& v, const gl::Lighting& light,
                   const glm::ivec4& viewport, const gl::GpuTexture& target);
