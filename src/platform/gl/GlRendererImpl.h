@@ -1,7 +1,8 @@
 #pragma once
 
 // Internal to the GL renderer: its state and passes, shared by the files that implement them
-// (GlRenderer.cpp: frames, cameras, draws, UI, read-back; GlSky.cpp: the sky).
+// (GlRenderer.cpp: frames, cameras, draws, UI, read-back; GlSky.cpp: the sky; GlStars.cpp: the
+// star sky star by star).
 
 #include <cstdint>
 #include <future>
@@ -30,8 +31,9 @@ struct SkyPicture {
     bool valid = false;         // the picture shows `key`
 };
 
-// The stars of the built-in star sky at one density: every cell of its three layers that may
-// hold a visible star (the shader decides; this list only must not miss one).
+// The stars of the built-in star sky at one density: the lit cells of its three layers whose
+// star's light reaches the layer's sphere, hashed as the star program hashes them (against a
+// threshold a hair low, so a cell the program leaves dark may be listed, none it lights missed).
 struct StarField {
     struct Star {
         glm::vec3 direction;  // of the star's centre
@@ -42,8 +44,8 @@ struct StarField {
     float density = -1.0f;  // what the list was made for (clamped as the shader clamps it)
     std::vector<Star> stars;
 
-    // The stars at a density (some 15 ms of hashing at the default one: listed off the drawing
-    // thread from the density the sky has when the renderer starts).
+    // The stars at a density (some 7 ms of hashing at the default one: listed off the drawing
+    // thread for the density the sky has when the renderer starts).
     static StarField of(float density);
     static float densityOf(const Material& sky);
 };
