@@ -3,7 +3,7 @@
 // display it starts its own Xvfb (software GL, Mesa llvmpipe, is what it then measures; pin it
 // with `taskset -c 0,1` for the two-core figure). For each scene it alternates runs of the
 // renderer's own drawing and of its plain drawing (GlRenderer::setPlainDrawing: every pass
-// over the whole screen, every kept picture drawn anew) and prints medians:
+// over the whole screen, the star sky too, every kept picture drawn anew) and prints medians:
 //   fps 720p high earth: N
 //   plain 720p high earth: M fps; ratio R
 //   cpu 720p high earth: C ms per frame (all threads), plain D ms; main thread E ms, plain F ms
