@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -259,14 +260,24 @@ TEST(SettingsCrash, KilledWhileSavingLeavesOldOrNewContent) {
     const std::string path = dir.file("settings.json");
     const std::string first = std::string(150000, 'a') + "\"\\\n first";
     const std::string second = std::string(150000, 'b') + "\"\\\n second";
+    // Kill moments spread over a few saves' time, however fast this build saves (a sanitizer
+    // build serializes many times slower, and kills within a fixed few milliseconds of the
+    // start all landed before its first write).
+    const auto started = std::chrono::steady_clock::now();
     {
         SettingsStore store(path);
+        store.set("value", second);
+        ASSERT_TRUE(store.save());
         store.set("value", first);
         ASSERT_TRUE(store.save());
     }
+    const auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - started) /
+                         2;
+    const int window = std::max(3000, static_cast<int>(3 * perSave.count()));
 
     std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> delayMicros(0, 3000);
+    std::uniform_int_distribution<int> delayMicros(0, window);
     int runs = 0;
     int interruptedSaves = 0;  // kills that left a temporary file, i.e. landed mid-save
     for (; runs < 300; ++runs) {
