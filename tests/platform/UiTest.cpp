@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 
@@ -246,6 +250,113 @@ TEST_F(UiTest, CanvasesStackBySortingOrder) {
     EXPECT_EQ(Ui::buttonAt(scene, {640, 360})->gameObject().name(), "High");
     top->sortingOrder = -1;
     EXPECT_EQ(Ui::buttonAt(scene, {640, 360})->gameObject().name(), "Low");
+}
+
+// The UI's quads regrouped into fewer batches must draw the same picture: every pair of quads
+// that share pixels keeps its order, each quad keeps its texture, none is lost or doubled.
+TEST(UiMeshGrouping, KeepsTheOrderOfWhatOverlapsAndJoinsTheRest) {
+    const std::shared_ptr<Texture> white;
+    const auto font = std::make_shared<Texture2D>(4, 4);
+    const auto icon = std::make_shared<Texture2D>(4, 4);
+    // Each quad's colour tells it apart.
+    auto add = [](UiMesh& m, float x, float y, float w, float h,
+                  const std::shared_ptr<Texture>& t) {
+        const float tag = static_cast<float>(m.vertices.size() / 6 + 1);
+        m.addQuad(UiRect{{x, y}, {x + w, y + h}}, UiRect{{0, 0}, {1, 1}}, {tag, 0, 0, 1}, t);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(UiMesh&)> build;
+        int batches;  // after grouping; -1: only the picture is checked
+    };
+    const std::vector<Case> cases = {
+        {"a row of buttons: face, icon, label and key badge each",
+         [&](UiMesh& m) {
+             for (int i = 0; i < 6; ++i) {
+                 const float x = 110.0f * static_cast<float>(i);
+                 add(m, x, 0, 100, 80, white);
+                 add(m, x + 30, 30, 40, 40, icon);
+                 add(m, x + 10, 5, 80, 20, font);
+                 add(m, x + 80, 60, 20, 20, white);
+                 add(m, x + 84, 62, 12, 16, font);
+             }
+         },
+         3},  // faces and badges; icons; labels and badge digits
+        {"a panel over a label, and a label on the panel",
+         [&](UiMesh& m) {
+             add(m, 0, 0, 100, 40, white);
+             add(m, 10, 10, 80, 20, font);
+             add(m, 50, 0, 200, 100, white);
+             add(m, 60, 20, 100, 20, font);
+         },
+         4},
+        {"quads that only touch share no pixel",
+         [&](UiMesh& m) {
+             add(m, 0, 0, 50, 50, white);
+             add(m, 10, 10, 30, 30, font);
+             add(m, 50, 0, 50, 50, white);
+         },
+         2},
+        {"nothing", [](UiMesh&) {}, 0},
+        {"a crowd of overlapping quads",
+         [&](UiMesh& m) {
+             std::mt19937 random(7);
+             std::uniform_real_distribution<float> at(0.0f, 600.0f), size(1.0f, 120.0f);
+             const std::shared_ptr<Texture> kinds[] = {white, font, icon};
+             for (int i = 0; i < 400; ++i) {
+                 add(m, at(random), at(random), size(random), size(random), kinds[i % 3]);
+             }
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiMesh mesh;
+        c.build(mesh);
+        const UiMesh grouped = mesh.grouped();
+        if (c.batches >= 0) {
+            EXPECT_EQ(static_cast<int>(grouped.batches.size()), c.batches);
+        }
+        EXPECT_LE(grouped.batches.size(), mesh.batches.size());
+        ASSERT_EQ(grouped.vertices.size(), mesh.vertices.size());
+
+        // Where each quad went, and with which texture.
+        const size_t quads = mesh.vertices.size() / 6;
+        std::vector<size_t> place(quads + 1, 0);
+        std::vector<int> seen(quads + 1, 0);
+        for (const UiBatch& b : grouped.batches) {
+            for (uint32_t v = b.first; v < b.first + b.count; v += 6) {
+                const size_t tag = static_cast<size_t>(grouped.vertices[v].color.x);
+                ASSERT_GE(tag, 1u);
+                ASSERT_LE(tag, quads);
+                ++seen[tag];
+                place[tag] = v / 6;
+                for (const UiBatch& o : mesh.batches) {
+                    if ((tag - 1) * 6 >= o.first && (tag - 1) * 6 < o.first + o.count) {
+                        EXPECT_EQ(o.texture, b.texture) << "quad " << tag;
+                    }
+                }
+                for (uint32_t k = 0; k < 6; ++k) {
+                    EXPECT_EQ(grouped.vertices[v + k].position,
+                              mesh.vertices[(tag - 1) * 6 + k].position);
+                }
+            }
+        }
+        for (size_t t = 1; t <= quads; ++t) EXPECT_EQ(seen[t], 1) << "quad " << t;
+        for (size_t a = 1; a <= quads; ++a) {
+            const glm::vec2 aMin = mesh.vertices[(a - 1) * 6].position;
+            const glm::vec2 aMax = mesh.vertices[(a - 1) * 6 + 2].position;
+            for (size_t b = a + 1; b <= quads; ++b) {
+                const glm::vec2 bMin = mesh.vertices[(b - 1) * 6].position;
+                const glm::vec2 bMax = mesh.vertices[(b - 1) * 6 + 2].position;
+                const bool overlap =
+                    aMin.x < bMax.x && bMin.x < aMax.x && aMin.y < bMax.y && bMin.y < aMax.y;
+                if (overlap) {
+                    EXPECT_LT(place[a], place[b]) << "quads " << a << " and " << b;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

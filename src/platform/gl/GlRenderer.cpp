@@ -535,7 +535,9 @@ void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting&
 }
 
 void GlRenderer::Impl::drawUi(const Scene& scene) {
-    const UiMesh mesh = Ui::buildMesh(scene);
+    // Fewer draws: the UI comes as several per button (face, icon, label, badge), each a
+    // texture change and a draw of its own for the driver.
+    const UiMesh mesh = plain ? Ui::buildMesh(scene) : Ui::buildMesh(scene).grouped();
     if (mesh.vertices.empty()) return;
     Program* p = programs->get("ui");
     if (!p) return;

@@ -28,6 +28,13 @@ struct UiMesh {
     std::vector<UiBatch> batches;
     void addQuad(const UiRect& rect, const UiRect& uv, const glm::vec4& color,
                  const std::shared_ptr<Texture>& texture);
+    // The same picture in fewer batches. Each quad is drawn in the first layer after every
+    // earlier quad it overlaps; a layer's quads overlap none of each other, so within it they
+    // go texture by texture (in order of first use), each texture's in their own order. A
+    // button row of faces, icons and labels becomes a batch per texture a layer instead of
+    // several per button. Meshes past kMostGroupedQuads are returned as they are.
+    static constexpr size_t kMostGroupedQuads = 4096;
+    UiMesh grouped() const;
 };
 
 // A visible UI element on an object of a canvas tree. It fills its object's box (see
