@@ -32,8 +32,9 @@ struct UiMesh {
     // earlier quad it overlaps; a layer's quads overlap none of each other, so within it they
     // go texture by texture (in order of first use), each texture's in their own order. A
     // button row of faces, icons and labels becomes a batch per texture a layer instead of
-    // several per button. Meshes past kMostGroupedQuads are returned as they are.
-    static constexpr size_t kMostGroupedQuads = 4096;
+    // several per button. Every quad is tested against the ones before it, so meshes past
+    // kMostGroupedQuads (a screen full of text) are returned as they are.
+    static constexpr size_t kMostGroupedQuads = 1024;
     UiMesh grouped() const;
 };
 
