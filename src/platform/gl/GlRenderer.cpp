@@ -392,12 +392,19 @@ size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t 
     stats.instancedItems += static_cast<int>(n);
     return n;
 }
+const std::vector<std::string>& GlRenderer::Impl::withKeyword(
+    const std::vector<std::string>& keywords, const std::string& added,
+    std::vector<std::string>& out) {
+    if (std::binary_search(keywords.begin(), keywords.end(), added)) return keywords;
+    out = keywords;
+    out.insert(std::lower_bound(out.begin(), out.end(), added), added);
+    return out;
+}
+
 const std::vector<std::string>& GlRenderer::Impl::keywordsOf(const DrawItem& item) {
     const std::string& added = item.renderer->addedKeyword();
-    if (added.empty() || item.material->isKeywordEnabled(added)) return item.material->keywords();
-    itemKeywords = item.material->keywords();
-    itemKeywords.insert(std::lower_bound(itemKeywords.begin(), itemKeywords.end(), added), added);
-    return itemKeywords;
+    if (added.empty()) return item.material->keywords();
+    return withKeyword(item.material->keywords(), added, itemKeywords);
 }
 
 bool GlRenderer::Impl::bindMaterial(const Material& m, const View& v, const Lighting& light,
@@ -429,41 +436,34 @@ bool GlRenderer::Impl::bindMaterial(const Material& m, const View& v, const Ligh
         glUniformMatrix4fv(p->viewProjInv, 1, GL_FALSE, glm::value_ptr(inv));
     }
 
-    // Material first, then shader globals, then the shader's defaults.
-    const MaterialProperties& own = m.properties();
-    const MaterialProperties& globals = Shader::globals();
-    const MaterialProperties& defaults = m.shader()->defaults();
     for (const auto& u : p->uniforms) {
+        const std::string& name = u.name;
         switch (u.type) {
             case GL_SAMPLER_2D: {
-                auto t = own.findTexture(u.name);
-                if (!t) t = globals.findTexture(u.name);
-                if (!t) t = defaults.findTexture(u.name);
+                const auto t =
+                    resolve(m, [&](const MaterialProperties& s) { return s.findTexture(name); });
                 textures->bind(t, static_cast<GLuint>(u.unit), frame, stats);
                 break;
             }
             case GL_FLOAT: {
-                auto f = own.findFloat(u.name);
-                if (!f) f = globals.findFloat(u.name);
-                if (!f) f = defaults.findFloat(u.name);
+                const auto f =
+                    resolve(m, [&](const MaterialProperties& s) { return s.findFloat(name); });
                 glUniform1f(u.location, f.value_or(0.0f));
                 break;
             }
             case GL_INT:
             case GL_BOOL: {
-                auto i = own.findInt(u.name);
-                if (!i) i = globals.findInt(u.name);
-                if (!i) i = defaults.findInt(u.name);
+                const auto i =
+                    resolve(m, [&](const MaterialProperties& s) { return s.findInt(name); });
                 glUniform1i(u.location, i.value_or(0));
                 break;
             }
             case GL_FLOAT_VEC2:
             case GL_FLOAT_VEC3:
             case GL_FLOAT_VEC4: {
-                auto vec = own.findVector(u.name);
-                if (!vec) vec = globals.findVector(u.name);
-                if (!vec) vec = defaults.findVector(u.name);
-                const glm::vec4 val = vec.value_or(glm::vec4(0.0f));
+                const glm::vec4 val = resolve(m, [&](const MaterialProperties& s) {
+                                          return s.findVector(name);
+                                      }).value_or(glm::vec4(0.0f));
                 if (u.type == GL_FLOAT_VEC2) glUniform2f(u.location, val.x, val.y);
                 if (u.type == GL_FLOAT_VEC3) glUniform3f(u.location, val.x, val.y, val.z);
                 if (u.type == GL_FLOAT_VEC4) glUniform4f(u.location, val.x, val.y, val.z, val.w);

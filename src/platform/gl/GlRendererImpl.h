@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Material.h"
+#include "platform/Shader.h"
 #include "platform/gl/DrawList.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/GlResources.h"
@@ -52,6 +54,16 @@ struct StarField {
 
 void applyState(const RenderState& s);
 
+// A material's input as the renderer resolves it: the material's own value, else the shader
+// globals', else its shader's default; `find` calls one of MaterialProperties' find functions.
+template <class Find>
+auto resolve(const Material& m, Find find) {
+    auto value = find(m.properties());
+    if (!value) value = find(Shader::globals());
+    if (!value) value = find(m.shader()->defaults());
+    return value;
+}
+
 }  // namespace gl
 
 struct GlRenderer::Impl {
@@ -70,6 +82,7 @@ struct GlRenderer::Impl {
     std::unordered_map<const Camera*, gl::KeptDrawing> kept;
     std::unordered_map<const Camera*, gl::SkyPicture> skies;
     gl::StarField starField;
+    std::vector<std::string> starKeywords;
     std::future<gl::StarField> starFieldMaking;  // started by init, taken at the first use
 
     ~Impl();
@@ -116,6 +129,10 @@ struct GlRenderer::Impl {
     // The keywords an item draws with: its material's, with its renderer's added one.
     const std::vector<std::string>& keywordsOf(const gl::DrawItem& item);
     std::vector<std::string> itemKeywords;
+    // `keywords` with `added` among them, in order, in `out` (whose storage is reused).
+    static const std::vector<std::string>& withKeyword(const std::vector<std::string>& keywords,
+                                                       const std::string& added,
+                                                       std::vector<std::string>& out);
     void drawUi(const Scene& scene);
 };
 

@@ -32,33 +32,24 @@ std::vector<uint64_t> skyKey(const Material& sky, const Program& p, const View& 
     for (int c = 0; c < 4; ++c) push(key, viewProj[c]);
     push(key, v.size.x);
     push(key, v.size.y);
-    const MaterialProperties* sources[] = {&sky.properties(), &Shader::globals(),
-                                           &sky.shader()->defaults()};
     for (const auto& u : p.uniforms) {
+        const std::string& name = u.name;
         if (u.type == GL_SAMPLER_2D) {
-            std::shared_ptr<Texture> t;
-            for (const MaterialProperties* s : sources) {
-                if (!t) t = s->findTexture(u.name);
-            }
+            const auto t =
+                resolve(sky, [&](const MaterialProperties& m) { return m.findTexture(name); });
             key.push_back(reinterpret_cast<uintptr_t>(t.get()));
             key.push_back(t ? t->version() : 0);
         } else if (u.type == GL_INT || u.type == GL_BOOL) {
-            std::optional<int> i;
-            for (const MaterialProperties* s : sources) {
-                if (!i) i = s->findInt(u.name);
-            }
+            const auto i =
+                resolve(sky, [&](const MaterialProperties& m) { return m.findInt(name); });
             key.push_back(static_cast<uint64_t>(static_cast<int64_t>(i.value_or(0))));
         } else if (u.type == GL_FLOAT) {
-            std::optional<float> f;
-            for (const MaterialProperties* s : sources) {
-                if (!f) f = s->findFloat(u.name);
-            }
+            const auto f =
+                resolve(sky, [&](const MaterialProperties& m) { return m.findFloat(name); });
             push(key, f.value_or(0.0f));
         } else {
-            std::optional<glm::vec4> vec;
-            for (const MaterialProperties* s : sources) {
-                if (!vec) vec = s->findVector(u.name);
-            }
+            const auto vec =
+                resolve(sky, [&](const MaterialProperties& m) { return m.findVector(name); });
             push(key, vec.value_or(glm::vec4(0.0f)));
         }
     }

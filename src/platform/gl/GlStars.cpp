@@ -120,18 +120,11 @@ void addLayer(StarField& field, const Layer& layer, int index) {
     }
 }
 
-template <class Get>
-auto lookup(const Material& m, Get get) {
-    auto value = get(m.properties());
-    if (!value) value = get(Shader::globals());
-    if (!value) value = get(m.shader()->defaults());
-    return value;
-}
-
 }  // namespace
 
 float StarField::densityOf(const Material& sky) {
-    const auto d = lookup(sky, [](const MaterialProperties& m) { return m.findFloat("_Density"); });
+    const auto d =
+        resolve(sky, [](const MaterialProperties& m) { return m.findFloat("_Density"); });
     return std::clamp(d.value_or(0.0f), 0.0f, 8.0f);
 }
 
@@ -169,17 +162,14 @@ bool GlRenderer::Impl::drawStarSprites(const Material& sky, const View& v) {
     for (const glm::vec3& c : corners) coneCos = std::min(coneCos, glm::dot(c, axis));
     if (!(std::acos(std::clamp(coneCos, -1.0f, 1.0f)) < kWidestHalfView)) return false;
 
-    Program* p = nullptr;
-    std::vector<std::string> keywords = sky.keywords();
-    if (!std::binary_search(keywords.begin(), keywords.end(), std::string("SPRITES"))) {
-        keywords.insert(std::lower_bound(keywords.begin(), keywords.end(), "SPRITES"), "SPRITES");
-    }
+    static const std::string kSprites = "SPRITES";
+    const std::vector<std::string>& keywords = withKeyword(sky.keywords(), kSprites, starKeywords);
     if (!programs->get("stars", false, keywords)) return false;
 
     if (starFieldMaking.valid()) starField = starFieldMaking.get();
     const float density = StarField::densityOf(sky);
     if (density != starField.density) starField = StarField::of(density);
-    const glm::vec4 color = lookup(sky, [](const MaterialProperties& m) {
+    const glm::vec4 color = resolve(sky, [](const MaterialProperties& m) {
                                 return m.findVector("_Color");
                             }).value_or(glm::vec4(0.0f));
     glClearColor(color.x, color.y, color.z, 1.0f);
@@ -220,7 +210,9 @@ bool GlRenderer::Impl::drawStarSprites(const Material& sky, const View& v) {
     }
     stats.stars = static_cast<int>(scratch.size() / 3);
     if (scratch.empty()) return true;
-    if (!bindMaterial(sky, v, Lighting{}, glm::mat4(1.0f), &p, false, &keywords)) return true;
+    if (!bindMaterial(sky, v, Lighting{}, glm::mat4(1.0f), nullptr, false, &keywords)) {
+        return true;
+    }
     applyState({BlendMode::Additive, false, false, CullMode::Off});
     const GLint first = stream->upload(scratch, stats);
     glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(scratch.size()));
