@@ -260,5 +260,31 @@ TEST_F(GameRender, ARocketLeavesItsMarkWhereItHit) {
     EXPECT_NEAR(brightness(at(*after, far)), brightness(at(*before, far)), 0.05f);
 }
 
+// Smoke must not cover the blast: opaque puffs stacked over the point of impact once drew a
+// dark disc where the fireball and then the fresh crater should show.
+TEST_F(GameRender, TheBlastShowsItsFireAndSmokeDoesNotHideTheCrater) {
+    build("high");
+    const glm::vec3 target = pixelOf(85.0f, 10.0f);
+    input->press({target.x, target.y});
+    ts.scene().findObjectOfType<EffectsController>()->selectTool("ROCKET");
+    frames(1);
+    input->release({target.x, target.y});
+    const GameObject* blast = nullptr;
+    for (int i = 0; i < 600 && !blast; ++i) {
+        frames(1);
+        blast = ts.scene().find("smoke(Clone)");
+    }
+    ASSERT_NE(blast, nullptr) << "the rocket never landed";
+    // The blast stands a tenth of the radius above the point hit.
+    const glm::vec3 centre = camera->worldToScreenPoint(blast->transform().position() / 1.1f);
+    const glm::vec4 fire = at(*frames(4), centre);
+    const glm::vec4 smoke = at(*frames(50), centre);
+    EXPECT_GT(brightness(fire), 0.5f) << "fire " << fire.x << " " << fire.y << " " << fire.z;
+    EXPECT_GT(fire.x, fire.z + 0.2f);
+    // A second on, the smoke is at its thickest; the glowing crater still shows through.
+    EXPECT_GT(smoke.x, 0.25f) << "smoke " << smoke.x << " " << smoke.y << " " << smoke.z;
+    EXPECT_GT(smoke.x, smoke.z + 0.1f);
+}
+
 }  // namespace
 }  // namespace orbiclast

@@ -55,10 +55,7 @@ TemplateRef buildTemplate(const GameAssets& assets) {
         s->shape.shape = ParticleSystem::Shape::Cone;
         s->shape.angle = 60.0f;
         GameObject* smoke = scene.createObject("smoke", &root.transform());
-        ParticleSystem* puff = burst(*smoke, "Particles/Alpha Blended", {0.22f, 0.21f, 0.2f, 0.7f},
-                                     12, 0.12f, 0.12f, 1.4f);
-        puff->shape.shape = ParticleSystem::Shape::Cone;
-        puff->shape.angle = 30.0f;
+        smokePuffs(*smoke, {0.24f, 0.23f, 0.22f, 0.45f}, 12, 0.12f, 0.14f, 1.4f, 50.0f, 0.15f);
         shockwave(root, ringMesh, ringMaterial, {1.0f, 0.85f, 0.55f, 0.6f}, 0.03f, 0.25f)->seconds =
             0.3f;
         auto* sound = root.addComponent<AudioSource>();

@@ -104,10 +104,7 @@ TemplateRef smoke(const GameAssets&) {
         s->main.startSpeed = {0.6f, 1.6f};
         shockwave(root, ringMesh, ringMaterial, {1.0f, 0.8f, 0.45f, 0.55f}, 0.05f, 0.4f);
         GameObject* smoke = scene.createObject("smoke", &root.transform());
-        ParticleSystem* rising = burst(*smoke, "Particles/Alpha Blended",
-                                       {0.25f, 0.24f, 0.23f, 0.8f}, 30, 0.22f, 0.22f, 2.2f);
-        rising->shape.shape = ParticleSystem::Shape::Cone;
-        rising->shape.angle = 25.0f;
+        smokePuffs(*smoke, {0.24f, 0.23f, 0.22f, 0.4f}, 30, 0.22f, 0.25f, 2.2f, 50.0f, 0.3f);
     });
 }
 

@@ -86,6 +86,20 @@ ParticleSystem* burst(GameObject& o, const std::string& shader, glm::vec4 color,
     return ps;
 }
 
+ParticleSystem* smokePuffs(GameObject& o, glm::vec4 color, int count, float size, float speed,
+                           float lifetime, float angle, float delay) {
+    ParticleSystem* ps = burst(o, "Particles/Alpha Blended", color, count, size, speed, lifetime);
+    ps->main.startDelay = delay;
+    ps->main.startSpeed = {0.5f * speed, 1.5f * speed};
+    ps->shape.shape = ParticleSystem::Shape::Cone;
+    ps->shape.angle = angle;
+    // Puffs opaque from birth stacked up over the blast into a dark disc that hid the fire and
+    // the fresh crater; these thicken and spread as they rise.
+    const glm::vec4 clear(1.0f, 1.0f, 1.0f, 0.0f);
+    ps->colorOverLifetime.color = Gradient{{{0.0f, clear}, {0.3f, glm::vec4(1.0f)}, {1.0f, clear}}};
+    return ps;
+}
+
 Shockwave* shockwave(GameObject& root, const MeshRef& ring, const MaterialRef& material,
                      glm::vec4 color, float startScale, float endScale) {
     GameObject* o = root.scene().createObject("shockwave", &root.transform());

@@ -32,6 +32,11 @@ MaterialRef colour(const std::string& shader, glm::vec4 c,
 // A one-off burst of soft particles in world space that grow and fade.
 ParticleSystem* burst(GameObject& o, const std::string& shader, glm::vec4 color, int count,
                       float size, float speed, float lifetime);
+// Smoke of a blast: `count` puffs of `color` rising in a cone of `angle` degrees at about
+// `speed`, born `delay` seconds in (once the fireball has shown), thickest a third into their
+// `lifetime` and clear at its end.
+ParticleSystem* smokePuffs(GameObject& o, glm::vec4 color, int count, float size, float speed,
+                           float lifetime, float angle, float delay);
 // The ground's shockwave: a child of `root` lying flat on the ground, a ring of `ring` drawn
 // with `material`, growing from `startScale` to `endScale` while its `color` fades.
 Shockwave* shockwave(GameObject& root, const MeshRef& ring, const MaterialRef& material,
