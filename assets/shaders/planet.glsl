@@ -230,6 +230,9 @@ void main() {
 #endif
     float cloud = _CloudColor.a * mix(cover, 1.0, clamp(_CloudShape.x, 0.0, 1.0));
     cloud *= smoothstep(_CloudShape.w, _CloudShape.w + 0.12, dot(sphereN, v));
+    // Drawn on a pit's walls and floor the layer looked like haze inside the hole; a blast
+    // clears the sky over its crater instead.
+    cloud *= 1.0 - 0.85 * crater;
     float cloudSun = max(dot(sphereN, u_lightDir), 0.0);
     vec3 cloudLit = _CloudColor.rgb * (u_ambient + u_lightColor * cloudSun);
     color = mix(color, cloudLit, cloud);
