@@ -52,6 +52,13 @@ protected:
     static PlanetQuality quality() {
         return PlanetMesh::qualityOf(GameInstance::getInstance().quality);
     }
+    // A tap on the screen point with the rocket selected, as a player fires one.
+    void fireRocketAt(const glm::vec3& target) {
+        input->press({target.x, target.y});
+        ts.scene().findObjectOfType<EffectsController>()->selectTool("ROCKET");
+        frames(1);
+        input->release({target.x, target.y});
+    }
     static bool isSea(const glm::vec4& c) { return c.z > c.x + 0.08f && c.z > c.y; }
 
     std::unique_ptr<test::ScriptedInput> input;
@@ -243,10 +250,7 @@ TEST_F(GameRender, ARocketLeavesItsMarkWhereItHit) {
     build("high");
     const glm::vec3 target = pixelOf(85.0f, 10.0f);
     const auto before = frames(2);
-    input->press({target.x, target.y});
-    ts.scene().findObjectOfType<EffectsController>()->selectTool("ROCKET");
-    frames(1);
-    input->release({target.x, target.y});
+    fireRocketAt(target);
     frames(1);
     // The missile flies about 3.5 units at one unit per second; the smoke clears after 3 s.
     for (int i = 0; i < 8; ++i) frames(60);
@@ -265,10 +269,7 @@ TEST_F(GameRender, ARocketLeavesItsMarkWhereItHit) {
 TEST_F(GameRender, TheBlastShowsItsFireAndSmokeDoesNotHideTheCrater) {
     build("high");
     const glm::vec3 target = pixelOf(85.0f, 10.0f);
-    input->press({target.x, target.y});
-    ts.scene().findObjectOfType<EffectsController>()->selectTool("ROCKET");
-    frames(1);
-    input->release({target.x, target.y});
+    fireRocketAt(target);
     const GameObject* blast = nullptr;
     for (int i = 0; i < 600 && !blast; ++i) {
         frames(1);
