@@ -101,7 +101,7 @@ public:
         }
         const std::string display = ":" + std::to_string(n);
         std::vector<std::string> args = {"Xvfb",         display,     "-screen", "0",
-                                         "1920x1080x24", "-nolisten", "tcp"};
+                                         "1920x1080x24", "-nolisten", "tcp",     "-noreset"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -2,10 +2,11 @@
 # One entry point for players and contributors on Debian 12:
 #   tools/build.sh play [game flags...]   install what is missing, build, start the game
 #   tools/build.sh test                   install what is missing, build, run every test, then
-#                                         build and test everything once more with clang
+#                                         build everything with clang and run its tests there
 #   tools/build.sh bench                  build and run the benchmarks
 #   tools/build.sh package                build a Release .deb into build-release/
-# All modes share one configuration of build/, so switching between them rebuilds nothing.
+# All modes share build/: play builds only the game (no tests, no warnings as errors) when it
+# configures the folder itself, and uses a contributor's configuration where one exists.
 set -euo pipefail
 
 mode=${1:-play}
@@ -14,18 +15,24 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ORBICLAST_BUILD_DIR:-$root/build}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(
+# What playing needs: the compiler, the libraries and the font.
+play_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
-  nlohmann-json3-dev libstb-dev libcli11-dev libwebp-dev fonts-dejavu-core
+  nlohmann-json3-dev libstb-dev libcli11-dev libwebp-dev fonts-dejavu-core libgl1-mesa-dri
+)
+# What testing, measuring and packaging add: test frameworks, a private X server, the second
+# compiler, the converter's node, the packaging checkers, and a compiler cache.
+contributor_packages=(
+  "${play_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri nodejs clang
-  desktop-file-utils appstream dpkg-dev
+  xvfb xauth nodejs clang ccache
+  desktop-file-utils appstream dpkg-dev lintian
 )
 
 install_missing() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -36,19 +43,40 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
 }
 
-configure() {
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORBICLAST_WERROR=ON "$@" >/dev/null
+# A compiler cache where one is installed: rebuilds after a branch switch or in a second
+# checkout cost a cache lookup per file. Paths under the checkout are hashed relative to it.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root"
+fi
+
+# The contributor's configuration: tests, warnings as errors, node required for the
+# converter's test. The player's build has none of these (a newer compiler's new warning must
+# not stop a player), but reuses a contributor's build folder as it is configured.
+configure_contributor() {
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+    -DBUILD_TESTING=ON -DORBICLAST_WERROR=ON -DORBICLAST_REQUIRE_NODE=ON "$@" >/dev/null
+}
+configure_player() {
+  if [ -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" >/dev/null
+  else
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+      -DBUILD_TESTING=OFF -DORBICLAST_WERROR=OFF >/dev/null
+  fi
 }
 
 # Rendering tests need an X server; start a private one when there is no display. A server
-# that does not come up is an error: the rendering tests would only skip.
+# that does not come up is an error: the rendering tests would fail. -noreset keeps it
+# accepting connections between clients: a server that resets when its last client leaves
+# refuses the next one for a moment, and a test's window would not open.
 ensure_display() {
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
   local n=99
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
   local log="$build/xvfb.log"
-  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$log" 2>&1 &
+  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp -noreset >"$log" 2>&1 &
   xvfb_pid=$!
   trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
   export DISPLAY=":$n"
@@ -62,39 +90,57 @@ ensure_display() {
   exit 1
 }
 
-# The code must build warning-free with clang as well, and behave the same.
+# Test names must be the same in every build, or CTest's timings never match a test again.
+check_test_names() {
+  local unstable
+  unstable=$(cd "$1" && ctest -N | grep -E 'GetParam\(\) = [0-9]+-byte object' || true)
+  if [ -n "$unstable" ]; then
+    echo "error: test names carry raw parameter bytes; give the parameter type a PrintTo:" >&2
+    echo "$unstable" >&2
+    return 1
+  fi
+}
+
+# The code must build warning-free with clang as well. Its optimised code runs every test
+# whose outcome the compiler decides (evaluation order, undefined behaviour, floating point,
+# the standard library's templates); the rendering tests are left out: they exercise the
+# same code through the GL driver, which is the same for both compilers. No debug
+# information, and -O1: this build is checked, never debugged.
 clang_check() {
   local dir="$build-clang"
   CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORBICLAST_WERROR=ON -DORBICLAST_REQUIRE_NODE=ON >/dev/null
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" "${launcher[@]}" \
+    -DBUILD_TESTING=ON -DORBICLAST_WERROR=ON -DORBICLAST_REQUIRE_NODE=ON >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@")
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" -LE '^render$' "$@")
 }
 
 case "$mode" in
   play)
-    install_missing
-    configure
+    install_missing "${play_packages[@]}"
+    configure_player
     cmake --build "$build" --target orbiclast -j "$jobs"
     exec "$build/orbiclast" "$@"
     ;;
   test)
-    install_missing
-    # Only the test command insists on node: without it the converter's test would be missing.
-    configure -DORBICLAST_REQUIRE_NODE=ON
+    started=$(date +%s)
+    install_missing "${contributor_packages[@]}"
+    configure_contributor
     cmake --build "$build" -j "$jobs"
     ensure_display
     (cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
+    check_test_names "$build"
     clang_check "$@"
+    echo "tests passed in $(( ($(date +%s) - started) / 60 )) min $(( ($(date +%s) - started) % 60 )) s"
     ;;
   bench)
-    install_missing
-    configure
+    install_missing "${contributor_packages[@]}"
+    configure_contributor
     cmake --build "$build" --target bench -j "$jobs"
     for b in "$build"/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
     ;;
   package)
-    install_missing
+    install_missing "${contributor_packages[@]}"
     release=${ORBICLAST_RELEASE_DIR:-$root/build-release}
     cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$release" -j "$jobs"

@@ -34,6 +34,10 @@ struct DamagedCase {
     std::string bytes;
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class SettingsDamagedFile : public testing::TestWithParam<DamagedCase> {
 protected:
     void SetUp() override { Log::clearLines(); }

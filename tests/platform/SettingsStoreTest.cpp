@@ -39,6 +39,10 @@ struct RoundTripCase {
     std::string value;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class SettingsRoundTrip : public SettingsStoreTest,
                           public testing::WithParamInterface<RoundTripCase> {};
 

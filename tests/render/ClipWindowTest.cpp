@@ -24,7 +24,7 @@ public:
 };
 
 TEST(ClipWindow, RecordsDrawnFramesAndSavesAClipThatPlays) {
-    if (!SdlWindow::videoAvailable()) GTEST_SKIP() << "no display: rendering tests skipped";
+    ORBICLAST_REQUIRE_VIDEO();
     ClipRecorder::reset();
     Time::reset();
     Engine engine;

@@ -6,6 +6,7 @@
 
 #include "platform/sdl/InputSink.h"
 #include "platform/sdl/SdlWindow.h"
+#include "support/Display.h"
 
 namespace orbiclast {
 namespace {
@@ -26,13 +27,13 @@ struct RecordingSink : InputSink {
 // mouse is not down) is ended by the window itself after its events are read; a press the
 // mouse still holds would go on.
 TEST(LostRelease, APressTheMouseNoLongerHoldsIsReleasedAfterThePoll) {
-    if (!SdlWindow::videoAvailable()) GTEST_SKIP() << "no display";
+    ORBICLAST_REQUIRE_VIDEO();
     WindowDef def;
     def.width = 320;
     def.height = 240;
     def.vsync = false;
     auto window = SdlWindow::open(def);
-    if (!window) GTEST_SKIP() << "no window";
+    ORBICLAST_REQUIRE_WINDOW(window);
     RecordingSink sink;
     window->pollEvents(&sink);
     sink.log.clear();

@@ -16,13 +16,14 @@
 #include "platform/ScreenCapture.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "support/Display.h"
 #include "support/TestScene.h"
 
 namespace orbiclast::test {
 
-// A real window and GL renderer over a headless-timed scene. Skips the test when there is no
-// display (DISPLAY unset or SDL video unavailable), so the suite passes on machines without X;
-// the test command starts Xvfb so that it runs.
+// A real window and GL renderer over a headless-timed scene. Skips the test only where no
+// display is named (DISPLAY and WAYLAND_DISPLAY unset); with one named, a window that does not
+// open fails it. The test command starts Xvfb so that every rendering test runs.
 class RenderFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 640;
@@ -32,7 +33,7 @@ protected:
     virtual glm::ivec2 windowSize() const { return {kWidth, kHeight}; }
 
     void SetUp() override {
-        if (!SdlWindow::videoAvailable()) GTEST_SKIP() << "no display: rendering tests skipped";
+        ORBICLAST_REQUIRE_VIDEO();
         WindowDef def;
         def.title = "orbiclast render test";
         def.width = windowSize().x;
@@ -40,7 +41,7 @@ protected:
         def.resizable = false;
         def.vsync = false;
         window = SdlWindow::open(def);
-        if (!window) GTEST_SKIP() << "no window could be opened: rendering tests skipped";
+        ORBICLAST_REQUIRE_WINDOW(window);
         renderer = std::make_unique<GlRenderer>();
         ASSERT_TRUE(renderer->init()) << "a window opened but the renderer could not start";
         ts.engine().setRenderHook([this] { renderer->render(ts.scene()); });

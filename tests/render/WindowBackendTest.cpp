@@ -17,7 +17,7 @@ namespace {
 class WindowBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!SdlWindow::videoAvailable()) GTEST_SKIP() << "no display: rendering tests skipped";
+        ORBICLAST_REQUIRE_VIDEO();
         WindowDef def;
         def.width = 320;
         def.height = 200;

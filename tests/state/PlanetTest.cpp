@@ -17,6 +17,10 @@ struct CeilingCase {
     int32_t maxOxygen;
 };
 
+void PrintTo(const CeilingCase& c, std::ostream* out) {
+    *out << "k " << c.k;
+}
+
 class PlanetCeilings : public testing::TestWithParam<CeilingCase> {};
 
 TEST_P(PlanetCeilings, ScaleWithKPlusOneAndLeaveTheRestAtDefaults) {
