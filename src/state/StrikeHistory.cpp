@@ -94,7 +94,7 @@ bool TwoFingerTap::feed(const std::vector<Touch>& touches, float dt) {
 
 void StrikeHistory::update() {
     if (playing_) {
-        playSome(SIZE_MAX, kSliceSeconds);
+        playSome(SIZE_MAX, sliceSeconds);
         return;
     }
     sinceSave_ += Time::deltaTime();
@@ -325,7 +325,7 @@ bool StrikeHistory::beginPlay(std::shared_ptr<const StrikeRecipe> recipe, std::s
     if (p->planned) p->plan = plannedCheckpoints(opened);
     p->recipe = std::move(recipe);
     playing_ = std::move(p);
-    playSome(SIZE_MAX, kSliceSeconds);
+    playSome(SIZE_MAX, sliceSeconds);
     return true;
 }
 

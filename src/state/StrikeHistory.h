@@ -125,6 +125,8 @@ public:
     bool loading() const { return playing_ != nullptr; }
     float loadProgress() const;
     static constexpr double kSliceSeconds = 0.025;
+    // The wall time a frame's slice may take (a few dozen steps are made at the least).
+    double sliceSeconds = kSliceSeconds;
 
     // Where the history is kept while playing (empty: nowhere). It is written atomically once
     // per kSaveSeconds of play after a change, and when the history ends.
