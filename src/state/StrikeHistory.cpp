@@ -374,6 +374,7 @@ bool StrikeHistory::playSome(size_t maxSteps, double maxSeconds) {
         p.step = 0;
         ++p.action;
     }
+    Log::info("strike recipe played: " + std::to_string(p.total) + " steps");
     stopPlaying();
     return false;
 }
