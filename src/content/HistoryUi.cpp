@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "content/LoadingScreen.h"
 #include "content/MenuUi.h"
 #include "content/UiKit.h"
+#include "menu/MenuController.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -17,6 +20,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -24,6 +28,7 @@
 #include "state/GameInstance.h"
 #include "state/Planet.h"
 #include "state/SInitializer.h"
+#include "state/SavedHistory.h"
 #include "state/StrikeHistory.h"
 #include "state/StrikeRecipe.h"
 
@@ -46,38 +51,142 @@ std::optional<StrikeRecipe>& startupRecipe() {
     return recipe;
 }
 
-void playOn(StrikeHistory& history, SInitializer& initializer, const StrikeRecipe& recipe) {
-    initializer.setQuality(recipe.quality);
+// A recipe that could not be played leaves the planet and its history as they were.
+bool playOn(StrikeHistory& history, SInitializer& initializer,
+            std::shared_ptr<const StrikeRecipe> recipe, std::string& error) {
+    if (std::string why = history.canPlay(*recipe); !why.empty()) {
+        error = std::move(why);
+        return false;
+    }
+    initializer.setQuality(recipe->quality);
     auto planet = std::make_shared<Planet>(0);
-    planet->index = recipe.planet;
+    planet->index = recipe->planet;
     GameInstance::getInstance().selectedPlanet = std::move(planet);
     initializer.reload();
-    history.play(recipe);
+    return history.beginPlay(std::move(recipe), &error);
 }
 
-// Plays the start-up recipe once the scene has made its own start-up reload.
+// Plays the start-up recipe once the scene has made its own start-up reload. It is taken
+// before it plays, so a refusal is reported once and never tried again.
 class RecipeStarter : public Component {
 public:
     Ref<StrikeHistory> history;
     Ref<SInitializer> initializer;
 
     void update() override {
-        std::optional<StrikeRecipe>& recipe = startupRecipe();
-        if (recipe && history && initializer) {
-            playOn(*history, *initializer, *recipe);
-            Log::info("strike recipe played: " + std::to_string(recipe->actions.size()) +
-                      " actions");
-        }
-        recipe.reset();
+        std::optional<StrikeRecipe> recipe = std::move(startupRecipe());
+        startupRecipe().reset();
         scene().destroy(this);
+        if (!recipe || !history || !initializer) return;
+        const size_t actions = recipe->actions.size();
+        std::string error;
+        auto shared = std::make_shared<const StrikeRecipe>(std::move(*recipe));
+        if (playOn(*history, *initializer, std::move(shared), error)) {
+            Log::info("strike recipe playing: " + std::to_string(actions) + " actions");
+        } else {
+            Log::error("the strike recipe was refused: " + error);
+        }
     }
 };
 
-bool offerContinue(const std::string& path) {
-    if (path.empty() || Services::settings().getString("offer_continue", "1") == "0") return false;
-    const FileRead read = Files::read(path, StrikeRecipe::kMaxBytes);
-    return read.ok;
+// Whether the player has `planet` (Earth always): as the planet menu has it, else as stored.
+bool planetUnlocked(Scene& scene, int planet) {
+    if (planet == GameInstance::kEarthIndex) return true;
+    if (const MenuController* menu = scene.findObjectOfType<MenuController>(true)) {
+        return menu->allowedPlanets.contains(planet);
+    }
+    const std::string stored = Services::settings().getString(MenuController::ALLOWED_PLANETS_KEY);
+    return MenuController::readAllowedPlanets(stored).ids.contains(planet);
 }
+
+std::string planetName(int planet) {
+    const auto index = static_cast<size_t>(planet);
+    return index < GameInstance::planetNames.size() ? std::string(GameInstance::planetNames[index])
+                                                    : std::to_string(planet);
+}
+
+// One line under the top buttons for a few seconds: what the player should know about a
+// load that did not happen.
+class HistoryNotice : public Component {
+public:
+    static constexpr float kSeconds = 6.0f;
+    Ref<Text> text;
+
+    void show(const std::string& line) {
+        shown_ = line;
+        left_ = kSeconds;
+        if (Text* t = text.get()) t->text = line;
+        gameObject().setActive(true);
+    }
+    const std::string& shown() const { return shown_; }
+
+    void update() override {
+        left_ -= Time::unscaledDeltaTime();
+        if (left_ > 0.0f) return;
+        shown_.clear();
+        gameObject().setActive(false);
+    }
+
+private:
+    std::string shown_;
+    float left_ = 0.0f;
+};
+
+HistoryNotice* buildNotice(Scene& scene, Transform* canvas) {
+    GameObject* o = scene.createObject("HistoryNotice", canvas);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1.0f};
+    rt->sizeDelta = {960.0f, 36.0f};
+    rt->setAnchoredPosition({0.0f, -132.0f});
+    o->addComponent<Image>()->color = kPanel;
+    GameObject* line = scene.createObject("Label", &o->transform());
+    line->addComponent<RectTransform>()->stretch(6.0f);
+    auto* t = line->addComponent<Text>();
+    t->fontSize = 16.0f;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = kLabel;
+    auto* notice = o->addComponent<HistoryNotice>();
+    notice->text = Ref<Text>(t);
+    o->setActive(false);
+    return notice;
+}
+
+void tell(Scene& scene, const std::string& line) {
+    GameObject* o = scene.find("HistoryNotice", true);
+    if (HistoryNotice* n = o ? o->getComponent<HistoryNotice>() : nullptr) n->show(line);
+}
+
+// While a recipe plays in slices: a loading bar over the game, which takes the presses meant
+// for the planet behind it.
+class RecipeLoadingScreen : public Component {
+public:
+    Ref<StrikeHistory> history;
+
+    void update() override {
+        const StrikeHistory* h = history.get();
+        const bool loading = h && h->loading();
+        GameObject* shown = screen_.get();
+        if (loading && !shown) {
+            Ref<StrikeHistory> ref = history;
+            GameObject* canvas = buildLoadingScreen(
+                scene(), [ref] { return ref ? ref->loadProgress() : 1.0f; }, "Loading strikes...");
+            auto* c = canvas->getComponent<Canvas>();
+            c->sortingOrder = 100;
+            c->modal = true;
+            GameObject* back = scene().createObject("Backdrop", &canvas->transform());
+            back->addComponent<RectTransform>()->stretch(0.0f);
+            back->addComponent<Image>()->color = {0.05f, 0.06f, 0.1f, 0.85f};
+            back->transform().setSiblingIndex(0);
+            screen_ = canvas;
+        } else if (!loading && shown) {
+            scene().destroy(shown);
+            screen_ = Ref<GameObject>();
+        }
+    }
+
+private:
+    Ref<GameObject> screen_;
+};
 
 // Hides "Continue" for good once the player has done something or continued.
 class ContinueOffer : public Component {
@@ -88,7 +197,7 @@ public:
     void update() override {
         const StrikeHistory* h = history.get();
         GameObject* b = button.get();
-        if (b && b->activeSelf() && (!h || h->actions() > 0)) b->setActive(false);
+        if (b && b->activeSelf() && (!h || h->actions() > 0 || h->loading())) b->setActive(false);
     }
 };
 
@@ -243,11 +352,29 @@ HistoryPanelState historyPanelState(const Scene& scene) {
 }
 
 bool continueFrom(StrikeHistory& history, SInitializer& initializer, const std::string& path,
-                  std::string& error) {
-    const std::optional<StrikeRecipe> recipe = StrikeRecipe::load(path, error);
+                  std::string& error, bool* locked) {
+    if (locked) *locked = false;
+    std::optional<StrikeRecipe> recipe = StrikeRecipe::load(path, error);
     if (!recipe) return false;
-    playOn(history, initializer, *recipe);
+    if (!planetUnlocked(history.scene(), recipe->planet)) {
+        // The advertisement that unlocks is the menu's; the recipe does not go round it.
+        error = path + ": " + planetName(recipe->planet) +
+                " is locked; unlock it in the planet menu first";
+        if (locked) *locked = true;
+        return false;
+    }
+    if (!playOn(history, initializer, std::make_shared<const StrikeRecipe>(std::move(*recipe)),
+                error)) {
+        error = path + ": " + error;
+        return false;
+    }
     return true;
+}
+
+std::string historyNotice(const Scene& scene) {
+    const GameObject* o = scene.find("HistoryNotice", true);
+    const HistoryNotice* n = o ? o->getComponent<HistoryNotice>() : nullptr;
+    return n ? n->shown() : std::string();
 }
 
 void setStartupRecipe(StrikeRecipe recipe) {
@@ -272,6 +399,8 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
         if (StrikeHistory* h = ref.get()) h->redo();
     });
     HistoryPanel* panel = buildHistoryPanel(scene, &canvas->transform(), ref);
+    buildNotice(scene, &canvas->transform());
+    history->gameObject().addComponent<RecipeLoadingScreen>()->history = ref;
     Ref<HistoryPanel> panelRef(panel);
     GameObject* historyButton =
         textButton(scene, &canvas->transform(), "History", {682.0f, -68.0f}, [&scene, panelRef] {
@@ -302,13 +431,14 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
             }
         });
     GameObject* importButton =
-        textButton(scene, &canvas->transform(), "Import", {572.0f, -68.0f}, [ref, initRef] {
+        textButton(scene, &canvas->transform(), "Import", {572.0f, -68.0f}, [&scene, ref, initRef] {
             StrikeHistory* h = ref.get();
             SInitializer* i = initRef.get();
             if (!h || !i) return;
             std::string error;
             if (!continueFrom(*h, *i, recipeExchangePath(), error)) {
                 Log::warning("the strike recipe was refused: " + error);
+                tell(scene, "Import refused: " + error);
             }
         });
     // Export and Import are occasional: they live in the settings panel, not the top row.
@@ -317,18 +447,32 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
         // The top row has no room left on small screens; the panel opener joins these.
         addSettingsRow(*settings, *historyButton);
     }
-    if (!initializer || !offerContinue(history->savePath)) return history;
+    if (!initializer) return history;
+    const SavedHistory saved = SavedHistory::inspect(history->savePath);
+    if (!saved.notice.empty()) tell(scene, saved.notice);
+    if (!saved.ready || Services::settings().getString("offer_continue", "1") == "0") {
+        return history;
+    }
     Ref<SInitializer> init(initializer);
-    GameObject* resume =
-        textButton(scene, &canvas->transform(), "Continue", {682.0f, -12.0f}, [ref, init] {
+    auto resumeRef = std::make_shared<Ref<GameObject>>();
+    GameObject* resume = textButton(
+        scene, &canvas->transform(), "Continue", {682.0f, -12.0f}, [&scene, ref, init, resumeRef] {
             StrikeHistory* h = ref.get();
             SInitializer* i = init.get();
             if (!h || !i) return;
             std::string error;
-            if (!continueFrom(*h, *i, h->savePath, error)) {
-                Log::warning("cannot continue: " + error);
+            bool locked = false;
+            if (continueFrom(*h, *i, h->savePath, error, &locked)) return;
+            Log::warning("cannot continue: " + error);
+            if (locked) {
+                // Offered again once the menu has unlocked the planet.
+                tell(scene, error.substr(h->savePath.size() + 2));
+                return;
             }
+            tell(scene, SavedHistory::setAside(h->savePath, error).notice);
+            if (GameObject* b = resumeRef->get()) b->setActive(false);
         });
+    *resumeRef = Ref<GameObject>(resume);
     resume->getComponent<RectTransform>()->sizeDelta = {130.0f, 48.0f};
     auto* offer = resume->addComponent<ContinueOffer>();
     offer->history = ref;

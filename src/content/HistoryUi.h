@@ -15,8 +15,11 @@ class StrikeHistory;
 // "Play" runs them forward at their recorded pace and "Close" (or Escape) closes it.
 //
 // "Continue" beside them brings back the planet of the saved history (its quality, then a
-// planet reload, then every saved step). It is offered while a saved history exists, the
-// setting "offer_continue" is not "0", and nothing has been done on this run yet.
+// planet reload, then every saved step). It is offered while a saved history that loads
+// exists, the setting "offer_continue" is not "0", and nothing has been done on this run yet.
+// A saved history that does not load is set aside when the scene is built (see SavedHistory)
+// or when Continue finds it so, and the notice says so. A long recipe plays behind a loading
+// bar ("LoadingCanvas", modal).
 StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer = nullptr);
 
 // The "History" panel's state for the state dump: whether it is open and playing, and the
@@ -34,9 +37,15 @@ void setStartupRecipe(StrikeRecipe recipe);
 // Where "Export" writes the history and "Import" reads a recipe: a file in the data folder.
 std::string recipeExchangePath();
 
-// Loads the recipe at `path` and plays it on its planet (quality, reload, steps); false with
-// `error` ("FILE:LINE: what") when the file is refused, and then nothing changes.
+// Loads the recipe at `path` and plays it on its planet (quality, reload, then its steps,
+// in slices when long); false with `error` ("FILE:LINE: what" or "FILE: what") when it is
+// refused, and then nothing changes. A recipe for a planet the player has not unlocked is
+// refused (`locked` set): unlocking is the planet menu's, advertisement first.
 bool continueFrom(StrikeHistory& history, SInitializer& initializer, const std::string& path,
-                  std::string& error);
+                  std::string& error, bool* locked = nullptr);
+
+// The one-line notice the history shows the player ("HistoryNotice": a damaged saved history
+// set aside, a refused import or continue), empty when none is shown.
+std::string historyNotice(const Scene& scene);
 
 }  // namespace orbiclast

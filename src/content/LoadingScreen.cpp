@@ -18,12 +18,11 @@ void LoadingBar::update() {
     const float p = progress ? std::clamp(progress(), 0.0f, 1.0f) : 0.0f;
     if (RectTransform* rt = fill.get()) rt->sizeDelta.x = std::max(1.0f, fullWidth * p);
     if (Text* t = caption.get()) {
-        t->text =
-            "Making planets... " + std::to_string(static_cast<int>(std::round(p * 100))) + "%";
+        t->text = label + " " + std::to_string(static_cast<int>(std::round(p * 100))) + "%";
     }
 }
 
-void buildLoadingScreen(Scene& scene, std::function<float()> progress) {
+GameObject* buildLoadingScreen(Scene& scene, std::function<float()> progress, std::string label) {
     GameObject* canvasObject = scene.createObject("LoadingCanvas");
     canvasObject->addComponent<Canvas>()->referenceResolution = {1280.0f, 720.0f};
     Transform* root = &canvasObject->transform();
@@ -50,6 +49,7 @@ void buildLoadingScreen(Scene& scene, std::function<float()> progress) {
 
     auto* bar = canvasObject->addComponent<LoadingBar>();
     bar->progress = std::move(progress);
+    bar->label = std::move(label);
 
     GameObject* back = scene.createObject("BarBack", root);
     auto* backRect = back->addComponent<RectTransform>();
@@ -73,6 +73,7 @@ void buildLoadingScreen(Scene& scene, std::function<float()> progress) {
     captionText->fontSize = 22;
     captionText->alignment = TextAnchor::MiddleCenter;
     bar->caption = captionText;
+    return canvasObject;
 }
 
 }  // namespace orbiclast

@@ -172,7 +172,9 @@ std::string dumpGameState(const Scene& scene) {
     if (const StrikeHistory* history = scene.findObjectOfType<StrikeHistory>(true)) {
         out["history"] = {{"actions", history->actions()},
                           {"position", history->position()},
-                          {"checkpoints", history->checkpoints()}};
+                          {"checkpoints", history->checkpoints()},
+                          {"loading", history->loading()},
+                          {"notice", historyNotice(scene)}};
         const HistoryPanelState panel = historyPanelState(scene);
         out["history"]["panel"] = {
             {"open", panel.open}, {"playing", panel.playing}, {"slider", panel.slider}};

@@ -1,8 +1,11 @@
 #include "state/StrikeHistory.h"
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
 #include <glm/geometric.hpp>
 #include <optional>
+#include <unordered_set>
 
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
@@ -90,6 +93,10 @@ bool TwoFingerTap::feed(const std::vector<Touch>& touches, float dt) {
 }
 
 void StrikeHistory::update() {
+    if (playing_) {
+        playSome(SIZE_MAX, sliceSeconds);
+        return;
+    }
     sinceSave_ += Time::deltaTime();
     if (unsaved_ && depth_ == 0 && sinceSave_ >= kSaveSeconds) saveNow();
     std::vector<Touch> touches;
@@ -153,7 +160,8 @@ void StrikeHistory::beforeStep() {
         checkpoints_.emplace_back();
         Checkpoint& c = checkpoints_.back();
         c.position = position_;
-        if (!planned_ || std::binary_search(planned_->begin(), planned_->end(), position_)) {
+        if (!playing_ || !playing_->planned ||
+            std::binary_search(playing_->plan.begin(), playing_->plan.end(), position_)) {
             capture(c);
         } else {
             c.hollow = true;
@@ -240,10 +248,18 @@ int StrikeHistory::savedPlanet() const {
 
 bool StrikeHistory::saveNow() {
     sinceSave_ = 0.0f;
-    if (savePath.empty()) return false;
+    // Half a recipe is not the history the file should keep.
+    if (savePath.empty() || playing_) return false;
     unsaved_ = false;
+    bool cut = false;
     const std::string text =
-        StrikeRecipe::of(*this, savedPlanet(), GameInstance::getInstance().quality).write();
+        StrikeRecipe::of(*this, savedPlanet(), GameInstance::getInstance().quality, &cut).write();
+    if (cut && !warnedCut_) {
+        Log::warning(
+            "the strike history is longer than a saved history may be; Continue will "
+            "bring back its first actions only");
+        warnedCut_ = true;
+    }
     std::string error;
     if (!Files::writeAtomically(savePath, text, &error)) {
         Log::warning("the strike history was not saved (" + error +
@@ -253,30 +269,100 @@ bool StrikeHistory::saveNow() {
     return true;
 }
 
-void StrikeHistory::play(const StrikeRecipe& recipe) {
+std::string StrikeHistory::canPlay(const StrikeRecipe& recipe) const {
+    if (playing_) return "another recipe is still being played";
+    // Names are kept as 16-bit indices for the whole session; more would not fit.
+    std::unordered_set<std::string_view> fresh;
+    size_t steps = 0;
+    const auto note = [&](const std::string& name) {
+        if (!nameIndex_.count(name)) fresh.insert(name);
+    };
+    for (const StrikeRecipe::Action& action : recipe.actions) {
+        note(action.tool);
+        for (const StrikeRecipe::Step& s : action.steps) note(s.name);
+        steps += action.steps.size();
+    }
+    if (names_.size() + fresh.size() > 0xffff) {
+        return "it names " + std::to_string(fresh.size()) + " things this session has not seen, " +
+               "more than the " + std::to_string(0xffff - names_.size()) + " it can still name";
+    }
+    if (steps > UINT32_MAX - steps_.size()) return "too many steps for one history";
+    return {};
+}
+
+bool StrikeHistory::play(const StrikeRecipe& recipe, std::string* error) {
+    // Played to the end before returning: the recipe is only borrowed.
+    const std::shared_ptr<const StrikeRecipe> borrowed(&recipe, [](const StrikeRecipe*) {});
+    if (!beginPlay(borrowed, error)) return false;
+    while (playSome(SIZE_MAX, 1e9)) {
+    }
+    return true;
+}
+
+bool StrikeHistory::beginPlay(std::shared_ptr<const StrikeRecipe> recipe, std::string* error) {
+    if (const std::string why = recipe ? canPlay(*recipe) : "no recipe"; !why.empty()) {
+        Log::warning("strike recipe refused: " + why);
+        if (error) *error = why;
+        return false;
+    }
+    auto p = std::make_unique<Playing>();
     // Names and templates first, so that the actions the recipe opens are known before it
     // plays: only the checkpoints still kept at its end are captured on the way.
-    std::vector<uint16_t> names;
     size_t opened = 0;
-    for (const StrikeRecipe::Action& action : recipe.actions) {
+    for (const StrikeRecipe::Action& action : recipe->actions) {
         bool any = false;
+        intern(action.tool);
         for (const StrikeRecipe::Step& s : action.steps) {
-            names.push_back(intern(s.name));
-            if (s.step.kind != StepKind::Marker || knownTemplate(names.back(), s.name)) any = true;
+            p->names.push_back(intern(s.name));
+            if (s.step.kind != StepKind::Marker || knownTemplate(p->names.back(), s.name))
+                any = true;
         }
         opened += any ? 1 : 0;
     }
+    p->total = p->names.size();
     // Inside an open bracket the recipe joins the player's action; no plan then.
-    const std::vector<size_t> plan = plannedCheckpoints(opened);
-    planned_ = depth_ == 0 ? &plan : nullptr;
+    p->planned = depth_ == 0;
+    if (p->planned) p->plan = plannedCheckpoints(opened);
+    p->recipe = std::move(recipe);
+    playing_ = std::move(p);
+    playSome(SIZE_MAX, sliceSeconds);
+    return true;
+}
+
+bool StrikeHistory::playSome(size_t maxSteps, double maxSeconds) {
+    if (!playing_) return false;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(std::min(maxSeconds, 1e6)));
+    Playing& p = *playing_;
+    const std::vector<StrikeRecipe::Action>& actions = p.recipe->actions;
     MakeHole* hole = hole_.get();
+    // Whatever leaves this slice (a fault included) leaves the mesh shown and the history
+    // able to record again.
+    struct Slice {
+        StrikeHistory& history;
+        MakeHole* hole;
+        ~Slice() {
+            history.replaying_ = false;
+            if (hole) hole->endBatch();
+            if (std::uncaught_exceptions() > 0) history.stopPlaying();
+        }
+    } slice{*this, hole};
     if (hole) hole->beginBatch();
-    size_t n = 0;
-    for (const StrikeRecipe::Action& action : recipe.actions) {
-        actionBegin(action.tool);
-        for (const StrikeRecipe::Step& s : action.steps) {
-            Step step = s.step;
-            step.name = names[n++];
+    size_t made = 0;
+    while (p.action < actions.size()) {
+        const StrikeRecipe::Action& action = actions[p.action];
+        if (!p.open) {
+            actionBegin(action.tool);
+            p.open = true;
+        }
+        for (; p.step < action.steps.size(); ++p.step) {
+            // The clock is read once in a while: it costs more than a step.
+            if (made >= maxSteps || (made % 64 == 63 && Clock::now() >= until)) return true;
+            Step step = action.steps[p.step].step;
+            step.name = p.names[p.made++];
+            ++made;
             if (step.kind == StepKind::Marker && !templates_.count(step.name)) continue;
             record(step);
             replaying_ = true;
@@ -284,12 +370,29 @@ void StrikeHistory::play(const StrikeRecipe& recipe) {
             replaying_ = false;
         }
         actionEnd();
+        p.open = false;
+        p.step = 0;
+        ++p.action;
     }
-    if (hole) hole->endBatch();
-    planned_ = nullptr;
+    Log::info("strike recipe played: " + std::to_string(p.total) + " steps");
+    stopPlaying();
+    return false;
+}
+
+void StrikeHistory::stopPlaying() {
+    if (!playing_) return;
+    const bool open = playing_->open;
+    playing_.reset();
+    if (open) actionEnd();
     // The plan holds unless playing changed the history behind it; then a hollow checkpoint
     // goes (the first never is), and seeks start from an earlier one.
     std::erase_if(checkpoints_, [](const Checkpoint& c) { return c.hollow; });
+}
+
+float StrikeHistory::loadProgress() const {
+    if (!playing_) return 1.0f;
+    if (playing_->total == 0) return 0.0f;
+    return static_cast<float>(playing_->made) / static_cast<float>(playing_->total);
 }
 
 void StrikeHistory::crater(const CraterDeformation& hole, const glm::vec3& direction,
@@ -348,6 +451,12 @@ void StrikeHistory::countryHit(const CountryFinder& finder, glm::vec2 textureCoo
 }
 
 void StrikeHistory::clear() {
+    if (playing_) {
+        Log::warning("strike recipe: stopped before its end, the planet was made afresh");
+        // Its open bracket goes with it; a player's bracket it joined stays.
+        if (playing_->open && depth_ > 0) --depth_;
+        playing_.reset();
+    }
     unsaved_ = unsaved_ || !actions_.empty();
     steps_.clear();
     actions_.clear();
@@ -484,6 +593,7 @@ void StrikeHistory::replay(size_t fromAction, size_t toAction) {
 }
 
 void StrikeHistory::seek(size_t position) {
+    if (playing_) return;
     position = std::min(position, actions_.size());
     lastReplayed_ = 0;
     // Steps still to come from an open stroke start a new action.
@@ -507,6 +617,7 @@ void StrikeHistory::seek(size_t position) {
 }
 
 void StrikeHistory::seekFromStart(size_t position) {
+    if (playing_) return;
     position = std::min(position, actions_.size());
     lastReplayed_ = 0;
     inAction_ = false;
@@ -519,13 +630,13 @@ void StrikeHistory::seekFromStart(size_t position) {
 }
 
 bool StrikeHistory::undo() {
-    if (!canUndo()) return false;
+    if (!canUndo() || playing_) return false;
     seek(position_ - 1);
     return true;
 }
 
 bool StrikeHistory::redo() {
-    if (!canRedo()) return false;
+    if (!canRedo() || playing_) return false;
     seek(position_ + 1);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,13 @@ struct Template;
 // markers in child order, hits) and makes the steps after it again, unheard. Checkpoints are
 // taken every `spacing()` actions; when more than kMaxCheckpoints would be kept, the spacing
 // doubles and every other one goes, so memory stays bounded by the steps themselves. A recipe
-// played in one go captures only the checkpoints that schedule still keeps at its end.
+// played captures only the checkpoints that schedule still keeps at its end.
+//
+// Playing a recipe is all or nothing at its start: `canPlay` checks everything that could
+// stop it halfway, and a refused recipe leaves the history as it was. A long recipe plays in
+// slices, one per frame (`update`), so the window keeps drawing and a stop request is seen;
+// while it plays undo, redo and seek do nothing and nothing is saved (a run stopped midway
+// keeps the saved file it had). A planet reload or a quality change stops it.
 //
 // A step after an undo drops the actions that could have been redone. A fresh copy of the base
 // mesh (a planet reload, a quality change) or a replaced working mesh starts a new history.
@@ -103,8 +110,23 @@ public:
     // Forgets everything; the next step starts a new history from the state then.
     void clear();
     // Makes every step of `recipe` on the planet as it is now and records it, as if the player
-    // had done it. Markers of templates nobody registered are left out, logged once.
-    void play(const StrikeRecipe& recipe);
+    // had done it. Markers of templates nobody registered are left out, logged once. `play`
+    // makes them all now; `beginPlay` makes what fits in kSliceSeconds now and the rest in
+    // the frames after. Both refuse (false, `error` saying why, nothing changed) what
+    // `canPlay` refuses.
+    bool play(const StrikeRecipe& recipe, std::string* error = nullptr);
+    bool beginPlay(std::shared_ptr<const StrikeRecipe> recipe, std::string* error = nullptr);
+    // Empty when `recipe` can be played here, else why not.
+    std::string canPlay(const StrikeRecipe& recipe) const;
+    // Plays on for at most `maxSteps` steps and `maxSeconds` of wall time; true while steps are
+    // left.
+    bool playSome(size_t maxSteps, double maxSeconds);
+    // A recipe is being played, and how much of it is made (0..1).
+    bool loading() const { return playing_ != nullptr; }
+    float loadProgress() const;
+    static constexpr double kSliceSeconds = 0.025;
+    // The wall time a frame's slice may take (a few dozen steps are made at the least).
+    double sliceSeconds = kSliceSeconds;
 
     // Where the history is kept while playing (empty: nowhere). It is written atomically once
     // per kSaveSeconds of play after a change, and when the history ends.
@@ -208,9 +230,24 @@ private:
     float sinceSave_ = 0.0f;
     TwoFingerTap tap_;
     size_t positionAtTouch_ = 0;  // before the tap's first finger could strike
-    // While a recipe plays: the checkpoints worth capturing (null: all that fall due).
-    const std::vector<size_t>* planned_ = nullptr;
+    // A recipe being played, and where it is.
+    struct Playing {
+        std::shared_ptr<const StrikeRecipe> recipe;
+        std::vector<uint16_t> names;  // by step, in recipe order
+        // The checkpoints worth capturing; unused when the recipe joined an open action.
+        std::vector<size_t> plan;
+        bool planned = false;
+        size_t action = 0;
+        size_t step = 0;  // within the action
+        size_t made = 0;  // steps in all
+        size_t total = 0;
+        bool open = false;  // the current action's bracket is open
+    };
+    std::unique_ptr<Playing> playing_;
+    // Ends the play in progress (closing its bracket) and drops its hollow checkpoints.
+    void stopPlaying();
     bool warnedUnknownTemplate_ = false;
+    bool warnedCut_ = false;
 };
 
 }  // namespace orbiclast

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/Files.h"
 
@@ -83,48 +84,58 @@ std::optional<int32_t> integer(std::string_view s, int32_t lo, int32_t hi) {
     return v;
 }
 
+void appendStep(std::string& out, const StrikeRecipe::Step& s) {
+    const StrikeHistory::Step& st = s.step;
+    switch (st.kind) {
+        case Kind::Crater:
+            out += "crater";
+            put(out, st.vector);
+            out += ' ' + std::to_string(st.triangle);
+            put(out, st.dmgScale);
+            put(out, st.dt);
+            break;
+        case Kind::Repair:
+            out += "repair " + std::to_string(st.triangle);
+            break;
+        case Kind::Marker:
+            out += "marker " + s.name;
+            put(out, st.vector);
+            break;
+        case Kind::Clear:
+            out += "clear";
+            put(out, st.vector);
+            put(out, st.dmgScale);
+            if (!s.name.empty()) out += ' ' + s.name;
+            break;
+        case Kind::Country:
+            out += "country";
+            put(out, st.uv.x);
+            put(out, st.uv.y);
+            break;
+    }
+    out += '\n';
+}
+
+void appendAction(std::string& out, const std::string& tool) {
+    out += "action " + (tool.empty() ? std::string("-") : tool) + "\n";
+}
+
+std::string head(int planet, const std::string& quality) {
+    return std::string(kMagic) + " " + std::to_string(StrikeRecipe::kVersion) + "\nplanet " +
+           std::to_string(planet) + "\nquality " + quality + "\n";
+}
+
+constexpr std::string_view kEnd = "end\n";
+
 }  // namespace
 
 std::string StrikeRecipe::write() const {
-    std::string out;
-    out += std::string(kMagic) + " " + std::to_string(kVersion) + "\n";
-    out += "planet " + std::to_string(planet) + "\n";
-    out += "quality " + quality + "\n";
+    std::string out = head(planet, quality);
     for (const Action& a : actions) {
-        out += "action " + (a.tool.empty() ? std::string("-") : a.tool) + "\n";
-        for (const Step& s : a.steps) {
-            const StrikeHistory::Step& st = s.step;
-            switch (st.kind) {
-                case Kind::Crater:
-                    out += "crater";
-                    put(out, st.vector);
-                    out += ' ' + std::to_string(st.triangle);
-                    put(out, st.dmgScale);
-                    put(out, st.dt);
-                    break;
-                case Kind::Repair:
-                    out += "repair " + std::to_string(st.triangle);
-                    break;
-                case Kind::Marker:
-                    out += "marker " + s.name;
-                    put(out, st.vector);
-                    break;
-                case Kind::Clear:
-                    out += "clear";
-                    put(out, st.vector);
-                    put(out, st.dmgScale);
-                    if (!s.name.empty()) out += ' ' + s.name;
-                    break;
-                case Kind::Country:
-                    out += "country";
-                    put(out, st.uv.x);
-                    put(out, st.uv.y);
-                    break;
-            }
-            out += '\n';
-        }
+        appendAction(out, a.tool);
+        for (const Step& s : a.steps) appendStep(out, s);
     }
-    out += "end\n";
+    out += kEnd;
     return out;
 }
 
@@ -137,6 +148,14 @@ std::optional<StrikeRecipe> StrikeRecipe::parse(std::string_view text, std::stri
     bool seenQuality = false;
     bool ended = false;
     size_t steps = 0;
+    size_t markers = 0;
+    // Views into `text`, which outlives the parse.
+    std::unordered_set<std::string_view> names;
+    const auto named = [&](std::string_view name) {
+        return name.empty() || names.insert(name).second == false || names.size() <= kMaxNames;
+    };
+    const std::string tooManyNames =
+        "more than " + std::to_string(kMaxNames) + " distinct tool and marker names";
     const auto fail = [&](const std::string& what) {
         error = std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + what;
         return std::nullopt;
@@ -203,6 +222,10 @@ std::optional<StrikeRecipe> StrikeRecipe::parse(std::string_view text, std::stri
             if (!seenPlanet || !seenQuality)
                 return fail("'planet' and 'quality' come before actions");
             if (w.size() != 2 || !isName(w[1])) return fail("'action' takes one tool name");
+            if (recipe.actions.size() == kMaxActions) {
+                return fail("more than " + std::to_string(kMaxActions) + " actions");
+            }
+            if (!named(w[1] == "-" ? std::string_view() : w[1])) return fail(tooManyNames);
             recipe.actions.push_back({w[1] == "-" ? std::string() : std::string(w[1]), {}});
             continue;
         }
@@ -244,6 +267,10 @@ std::optional<StrikeRecipe> StrikeRecipe::parse(std::string_view text, std::stri
         } else if (key == "marker") {
             if (!arity(4, 4) || !isName(w[1])) return fail("'marker' takes TEMPLATE X Y Z");
             if (!numbers(2, 3)) return fail("'marker' has a bad number");
+            if (++markers > kMaxMarkers) {
+                return fail("more than " + std::to_string(kMaxMarkers) + " markers");
+            }
+            if (!named(w[1])) return fail(tooManyNames);
             s.step.kind = Kind::Marker;
             s.name = std::string(w[1]);
             s.step.vector = {f[0], f[1], f[2]};
@@ -252,6 +279,7 @@ std::optional<StrikeRecipe> StrikeRecipe::parse(std::string_view text, std::stri
             if (!numbers(1, 4) || f[3] < 0.0f || f[3] > 10.0f)
                 return fail("'clear' has a bad number");
             if (w.size() == 6 && !isName(w[5])) return fail("'clear' has a bad kept name");
+            if (w.size() == 6 && !named(w[5])) return fail(tooManyNames);
             s.step.kind = Kind::Clear;
             s.step.vector = {f[0], f[1], f[2]};
             s.step.dmgScale = f[3];
@@ -277,26 +305,60 @@ std::optional<StrikeRecipe> StrikeRecipe::load(const std::string& path, std::str
     return parse(read.content, path, error);
 }
 
-StrikeRecipe StrikeRecipe::of(const StrikeHistory& history, int planet, std::string quality) {
+StrikeRecipe StrikeRecipe::of(const StrikeHistory& history, int planet, std::string quality,
+                              bool* cut) {
     StrikeRecipe recipe;
     recipe.planet = planet;
     recipe.quality = std::move(quality);
+    bool stopped = history.position() > kMaxActions;
     const auto& actions = history.actionList();
     const auto& steps = history.stepList();
-    for (size_t a = 0; a < history.position(); ++a) {
+    // Counted as the parser counts them.
+    size_t stepCount = 0;
+    size_t markerCount = 0;
+    std::unordered_set<uint16_t> names;
+    const auto addName = [&](uint16_t name) {
+        if (!history.name(name).empty()) names.insert(name);
+    };
+    const size_t count = std::min<size_t>(history.position(), kMaxActions);
+    for (size_t a = 0; a < count && !stopped; ++a) {
         Action action{history.name(actions[a].tool), {}};
         const size_t last = a + 1 < actions.size() ? actions[a + 1].firstStep : steps.size();
+        size_t actionMarkers = 0;
+        addName(actions[a].tool);
         for (size_t i = actions[a].firstStep; i < last; ++i) {
             Step s;
             s.step = steps[i];
             if (s.step.kind == Kind::Marker || s.step.kind == Kind::Clear) {
                 s.name = history.name(s.step.name);
+                addName(s.step.name);
             }
+            actionMarkers += s.step.kind == Kind::Marker ? 1 : 0;
             s.step.name = 0;
             action.steps.push_back(std::move(s));
         }
+        stopped = stepCount + action.steps.size() > kMaxSteps ||
+                  markerCount + actionMarkers > kMaxMarkers || names.size() > kMaxNames;
+        if (stopped) break;
+        stepCount += action.steps.size();
+        markerCount += actionMarkers;
         recipe.actions.push_back(std::move(action));
     }
+    // No line is longer than this; only a recipe that might not fit is written out to see.
+    constexpr size_t kLongestLine = 160;
+    if ((stepCount + recipe.actions.size() + 4) * kLongestLine > kMaxBytes) {
+        size_t bytes = recipe.write().size();
+        std::string text;
+        while (bytes > kMaxBytes && !recipe.actions.empty()) {
+            text.clear();
+            appendAction(text, recipe.actions.back().tool);
+            for (const Step& s : recipe.actions.back().steps) appendStep(text, s);
+            bytes -= text.size();
+            recipe.actions.pop_back();
+            stopped = true;
+        }
+    }
+    if (cut) *cut = stopped;
     return recipe;
 }
 

@@ -36,11 +36,27 @@ namespace orbiclast {
 // RADIUS removed, those whose names contain KEPT left), `country U V` (the country under that
 // texture coordinate is hit). `end` closes the file; nothing may follow it. Numbers are finite
 // decimals; names are single words of letters, digits, '_' and '-'.
+//
+// The limits come from what play can make, so that a file within them plays in seconds and
+// keeps memory to what the planet shows; saving writes the longest start of the history that
+// fits them, so no file the game wrote is ever refused:
+// - kMaxSteps: a held beam makes at most a crater, a marker, a clear and a country step a
+//   frame; 600,000 steps are 40 minutes of a beam held without a pause at 60 frames a second.
+// - kMaxActions: an action is one rocket's impact or one stroke; 100,000 are one every half
+//   second for 14 hours.
+// - kMaxMarkers: each marker made is an object on the marker plane; a beam lays at most one a
+//   frame, so 200,000 are 55 minutes of one held beam.
+// - kMaxNames: tools and marker kinds are named once each (about twenty names); the history
+//   keeps names as 16-bit indices, so a recipe may not name more than 256 distinct things.
+// - kMaxBytes: 80 bytes a step (a crater line at full precision is about 65) for kMaxSteps.
 struct StrikeRecipe {
     static constexpr int kVersion = 1;
     static constexpr int kMaxPlanet = 12;
-    static constexpr size_t kMaxSteps = 2'000'000;
-    static constexpr size_t kMaxBytes = 64u * 1024u * 1024u;
+    static constexpr size_t kMaxSteps = 600'000;
+    static constexpr size_t kMaxActions = 100'000;
+    static constexpr size_t kMaxMarkers = 200'000;
+    static constexpr size_t kMaxNames = 256;
+    static constexpr size_t kMaxBytes = 48u * 1024u * 1024u;
 
     struct Step {
         StrikeHistory::Step step;
@@ -62,8 +78,10 @@ struct StrikeRecipe {
                                              std::string& error);
     // Reads `path` (bounded by kMaxBytes) and parses it.
     static std::optional<StrikeRecipe> load(const std::string& path, std::string& error);
-    // The first `position` actions of `history`.
-    static StrikeRecipe of(const StrikeHistory& history, int planet, std::string quality);
+    // The first `position` actions of `history`, stopping before the first action that would
+    // take the recipe past a limit (then `cut`, if given, is set).
+    static StrikeRecipe of(const StrikeHistory& history, int planet, std::string quality,
+                           bool* cut = nullptr);
 };
 
 }  // namespace orbiclast

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/GameRun.h"
 #include "support/TempDir.h"
@@ -69,6 +71,54 @@ TEST(StrikeRecipeRun, ABadRecipeStopsTheStartWithItsFileAndLine) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find(path + ":5: 'crater' has a bad number"), std::string::npos)
         << run.output;
+}
+
+// Valid grammar, far past 4 KB, more distinct names than a history can index: the start stops
+// once with the line, as for any refused recipe.
+TEST(StrikeRecipeRun, ARecipeWithTooManyNamesStopsTheStartOnce) {
+    test::TempDir dir;
+    const std::string path = (dir.path() / "names.recipe").string();
+    {
+        std::ofstream out(path);
+        out << "orbiclast-recipe 1\nplanet 2\nquality high\naction ROCKET\n";
+        for (int i = 0; i < 70'000; ++i) out << "marker m" << i << " 0.1 0.2 0\n";
+        out << "end\n";
+    }
+    const test::GameRun run = test::runGame("--headless --frames 60 --recipe " + path +
+                                            " --data-dir " + dir.path().string());
+    EXPECT_EQ(run.status, 1);
+    const std::string expected = path + ":260: more than 256 distinct tool and marker names";
+    const size_t at = run.output.find(expected);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(expected, at + 1), std::string::npos) << run.output;
+}
+
+// A saved history cut short by a crash: set aside at the start with a notice, Continue not
+// offered, and the temporary file of the killed save gone.
+TEST(StrikeRecipeRun, ADamagedSavedHistoryIsSetAsideAndTheDumpShowsTheNotice) {
+    test::TempDir dir;
+    const std::string root = dir.path().string();
+    std::filesystem::create_directories(root + "/data");
+    std::ofstream(root + "/data/history.recipe")
+        << "orbiclast-recipe 1\nplanet 2\nquality high\naction ROCKET\nrepa";
+    std::ofstream(root + "/data/history.recipe.tmp-Ab12Cd") << "orbiclast-recipe 1\n";
+    const test::GameRun run = test::runGame("--headless --frames 3 --data-dir " + root +
+                                            " --dump-state " + root + "/d.json");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const nlohmann::json d = dumpOf(root + "/d.json");
+    const std::string notice = d["history"]["notice"];
+    EXPECT_NE(notice.find("history.recipe.damaged-"), std::string::npos) << notice;
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(root + "/data")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("history.recipe", 0) == 0) files.push_back(name);
+    }
+    ASSERT_EQ(files.size(), 1u) << testing::PrintToString(files);
+    EXPECT_EQ(files[0].rfind("history.recipe.damaged-", 0), 0u) << files[0];
+    std::ofstream(root + "/continue.txt") << "5 click Continue\n";
+    const test::GameRun continued = test::runGame("--headless --frames 10 --script " + root +
+                                                  "/continue.txt --data-dir " + root);
+    EXPECT_EQ(continued.status, 1) << "Continue was offered";
 }
 
 }  // namespace
