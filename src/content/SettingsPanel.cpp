@@ -270,6 +270,14 @@ GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController&
     confirm->setActive(false);
     panels.confirmReset = confirm;
 
+    // Where the platform lets the player quit (desktops), here rather than the window's frame,
+    // which fullscreen hides.
+    if (Services::canQuit()) {
+        Button* quit = button(
+            scene, settings, "Quit", "Quit", half, {0.0f, 0.0f}, [] { Services::quit(); }, kTop);
+        addSettingsRow(*settings, quit->gameObject());
+    }
+
     auto* watcher = canvas->addComponent<SettingsPanelWatcher>();
     watcher->panel = settings;
     watcher->state = state;

@@ -117,6 +117,9 @@ TEST_F(AssetsFolders, ABrokenOrMissingShaderIsReportedAsTheCauseNotTheDisplay) {
     const Case cases[] = {
         {"doesNotCompile", "unlit", "this is not GLSL\n", "Shader unlit (vertex) does not compile"},
         {"missingProgram", "standard", nullptr, "standard.glsl is missing"},
+        // Built at the first frame that draws the planet, not at the renderer's start.
+        {"planetDoesNotCompile", "planet", "this is not GLSL\n", "Shader planet"},
+        {"planetMissing", "planet", nullptr, "planet.glsl is missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +168,11 @@ TEST(Startup, ReplayVerbsSelectToolsAndPressButtonsByNameOrLabel) {
         {"1 click Ice Laser  # spaces kept\n", "ICE_LASER"},
         {"1 select rocket\n", "ROCKET"},
         {"1 select 2\n", "ROCKET"},
+        // A tool's label names it too, in any case; the member name still does.
+        {"1 select ice laser\n", "ICE_LASER"},
+        {"1 select ALIEN SHIP\n", "ALLIEN_SHIP"},
+        {"1 select water_laser\n", "WATER_LASER"},
+        {"1 click Rocket\n2 select icelaser\n", "WATER"},
         {"1 click Rocket\n2 select no such tool\n", "WATER"},
     };
     test::TempDir dir;
