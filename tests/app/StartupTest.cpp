@@ -196,6 +196,26 @@ TEST(Startup, ReplayVerbsSelectToolsAndPressButtonsByNameOrLabel) {
     }
 }
 
+// At 1280x720 the Quality button of the open settings panel lies around (523, 64).
+TEST(Startup, TheWheelOverAnOpenPanelDoesNotZoomTheCameraBehindIt) {
+    const auto cameraZ = [](const std::string& script) {
+        test::TempDir dir;
+        const std::string scriptFile = dir.file("wheel.txt");
+        const std::string dump = dir.file("state.json");
+        std::ofstream(scriptFile) << script;
+        const GameRun r = runGame("--headless --frames 40 --data-dir " + dir.path().string() +
+                                  " --script " + scriptFile + " --dump-state " + dump);
+        EXPECT_EQ(r.status, 0) << r.output;
+        const nlohmann::json state = nlohmann::json::parse(readFile(dump), nullptr, false);
+        return state.is_object() ? state["camera"]["position"][2].get<double>() : 0.0;
+    };
+    const std::string wheel = "2 move 523 64\n3 scroll -1\n4 scroll -1\n5 scroll -1\n";
+    const double still = cameraZ("1 click Settings\n");
+    EXPECT_DOUBLE_EQ(cameraZ("1 click Settings\n" + wheel), still);
+    // The same wheel with the panel closed zooms out.
+    EXPECT_LT(cameraZ(wheel), still - 0.1);
+}
+
 TEST(Startup, AClickOnNoActiveButtonStopsTheRunNamingTheScriptLine) {
     test::TempDir dir;
     const Replayed r = replay(dir, "1 click Rocket\n# then\n2 click Launch Everything\n");
