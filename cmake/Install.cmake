@@ -5,6 +5,26 @@ include(GNUInstallDirs)
 
 set(ORBICLAST_APP_ID org.orbiclast.Orbiclast)
 option(ORBICLAST_INSTALL_STRIP "Strip the program when installing" ON)
+# The package build turns it off, so the installed program never reads the builder's tree.
+option(ORBICLAST_SOURCE_TREE_FALLBACK
+       "Let the program fall back on this checkout's assets/ (off for builds made to be installed)"
+       ON)
+# Debian puts the programs of a game package into /usr/games.
+set(ORBICLAST_INSTALL_PROGRAMDIR games CACHE STRING "Folder of the program under the prefix")
+
+# The few build paths the program knows go into one generated header (see BuildPaths.h.in).
+set(ORBICLAST_INSTALLED_ASSETS_DIR ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/orbiclast/assets)
+set(ORBICLAST_SOURCE_TREE_ASSETS_DIR "")
+if(ORBICLAST_SOURCE_TREE_FALLBACK)
+  set(ORBICLAST_SOURCE_TREE_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
+endif()
+configure_file(cmake/BuildPaths.h.in ${CMAKE_BINARY_DIR}/generated/orbiclast/BuildPaths.h @ONLY)
+
+# Reproducible builds: file names in assertion messages and debug information are relative to
+# the checkout, wherever it is.
+foreach(target orbiclast_platform orbiclast_game orbiclast_app orbiclast)
+  target_compile_options(${target} PRIVATE "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.")
+endforeach()
 
 # Icons are painted by the game's own emblem code at build time, never committed.
 add_executable(orbiclast_make_icons tools/icons/MakeIcons.cpp)
@@ -17,7 +37,25 @@ add_custom_command(OUTPUT ${icon_stamp}
                    COMMENT "Painting the desktop icons")
 add_custom_target(orbiclast_icons ALL DEPENDS ${icon_stamp})
 
+# Both honour SOURCE_DATE_EPOCH, so a package build can be repeated bit for bit.
 string(TIMESTAMP ORBICLAST_RELEASE_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP ORBICLAST_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+
+# Debian policy: manual pages and the changelog are installed compressed, without time stamps.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(compressed)
+foreach(pair "packaging/orbiclast.6|orbiclast.6.gz" "${CMAKE_BINARY_DIR}/packaging/changelog|changelog.gz")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  get_filename_component(from ${from} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/${to}
+                     COMMAND ${GZIP_PROGRAM} -9n -c ${from} > ${CMAKE_BINARY_DIR}/packaging/${to}
+                     DEPENDS ${from} VERBATIM)
+  list(APPEND compressed ${CMAKE_BINARY_DIR}/packaging/${to})
+endforeach()
+add_custom_target(orbiclast_compressed_docs ALL DEPENDS ${compressed})
 configure_file(packaging/orbiclast.desktop.in
                ${CMAKE_BINARY_DIR}/packaging/${ORBICLAST_APP_ID}.desktop @ONLY)
 configure_file(packaging/orbiclast.metainfo.xml.in
@@ -27,24 +65,28 @@ if(ORBICLAST_INSTALL_STRIP)
   # Read by the target's install step below; `--strip` on the command line does the same.
   install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 endif()
-install(TARGETS orbiclast RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS orbiclast RUNTIME DESTINATION ${ORBICLAST_INSTALL_PROGRAMDIR})
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/orbiclast/assets)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${ORBICLAST_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${ORBICLAST_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${icon_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-install(FILES packaging/orbiclast.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES README.md LICENSE assets/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/orbiclast.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES README.md LICENSE assets/NOTICE packaging/copyright
+              ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME orbiclast)
 set(CPACK_PACKAGE_VENDOR "The Orbiclast developers")
 set(CPACK_PACKAGE_CONTACT "The Orbiclast developers <dev@orbiclast.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Touch-first planet sandbox: crater, scorch and repair planets")
+# Lines of at most 80 characters: the control file keeps them as they are written here.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Pick a planet from a catalogue of thirteen and strike it with rockets, bombs, three "
-       "beams, an alien ship or a skull, and repair what you broke. On Earth every strike is "
-       "charged to the country under it and a casualty board ranks the dead.")
+       "Pick a planet from a catalogue of thirteen and strike it with rockets, bombs,\n"
+       "three beams, an alien ship or a skull, and repair what you broke. On Earth\n"
+       "every strike is charged to the country under it and a casualty board ranks\n"
+       "the dead.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -142,7 +142,9 @@ case "$mode" in
   package)
     install_missing "${contributor_packages[@]}"
     release=${ORBICLAST_RELEASE_DIR:-$root/build-release}
-    cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    # Installed under /usr, and blind to this checkout: the program reads only its own prefix.
+    cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+      -DCMAKE_INSTALL_PREFIX=/usr -DORBICLAST_SOURCE_TREE_FALLBACK=OFF >/dev/null
     cmake --build "$release" -j "$jobs"
     (cd "$release" && cpack -G DEB)
     ;;

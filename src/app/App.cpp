@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "content/SoundLibrary.h"
 #include "content/StartupAssets.h"
 #include "content/StateDump.h"
+#include "content/ToolList.h"
 #include "countries/CountryFinder.h"
 #include "orbiclast/Version.h"
 #include "platform/Audio.h"
@@ -37,6 +40,7 @@
 #include "platform/SimulatedAdvertising.h"
 #include "platform/StopSignals.h"
 #include "platform/Time.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/sdl/WindowBackend.h"
 #include "platform/ui/Ui.h"
 #include "state/GameInstance.h"
@@ -123,6 +127,33 @@ constexpr bool kWorkersBeforeWindow = true;
 bool serialStartRequested() {
     const char* value = std::getenv("ORBICLAST_SERIAL_START");
     return value && *value && std::string(value) != "0";
+}
+
+// A replay may name a tool by its label too ("ice laser" for ICE_LASER), in any case as names
+// are; any other text goes to selectTool as it is, so its rules for names still apply.
+std::string replayedToolName(const std::string& text) {
+    const auto sameLetters = [](std::string_view a, std::string_view b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) ==
+                   std::tolower(static_cast<unsigned char>(y));
+        });
+    };
+    for (const GameTool& tool : gameTools()) {
+        if (sameLetters(text, tool.label)) return EffectsController::toolName(tool.type);
+    }
+    return text;
+}
+
+// An output file goes into a folder that exists: a mistyped path is reported, not created.
+std::string writeStateDump(const std::string& path, const Scene& scene) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        return "the folder " + folder.string() + " of " + path + " does not exist";
+    }
+    std::string error;
+    if (Files::writeAtomically(path, dumpGameState(scene) + "\n", &error)) return {};
+    return error.empty() ? "cannot write " + path : error;
 }
 
 }  // namespace
@@ -237,12 +268,17 @@ int runApp(const AppOptions& options) {
     ReplayTargets targets;
     targets.selectTool = [&engine](const std::string& name) {
         EffectsController* tools = engine.scene().findObjectOfType<EffectsController>();
-        if (tools) tools->selectTool(name);
+        if (tools) tools->selectTool(replayedToolName(name));
         return tools != nullptr;
     };
     targets.pressButton = [&engine](const std::string& name) {
         return Ui::pressButton(engine.scene(), name);
     };
+    // A desktop game is quit from its own UI too (Quit in the settings, Ctrl+Q).
+    Services::setQuit([&engine] { engine.requestQuit(); });
+    struct QuitHandler {
+        ~QuitHandler() { Services::setQuit(nullptr); }
+    } quitHandler;
     engine.setInputHook([&] {
         if (StopSignals::requested() && !engine.quitRequested()) {
             Log::info("stopping on signal " + std::to_string(StopSignals::signalNumber()));
@@ -270,6 +306,9 @@ int runApp(const AppOptions& options) {
             }
         }
         claimUiPresses(engine.scene(), input);
+        // A replayed key is down and up within its frame, so a held Ctrl may read only as down.
+        const bool ctrl = input.getKey(Key::Ctrl) || input.getKeyDown(Key::Ctrl);
+        if (ctrl && input.getKeyDown(Key::Q)) engine.requestQuit();
     });
 
     const bool loaded =
@@ -299,7 +338,9 @@ int runApp(const AppOptions& options) {
         // A replay runs as fast as it can, like the headless ones.
         run.frameLimit = !options.noFrameLimit && !script;
         ok = window->run(engine, run);
-        if (!ok) Log::error("cannot write the screenshot " + options.screenshot);
+        if (!ok && window->renderer().programFailure().empty()) {
+            Log::error("cannot write the screenshot " + options.screenshot);
+        }
     } else {
         if (frames <= 0) frames = 1;
         const auto dt = static_cast<float>(options.fixedDt);
@@ -309,9 +350,7 @@ int runApp(const AppOptions& options) {
     if (replayFailed) ok = false;
 
     if (!options.dumpState.empty()) {
-        std::string error;
-        if (!Files::writeAtomically(options.dumpState, dumpGameState(engine.scene()) + "\n",
-                                    &error)) {
+        if (std::string error = writeStateDump(options.dumpState, engine.scene()); !error.empty()) {
             Log::error("cannot write the state dump: " + error);
             ok = false;
         }

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "content/GameScene.h"
 #include "orbiclast/Version.h"
+#include "platform/Scene.h"
 
 namespace orbiclast {
 namespace {
@@ -71,6 +73,20 @@ CLI::Validator oneOf(std::vector<std::string> choices) {
         "");
 }
 
+// The scenes registered with the engine, so the flag never names one that cannot be built.
+std::string knownScenes() {
+    std::string known;
+    for (const std::string& name : Scene::builderNames())
+        known += (known.empty() ? "" : ", ") + name;
+    return known;
+}
+
+std::string checkScene(const std::string& text) {
+    if (std::string problem = checkText(text); !problem.empty()) return problem;
+    if (Scene::hasBuilder(text)) return {};
+    return "no scene named '" + text + "'; known scenes: " + knownScenes();
+}
+
 std::string failureMessage(const CLI::App* app, const CLI::Error& e) {
     return app->get_name() + ": " + e.what() + "\nRun with --help for more information.\n";
 }
@@ -89,8 +105,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
                  "Run without a window or GPU, with a fixed frame time and scripted input");
     CLI::Option* frames =
         app.add_option("--frames", options.frames,
-                       "Stop after N frames; 0 runs until quit (default: 1 "
-                       "with --headless, 0 otherwise)")
+                       "Stop after N frames; 0 runs until the window closes or Quit is "
+                       "pressed, so a headless run needs N above 0 (default: 1 with --headless, "
+                       "0 otherwise)")
             ->type_name("N")
             ->check(wholeNumber<std::int64_t>(0, std::numeric_limits<std::int64_t>::max()));
     CLI::Option* fixedDt = app.add_option("--fixed-dt", options.fixedDt,
@@ -137,11 +154,11 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
     app.add_option("--planet", options.planet, "Planet shown at start, 0 to 12 (default: 2, Earth)")
         ->type_name("ID")
         ->check(wholeNumber(0, 12));
+    registerScenes();
     app.add_option("--scene", options.scene,
-                   "Scene to run: game, marching-cubes, cube-sphere, sphere-uv or hit-triangles "
-                   "(default: game)")
+                   "Scene to run: one of " + knownScenes() + " (default: " + kGameSceneName + ")")
         ->type_name("NAME")
-        ->check(checkText);
+        ->check(checkScene);
     app.add_option("--dump-state", options.dumpState,
                    "Write a JSON summary of the game to FILE when it exits")
         ->type_name("FILE")
@@ -178,17 +195,21 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
     options.framesGiven = frames->count() > 0;
     options.fixedDtGiven = fixedDt->count() > 0;
     // A screenshot is taken from the last frame of a window run, so it needs both.
+    std::string problem;
     if (!options.screenshot.empty()) {
-        std::string problem;
         if (options.headless) {
             problem = "--screenshot needs a window; it cannot be used with --headless";
         } else if (!options.framesGiven || options.frames == 0) {
             problem = "--screenshot needs --frames N (N above 0): the picture is of the last frame";
         }
-        if (!problem.empty()) {
-            err << "orbiclast: " << problem << "\nRun with --help for more information.\n";
-            return {std::nullopt, kBadCommandLine};
-        }
+    }
+    // Nothing but a signal could end such a run.
+    if (problem.empty() && options.headless && options.framesGiven && options.frames == 0) {
+        problem = "--frames 0 runs until the window closes; with --headless give N above 0";
+    }
+    if (!problem.empty()) {
+        err << "orbiclast: " << problem << "\nRun with --help for more information.\n";
+        return {std::nullopt, kBadCommandLine};
     }
     if (!options.framesGiven) options.frames = options.headless ? 1 : 0;
     return {options, 0};

@@ -70,6 +70,8 @@ void claimUiPresses(const Scene& scene, InputState& input) {
     ui.held = p.held;
     ui.up = p.up;
     if (Ui::handlePointer(scene, ui)) input.claimPointerForUi();
+    // A wheel turned over the UI scrolls what is there (or nothing), never the view behind it.
+    if (p.scroll != 0.0f && Ui::isPointerOverUi(scene, ui.position)) input.claimScrollForUi();
 }
 
 }  // namespace orbiclast

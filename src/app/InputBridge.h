@@ -27,7 +27,8 @@ private:
 };
 
 // The UI's part of the input stage: a press that lands on a control (and the rest of that
-// press) is taken by the UI and hidden from the game's input queries.
+// press) is taken by the UI and hidden from the game's input queries, and so is a wheel turned
+// over a control or panel (the UI reads it from InputState::pointer).
 void claimUiPresses(const Scene& scene, InputState& input);
 
 }  // namespace orbiclast

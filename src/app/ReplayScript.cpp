@@ -304,6 +304,11 @@ std::string Parser::checkOrder(const ReplayScript::Event& event) {
                 return finger + " is already down (since line " + std::to_string(down->second) +
                        ")";
             }
+            if (fingersDown_.size() >= ReplayScript::kMaxFingersDown) {
+                return finger + " would be finger " + std::to_string(fingersDown_.size() + 1) +
+                       " on the screen; a touch screen takes at most " +
+                       std::to_string(ReplayScript::kMaxFingersDown);
+            }
             fingersDown_.emplace(event.finger, event.line);
             break;
         case Action::TouchMove:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -58,7 +59,7 @@ namespace orbiclast {
 //   when the script is read: buttons come and go with the game.
 // - The pointer and the fingers must be used in order: no press while pressed, no release
 //   without a press, no touch-move/end/cancel of a finger that is not down, no touch-begin of
-//   one that is.
+//   one that is. At most kMaxFingersDown fingers are down at once, as on a touch screen.
 //
 // Anything else is an error reported as "FILE:LINE: message", and nothing of the script is
 // used.
@@ -77,6 +78,7 @@ class ReplayScript {
 public:
     static constexpr std::int64_t kMaxFrame = 100'000'000;  // about 19 days at 60 frames/s
     static constexpr std::int64_t kMaxFinger = 1'000'000;
+    static constexpr std::size_t kMaxFingersDown = 10;
     static constexpr double kMaxCoordinate = 100'000.0;
     static constexpr double kMaxScroll = 1'000.0;
 

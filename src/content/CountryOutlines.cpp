@@ -1,12 +1,12 @@
 #include "content/CountryOutlines.h"
 
 #include <cmath>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 
 namespace orbiclast {
 namespace {
@@ -132,12 +132,7 @@ std::optional<CountryOutlines> CountryOutlines::load(const std::string& path) {
 }
 
 std::string CountryOutlines::defaultPath() {
-    const std::string relative = "/resources/countries_cleaned.json";
-    for (const std::string root : {ORBICLAST_SOURCE_ASSETS, ORBICLAST_INSTALL_ASSETS}) {
-        std::error_code ec;
-        if (std::filesystem::exists(root + relative, ec)) return root + relative;
-    }
-    return std::string(ORBICLAST_SOURCE_ASSETS) + relative;
+    return Resources::assetsDir() + "/resources/countries_cleaned.json";
 }
 
 }  // namespace orbiclast

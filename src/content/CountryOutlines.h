@@ -35,7 +35,7 @@ public:
         std::string_view text);
     // Reads and parses a file; a missing or bad file is logged once as a warning.
     static std::optional<CountryOutlines> load(const std::string& path);
-    // The resource in the source tree or the installed assets, whichever exists first.
+    // resources/countries_cleaned.json in the assets folder in use (Resources::assetsDir).
     static std::string defaultPath();
 };
 

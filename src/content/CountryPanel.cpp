@@ -46,6 +46,15 @@ Text* addText(GameObject* o, float size, TextAnchor alignment) {
     return t;
 }
 
+bool underPanel(const Scene& scene, glm::vec2 point, const GameObject& area) {
+    for (GameObject* o = Ui::raycast(scene, point); o;) {
+        if (o == &area) return true;
+        Transform* parent = o->transform().parent();
+        o = parent ? &parent->gameObject() : nullptr;
+    }
+    return false;
+}
+
 }  // namespace
 
 void CasualtyPanel::update() {
@@ -57,8 +66,10 @@ void CasualtyPanel::update() {
         const UiRect rect = Ui::screenRect(*area);
         const glm::vec2 pointer(Input::mousePosition());
         if (rect.contains(pointer)) {
-            const float wheel = Input::getAxis("Mouse ScrollWheel");
-            if (wheel != 0.0f) {
+            // The UI's wheel (the game side does not see it over the board), unless something
+            // drawn over the board is under the pointer.
+            const float wheel = Input::pointer().scroll;
+            if (wheel != 0.0f && underPanel(scene(), pointer, *area)) {
                 scroll_ -= wheel * kRowStep;
                 changed = true;
             }

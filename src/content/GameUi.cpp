@@ -64,7 +64,7 @@ void ToolBar::update() {
     const glm::vec2 mouse(Input::mousePosition());
     if (Input::touchCount() > 0) {
         touchInput_ = true;
-    } else if (keyboard || mouse != lastMouse_ || Input::getAxis("Mouse ScrollWheel") != 0.0f) {
+    } else if (keyboard || mouse != lastMouse_ || Input::pointer().scroll != 0.0f) {
         touchInput_ = false;
     }
     lastMouse_ = mouse;

@@ -444,8 +444,14 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
     // Export and Import are occasional: they live in the settings panel, not the top row.
     if (GameObject* settings = scene.find("SettingsPanel", true)) {
         addSettingsRow(*settings, *exportButton, *importButton);
-        // The top row has no room left on small screens; the panel opener joins these.
-        addSettingsRow(*settings, *historyButton);
+        // The top row has no room left on small screens; the panel opener joins these, beside
+        // Quit where the settings offer it.
+        GameObject* quit = scene.find("Quit", true);
+        if (quit && quit->transform().parent() == &settings->transform()) {
+            addSettingsRow(*settings, *historyButton, *quit);
+        } else {
+            addSettingsRow(*settings, *historyButton);
+        }
     }
     if (!initializer) return history;
     const SavedHistory saved = SavedHistory::inspect(history->savePath);

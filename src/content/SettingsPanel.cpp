@@ -270,6 +270,14 @@ GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController&
     confirm->setActive(false);
     panels.confirmReset = confirm;
 
+    // Where the platform lets the player quit (desktops): in the game rather than the window's
+    // frame, which fullscreen hides. It shares the History row (HistoryUi places both), as the
+    // panel is already taller than a 720 px window.
+    if (Services::canQuit()) {
+        button(
+            scene, settings, "Quit", "Quit", half, {0.0f, 0.0f}, [] { Services::quit(); }, kTop);
+    }
+
     auto* watcher = canvas->addComponent<SettingsPanelWatcher>();
     watcher->panel = settings;
     watcher->state = state;

@@ -13,6 +13,8 @@
 #include "platform/Json.h"
 #include "platform/LineRenderer.h"
 #include "platform/Log.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Ray.h"
 #include "platform/RaycastHit.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
@@ -270,6 +272,7 @@ void CountryFinder::redrawMap(float shiftX) {
         return;
     }
     parent->transform().setLocalScale(glm::vec3(1.0f));
+    fittedToSkull_ = false;
     for (const Outline& outline : document_->outlines.list) drawMap(&outline, shiftX);
     refreshLookup();
     if (const std::string& error = document_->outlines.error; !error.empty()) {
@@ -455,7 +458,35 @@ void CountryFinder::resetState() {
 }
 
 void CountryFinder::lateUpdate() {
+    if (gameInstance->isSkull && !fittedToSkull_) {
+        fittedToSkull_ = true;
+        fitMapToSurface();
+    }
     fitLineWidth();
+}
+
+void CountryFinder::fitMapToSurface() {
+    GameObject* parent = parentMap.get();
+    if (!parent) return;
+    PhysicsWorld& physics = PhysicsWorld::of(scene());
+    const glm::vec3 centre = transform().position();
+    // Far outside any planet shape, and lifted off the surface as the sphere's lines are drawn.
+    constexpr float kOutside = 10.0f;
+    constexpr float kLift = 1.005f;
+    for (LineRenderer* line : parent->getComponentsInChildren<LineRenderer>(true)) {
+        const Transform& t = line->transform();
+        std::vector<glm::vec3> points = line->positions();
+        for (glm::vec3& p : points) {
+            const glm::vec3 world = t.transformPoint(p);
+            const glm::vec3 out = world - centre;
+            if (glm::length(out) <= 0.0f) continue;
+            const glm::vec3 dir = glm::normalize(out);
+            const auto hit = physics.raycast(Ray(centre + dir * kOutside, -dir), kOutside);
+            if (!hit || hit->gameObject() != &gameObject()) continue;
+            p = t.inverseTransformPoint(centre + (hit->point - centre) * kLift);
+        }
+        line->setPositions(std::move(points));
+    }
 }
 
 void CountryFinder::fitLineWidth() {

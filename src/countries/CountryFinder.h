@@ -29,9 +29,10 @@ struct RaycastHit;
 // `redrawMap` rebuilds `GameInstance.countries` in feature order, one record per feature with
 // its largest polygon (thinned by RingThinning::minify), and draws each border as a line on the
 // unit sphere under "Map -> NAME"; the map parent, under the camera pivot's parent, is scaled to 2
-// when the redraw completes. `createDmg` charges a strike on Earth to the first country whose
-// outline holds the hit's longitude and latitude and rebuilds the board; `resetState` clears
-// hits, rows and drawn borders before a reload.
+// when the redraw completes. Once the skull has replaced the planet (`GameInstance.isSkull`),
+// the borders are laid onto the skull's surface, as they lay on the sphere. `createDmg` charges a
+// strike on Earth to the first country whose outline holds the hit's longitude and latitude and
+// rebuilds the board; `resetState` clears hits, rows and drawn borders before a reload.
 class CountryFinder : public Component {
 public:
     MaterialRef lineMaterial;
@@ -84,6 +85,9 @@ private:
     struct Document;
 
     void drawMap(const void* outline, float shiftX);
+    // Moves every border point along its ray from the planet's centre onto the planet's
+    // collider, for a planet whose shape is no longer the sphere the map was drawn on.
+    void fitMapToSurface();
     void drawCasualties();
     void refreshLookup();
     void fitLineWidth();
@@ -104,6 +108,7 @@ private:
     std::vector<const void*> lookupKey_;  // the records and polygon sizes the lookup was built on
     bool lookupStale_ = true;
     float fittedWidth_ = -1.0f;
+    bool fittedToSkull_ = false;
 };
 
 }  // namespace orbiclast

@@ -64,6 +64,7 @@ void InputState::beginFrame() {
     }
     for (Button& key : keys_) key.down = key.up = false;
     scroll_ = 0.0f;
+    scrollClaimed_ = false;
     std::erase_if(fingers_, [](const Finger& finger) { return !finger.active(); });
     for (Finger& finger : fingers_) {
         finger.touch.phase = TouchPhase::Stationary;
@@ -218,6 +219,7 @@ PointerState InputState::pointer() const {
     p.held = f.held;
     p.up = f.up;
     p.position = pointer_;
+    p.scroll = scroll_;
     p.claimed = mouse_[0].claimed ||
                 std::any_of(fingers_.begin(), fingers_.end(),
                             [](const Finger& finger) { return finger.primary && finger.claimed; });
@@ -292,7 +294,9 @@ glm::vec3 InputState::mousePosition() const {
 }
 
 float InputState::getAxis(std::string_view name) const {
-    return knownName(name, kScrollWheel, "axis", "it reads as 0") && !captured_ ? scroll_ : 0.0f;
+    return knownName(name, kScrollWheel, "axis", "it reads as 0") && !captured_ && !scrollClaimed_
+               ? scroll_
+               : 0.0f;
 }
 
 int InputState::touchCount() const {

@@ -52,6 +52,7 @@ struct PointerState {
     bool up = false;       // a press ended this frame
     bool claimed = false;  // the current (or just released) press belongs to the UI
     glm::vec2 position{0.0f};
+    float scroll = 0.0f;  // wheel notches this frame, whether or not the UI took them
 };
 
 // The engine's input state for one frame.
@@ -121,6 +122,9 @@ public:
     PointerState pointer() const;
     // Claims the pointer press that is held or began this frame; false when there is none.
     bool claimPointerForUi();
+    // The wheel of this frame belongs to the UI (it turned over a control or panel): the game
+    // side reads the axis as 0 until the next beginFrame.
+    void claimScrollForUi() { scrollClaimed_ = true; }
 
     // While captured (a full-screen screen such as an advertisement owns the input), the game
     // side below reads nothing at all: no buttons, keys, wheel or touches. The UI side
@@ -192,6 +196,7 @@ private:
     int height_ = 720;
     glm::vec2 pointer_{0.0f};
     float scroll_ = 0.0f;
+    bool scrollClaimed_ = false;
     bool captured_ = false;
     std::array<Button, kMouseButtonCount> mouse_{};
     std::array<Button, static_cast<size_t>(Key::Count)> keys_{};

@@ -3,14 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "orbiclast/BuildPaths.h"
 #include "platform/Files.h"
-
-#ifndef ORBICLAST_INSTALL_ASSETS
-#define ORBICLAST_INSTALL_ASSETS ""
-#endif
-#ifndef ORBICLAST_SOURCE_ASSETS
-#define ORBICLAST_SOURCE_ASSETS ""
-#endif
 
 namespace orbiclast {
 namespace {
@@ -46,7 +40,7 @@ std::vector<std::string> Resources::searchedAssetsDirs() {
         dirs.push_back(
             (fs::path(exe) / ".." / "share" / "orbiclast" / "assets").lexically_normal());
     }
-    for (const char* built : {ORBICLAST_INSTALL_ASSETS, ORBICLAST_SOURCE_ASSETS}) {
+    for (const char* built : {kInstalledAssetsDir, kSourceTreeAssetsDir}) {
         if (*built) dirs.emplace_back(built);
     }
     return dirs;

@@ -19,8 +19,8 @@ struct TextResource {
 //      ORBICLAST_ASSETS_DIR; an explicit folder is the only one used, even when it does not
 //      exist or lacks a part, so a wrong setting is reported rather than silently replaced;
 //   2. otherwise the first of these that exists: <exe dir>/assets,
-//      <exe dir>/../share/orbiclast/assets, the install prefix's share/orbiclast/assets, the
-//      source tree's assets/.
+//      <exe dir>/../share/orbiclast/assets, the install prefix's share/orbiclast/assets, and,
+//      in builds that are not made to be installed, the source tree's assets/.
 // Loading never throws and does not log; a failure is a value for the caller to report.
 // Set the folder before loading starts (the setting is not synchronised).
 class Resources {

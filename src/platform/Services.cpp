@@ -7,6 +7,7 @@ struct Installed {
     std::shared_ptr<Analytics> analytics;
     std::shared_ptr<SettingsStore> settings;
     std::shared_ptr<Advertising> advertising;
+    std::function<void()> quit;
 };
 
 Installed& installed() {
@@ -49,6 +50,18 @@ Advertising& Services::advertising() {
 
 void Services::setAdvertising(std::shared_ptr<Advertising> advertising) {
     installed().advertising = std::move(advertising);
+}
+
+void Services::setQuit(std::function<void()> quit) {
+    installed().quit = std::move(quit);
+}
+
+bool Services::canQuit() {
+    return static_cast<bool>(installed().quit);
+}
+
+void Services::quit() {
+    if (installed().quit) installed().quit();
 }
 
 void Services::reset() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/Advertising.h"
@@ -25,6 +26,13 @@ public:
     // The advertising network. The stand-in never starts, so nothing is ever loaded.
     static Advertising& advertising();
     static void setAdvertising(std::shared_ptr<Advertising> advertising);
+
+    // Ends the game as closing its window does (the app installs it on desktops, where the
+    // player quits a game; phones have none). The stand-in is none: canQuit() is false and
+    // quit() does nothing, so the game offers no Quit.
+    static void setQuit(std::function<void()> quit);
+    static bool canQuit();
+    static void quit();
 
     // Back to the stand-ins (tests call this between cases).
     static void reset();

@@ -62,7 +62,9 @@ TEST(CommandLine, AcceptsGoodCommandLines) {
              EXPECT_DOUBLE_EQ(o.fixedDt, 0.016667);
              EXPECT_TRUE(o.fixedDtGiven);
          }},
-        {{"--frames=0", "--headless"}, [](const AppOptions& o) { EXPECT_EQ(o.frames, 0); }},
+        {{"--frames=0"}, [](const AppOptions& o) { EXPECT_EQ(o.frames, 0); }},
+        {{"--scene", "marching-cubes"},
+         [](const AppOptions& o) { EXPECT_EQ(o.scene, "marching-cubes"); }},
         {{"--fixed-dt", "1"}, [](const AppOptions& o) { EXPECT_DOUBLE_EQ(o.fixedDt, 1.0); }},
         {{"--script", "taps.replay", "--seed", "42", "--data-dir", "/tmp/orbiclast", "--width",
           "640", "--height", "480", "--fullscreen"},
@@ -144,6 +146,11 @@ TEST(CommandLine, RejectsBadCommandLinesWithAMessage) {
         {{"--headless", "--screenshot", "shot.png", "--frames", "3"}, "--headless"},
         {{"--screenshot", "shot.png"}, "--frames"},
         {{"--screenshot", "shot.png", "--frames", "0"}, "--frames"},
+        // Only a signal could end a headless run without a frame count.
+        {{"--headless", "--frames", "0"}, "--frames 0"},
+        // Scene names are checked before anything starts, against the registered scenes.
+        {{"--scene", "nosuch"}, "known scenes: cube-sphere, game, hit-triangles, marching-cubes"},
+        {{"--scene", "Game"}, "no scene named 'Game'"},
     };
     for (const BadCase& c : cases) {
         std::string line;

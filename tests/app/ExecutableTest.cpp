@@ -54,6 +54,57 @@ TEST(Executable, BadFlagsAndBadScriptsStopBeforeTheGameStarts) {
               1);
 }
 
+TEST(Executable, AnUnknownSceneIsAUsageErrorBeforeAnythingStarts) {
+    test::TempDir dir;
+    const GameRun r = runGame("--headless --scene nosuch --data-dir " + dir.path().string());
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("no scene named 'nosuch'"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("marching-cubes"), std::string::npos) << r.output;
+    // Nothing started: no log, no settings.
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "state"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
+}
+
+TEST(Executable, AStateDumpIntoAMissingFolderIsRefusedNotCreated) {
+    test::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "no" / "such";
+    const GameRun r = runGame("--headless --frames 2 --data-dir " + dir.path().string() +
+                              " --dump-state " + (folder / "x.json").string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot write the state dump"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find((dir.path() / "no" / "such").string() + " of "), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
+}
+
+TEST(Executable, QuitAndCtrlQEndTheRunCleanly) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* frames;  // the frame the run stops after
+    };
+    const Case cases[] = {
+        {"Quit in the settings", "1 click Settings\n4 click Quit\n", "stopped after 5 frames"},
+        {"Ctrl+Q", "3 key Ctrl+Q\n", "stopped after 4 frames"},
+        // Q alone is no shortcut.
+        {"Q", "3 key Q\n", "stopped after 60 frames"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string script = dir.path().string() + "/quit.txt";
+        std::ofstream(script) << c.script;
+        const std::string dump = dir.path().string() + "/state.json";
+        const GameRun r = runGame("--headless --frames 60 --data-dir " + dir.path().string() +
+                                  " --script " + script + " --dump-state " + dump);
+        EXPECT_EQ(r.status, 0) << r.output;
+        std::ifstream log(dir.path().string() + "/state/orbiclast.log");
+        const std::string text((std::istreambuf_iterator<char>(log)), {});
+        EXPECT_NE(text.find(c.frames), std::string::npos) << text;
+        EXPECT_TRUE(std::filesystem::exists(dump));
+    }
+}
+
 TEST(Executable, HeadlessRocketReplayLeavesACraterAMarkerAndItsEvents) {
     test::TempDir dir;
     const std::string script = dir.path().string() + "/rocket.txt";

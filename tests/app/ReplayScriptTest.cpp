@@ -254,6 +254,24 @@ TEST(ReplayScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {
     }
 }
 
+TEST(ReplayScript, TakesTenFingersDownAtOnceAsATouchScreenDoes) {
+    std::string ten;
+    for (int finger = 1; finger <= 10; ++finger) {
+        ten += "1 touch-begin " + std::to_string(finger) + " 10 10\n";
+    }
+    ASSERT_TRUE(ReplayScript::parse(ten, "ten.replay"));
+    // A lifted or cancelled finger frees its place.
+    EXPECT_TRUE(ReplayScript::parse(ten + "2 touch-end 3 10 10\n3 touch-begin 11 10 10\n",
+                                    "lifted.replay"));
+    EXPECT_TRUE(
+        ReplayScript::parse(ten + "2 touch-cancel 3\n3 touch-begin 3 10 10\n", "cancelled.replay"));
+    const ReplayScriptResult eleven =
+        ReplayScript::parse(ten + "# one more\n2 touch-begin 11 10 10\n", "eleven.replay");
+    ASSERT_FALSE(eleven);
+    EXPECT_EQ(eleven.error.rfind("eleven.replay:12: finger 11 ", 0), 0u) << eleven.error;
+    EXPECT_NE(eleven.error.find("at most 10"), std::string::npos) << eleven.error;
+}
+
 struct MalformedCase {
     const char* text;
     int line;

@@ -117,6 +117,9 @@ TEST_F(AssetsFolders, ABrokenOrMissingShaderIsReportedAsTheCauseNotTheDisplay) {
     const Case cases[] = {
         {"doesNotCompile", "unlit", "this is not GLSL\n", "Shader unlit (vertex) does not compile"},
         {"missingProgram", "standard", nullptr, "standard.glsl is missing"},
+        // Built at the first frame that draws the planet, not at the renderer's start.
+        {"planetDoesNotCompile", "planet", "this is not GLSL\n", "Shader planet"},
+        {"planetMissing", "planet", nullptr, "planet.glsl is missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +168,11 @@ TEST(Startup, ReplayVerbsSelectToolsAndPressButtonsByNameOrLabel) {
         {"1 click Ice Laser  # spaces kept\n", "ICE_LASER"},
         {"1 select rocket\n", "ROCKET"},
         {"1 select 2\n", "ROCKET"},
+        // A tool's label names it too, in any case; the member name still does.
+        {"1 select ice laser\n", "ICE_LASER"},
+        {"1 select ALIEN SHIP\n", "ALLIEN_SHIP"},
+        {"1 select water_laser\n", "WATER_LASER"},
+        {"1 click Rocket\n2 select icelaser\n", "WATER"},
         {"1 click Rocket\n2 select no such tool\n", "WATER"},
     };
     test::TempDir dir;
@@ -186,6 +194,26 @@ TEST(Startup, ReplayVerbsSelectToolsAndPressButtonsByNameOrLabel) {
         }
         EXPECT_TRUE(clicked) << r.state["audio"].dump();
     }
+}
+
+// At 1280x720 the Quality button of the open settings panel lies around (523, 64).
+TEST(Startup, TheWheelOverAnOpenPanelDoesNotZoomTheCameraBehindIt) {
+    const auto cameraZ = [](const std::string& script) {
+        test::TempDir dir;
+        const std::string scriptFile = dir.file("wheel.txt");
+        const std::string dump = dir.file("state.json");
+        std::ofstream(scriptFile) << script;
+        const GameRun r = runGame("--headless --frames 40 --data-dir " + dir.path().string() +
+                                  " --script " + scriptFile + " --dump-state " + dump);
+        EXPECT_EQ(r.status, 0) << r.output;
+        const nlohmann::json state = nlohmann::json::parse(readFile(dump), nullptr, false);
+        return state.is_object() ? state["camera"]["position"][2].get<double>() : 0.0;
+    };
+    const std::string wheel = "2 move 523 64\n3 scroll -1\n4 scroll -1\n5 scroll -1\n";
+    const double still = cameraZ("1 click Settings\n");
+    EXPECT_DOUBLE_EQ(cameraZ("1 click Settings\n" + wheel), still);
+    // The same wheel with the panel closed zooms out.
+    EXPECT_LT(cameraZ(wheel), still - 0.1);
 }
 
 TEST(Startup, AClickOnNoActiveButtonStopsTheRunNamingTheScriptLine) {

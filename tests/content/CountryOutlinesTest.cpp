@@ -10,6 +10,7 @@
 #include "content/CountryOutlines.h"
 #include "content/LandMask.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 
 namespace orbiclast {
 namespace {
@@ -139,6 +140,16 @@ TEST(LandMaskTest, CoastDistanceWrapsAroundTheDateLine) {
     EXPECT_FLOAT_EQ(d[20 + 19], 0.0f);  // beside the land across the seam
     EXPECT_FLOAT_EQ(d[20 + 18], 1.0f);
     EXPECT_FLOAT_EQ(d[20 + 10], 9.0f);  // farthest from both sides
+}
+
+// The outlines come from the assets folder in use, like every other resource: a folder named
+// with --assets-dir is the only one read.
+TEST(CountryResourcesTest, OutlinesAreReadFromTheAssetsFolderInUse) {
+    Resources::setAssetsDir("/elsewhere/assets");
+    EXPECT_EQ(CountryOutlines::defaultPath(), "/elsewhere/assets/resources/countries_cleaned.json");
+    Resources::setAssetsDir("");
+    EXPECT_EQ(CountryOutlines::defaultPath(),
+              std::string(ORBICLAST_SOURCE_ASSETS) + "/resources/countries_cleaned.json");
 }
 
 // The committed resources, as the country map and the texture generator read them.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "orbiclast/BuildPaths.h"
 #include "platform/Resources.h"
 #include "support/TempDir.h"
 
@@ -151,7 +152,7 @@ TEST_F(ResourcesTest, SearchOrderIsExecutableThenInstallThenSourceTree) {
     ASSERT_EQ(dirs.size(), 4u);
     EXPECT_EQ(dirs[0].substr(dirs[0].size() - 7), "/assets");
     EXPECT_NE(dirs[1].find("share/orbiclast/assets"), std::string::npos);
-    EXPECT_EQ(dirs[2], ORBICLAST_INSTALL_ASSETS);
+    EXPECT_EQ(dirs[2], kInstalledAssetsDir);
     EXPECT_EQ(dirs[3], ORBICLAST_SOURCE_ASSETS);
 }
 

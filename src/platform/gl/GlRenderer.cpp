@@ -107,6 +107,9 @@ void GlRenderer::setPlainDrawing(bool on) {
 bool GlRenderer::ready() const {
     return impl_->ready;
 }
+std::string GlRenderer::programFailure() const {
+    return impl_->programs ? impl_->programs->firstFailure() : std::string();
+}
 const RenderStats& GlRenderer::stats() const {
     return impl_->stats;
 }

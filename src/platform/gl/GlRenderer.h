@@ -69,6 +69,9 @@ public:
     // reader (ScreenCapture) for as long as this renderer lives.
     bool init();
     bool ready() const;
+    // The first shader program a draw asked for that could not be built (logged with its
+    // cause); empty while all could. The scene is then drawn wrongly, so callers stop.
+    std::string programFailure() const;
 
     // Draws the scene into the default framebuffer of Screen::width() x Screen::height().
     void render(const Scene& scene);

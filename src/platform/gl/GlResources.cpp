@@ -57,6 +57,11 @@ ProgramCache::~ProgramCache() {
     for (auto& [name, p] : programs_) glDeleteProgram(p->id);
 }
 
+void ProgramCache::fail(const std::string& name) {
+    failed_.insert(name);
+    if (firstFailure_.empty()) firstFailure_ = name;
+}
+
 Program* ProgramCache::get(const std::string& program, bool instanced,
                            const std::vector<std::string>& keywords) {
     std::string name = instanced ? program + " (instanced)" : program;
@@ -68,6 +73,7 @@ Program* ProgramCache::get(const std::string& program, bool instanced,
     if (body.empty() || (instanced && body.find("INSTANCED") == std::string::npos)) {
         if (!instanced) {
             Log::error("Shader program " + path + " is missing; reinstall the game's assets");
+            fail(name);
         }
         failed_.insert(name);
         return nullptr;
@@ -82,7 +88,7 @@ Program* ProgramCache::get(const std::string& program, bool instanced,
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
-        failed_.insert(name);
+        fail(name);
         return nullptr;
     }
     auto p = std::make_unique<Program>();
@@ -99,7 +105,7 @@ Program* ProgramCache::get(const std::string& program, bool instanced,
         glGetProgramInfoLog(p->id, sizeof log, nullptr, log);
         Log::error("Shader program " + name + " does not link: " + log);
         glDeleteProgram(p->id);
-        failed_.insert(name);
+        fail(name);
         return nullptr;
     }
 

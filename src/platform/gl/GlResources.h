@@ -50,9 +50,15 @@ public:
     Program* get(const std::string& name, bool instanced = false,
                  const std::vector<std::string>& keywords = {});
     const std::string& directory() const { return dir_; }
+    // The first program that could not be built (missing, not compiling or not linking), with
+    // its keywords; empty while every program asked for was built.
+    const std::string& firstFailure() const { return firstFailure_; }
 
 private:
+    void fail(const std::string& name);
+
     std::string dir_;
+    std::string firstFailure_;
     std::map<std::string, std::unique_ptr<Program>> programs_;
     std::set<std::string> failed_;
 };

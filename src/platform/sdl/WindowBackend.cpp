@@ -148,6 +148,12 @@ bool WindowBackend::run(Engine& engine, const RunOptions& options) {
         if (lastFrame && !options.screenshot.empty()) captureThisFrame(options.screenshot);
         engine.frame(std::max(dt, 0.0f));
         if (lastFrame && !options.screenshot.empty()) ok = lastCaptureSucceeded();
+        if (const std::string broken = impl_->renderer->programFailure(); !broken.empty()) {
+            Log::error("the game stops: its shader program '" + broken +
+                       "' could not be built (cause above); reinstall the game's assets or give "
+                       "--assets-dir a complete folder");
+            return false;
+        }
     }
     return ok;
 }

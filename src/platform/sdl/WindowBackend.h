@@ -41,7 +41,9 @@ public:
         bool frameLimit = true;
     };
     // Runs frames until quit (or the frame count); returns false when a requested screenshot
-    // could not be written. Publishes the frame limiter's state (FrameLimiter::status).
+    // could not be written, or at once after a frame that needed a shader program the renderer
+    // could not build (GlRenderer::programFailure, logged). Publishes the frame limiter's state
+    // (FrameLimiter::status).
     bool run(Engine& engine, const RunOptions& options);
 
     // Writes the frame being drawn now (or the next one) as PNG just before it is shown.
