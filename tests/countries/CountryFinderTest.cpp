@@ -198,8 +198,8 @@ TEST_F(CasualtyBoard, FortyCountriesWithEqualDeadKeepFileOrder) {
     for (int i = 0; i < 40; ++i) {
         names.push_back("C" + std::to_string(i));
         list += (i ? "," : "") + square(names.back(), static_cast<float>(2 * i), 0, 1);
-        population +=
-            std::string(i ? "," : "") + R"({"country":")" + names.back() + R"(","population":1000})";
+        population += std::string(i ? "," : "") + R"({"country":")" + names.back() +
+                      R"(","population":1000})";
     }
     start(list + "]}", population + "]");
     for (int i = 39; i >= 0; --i) strike(static_cast<float>(2 * i) + 0.5f, 0.5f);

@@ -9,9 +9,9 @@
 
 #include "content/AttackerMeshes.h"
 #include "content/StateDump.h"
+#include "planet/SPlanetRenderer.h"
 #include "platform/LineRenderer.h"
 #include "platform/MeshFilter.h"
-#include "planet/SPlanetRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "tools/DamageMarkers.h"
 #include "tools/Skull.h"
