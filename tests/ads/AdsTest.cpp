@@ -163,6 +163,27 @@ TEST_F(Ads, InterstitialRequestedBeforeAnyLoadShowsOnTheFirstTickAfterIt) {
     EXPECT_EQ(ads->loads(), (std::vector<std::string>{"rewardedVideo", "video"}));
 }
 
+TEST_F(Ads, MissedVideosGoOutOnePerTickAtOneFourAndSevenSeconds) {
+    for (int i = 0; i < 3; ++i) {
+        interstitial().ShowInterstitialAd();
+        rewarded().ShowRewardedVideo(3);
+    }
+    loadBoth();
+    struct Sample {
+        float at;  // seconds since the scene started
+        size_t shown;
+    };
+    const Sample samples[] = {{0.9f, 0}, {1.1f, 1}, {3.9f, 1}, {4.1f, 2},
+                              {6.9f, 2}, {7.1f, 3}, {12.0f, 3}};
+    float now = 0.0f;
+    for (const Sample& s : samples) {
+        t.simulate(s.at - now);
+        now = s.at;
+        EXPECT_EQ(ads->showCount("video"), s.shown) << "interstitials at " << s.at << " s";
+        EXPECT_EQ(ads->showCount("rewardedVideo"), s.shown) << "rewarded at " << s.at << " s";
+    }
+}
+
 TEST_F(Ads, TheThirtySecondAndEveryFifthReloadInterstitials) {
     loadBoth();
     t.simulate(30.1f);

@@ -28,10 +28,17 @@ TEST_F(CountryMap, OneRecordPerFeatureWithItsLargestPolygonHiddenAfterTheFirstDr
         "{\"properties\":{\"ADMIN\":\"Isles\"},\"geometry\":{\"coordinates\":["
         "[[[0,0],[1,0],[1,1],[0,0]]],"
         "[[[10,10],[12,10],[12,12],[10,12],[10,10]],[[10.5,10.5],[11,10.5],[11,11]]]]}}";
-    start(features({islands, square("Box", 20, 20, 5)}),
+    // Two polygons whose outer rings are equally long: the first is kept.
+    const std::string twins =
+        "{\"properties\":{\"ADMIN\":\"Twins\"},\"geometry\":{\"coordinates\":["
+        "[[[30,30],[31,30],[31,31],[30,30]]],"
+        "[[[40,40],[41,40],[41,41],[40,40]]]]}}";
+    start(features({islands, square("Box", 20, 20, 5), twins}),
           R"([{"country":"Box","population":5000}])");
     auto& countries = GameInstance::getInstance().countries;
-    ASSERT_EQ(countries.size(), 2u);
+    ASSERT_EQ(countries.size(), 3u);
+    EXPECT_EQ(country(2).polygons.at(0).points,
+              (std::vector<glm::vec2>{{30, 30}, {31, 30}, {31, 31}}));
     EXPECT_EQ(country(0).name, "Isles");
     EXPECT_EQ(country(0).population, 0);  // not in the table: no error
     ASSERT_EQ(country(0).polygons.size(), 1u);
@@ -48,8 +55,8 @@ TEST_F(CountryMap, OneRecordPerFeatureWithItsLargestPolygonHiddenAfterTheFirstDr
     ASSERT_NE(isles, nullptr);
     ASSERT_EQ(isles->transform().childCount(), 1);
     EXPECT_EQ(isles->transform().children()[0]->gameObject().name(), "Map -> 4");
-    EXPECT_EQ(finder->lastDots(), 8);
-    EXPECT_TRUE(Log::contains("dots = 8"));
+    EXPECT_EQ(finder->lastDots(), 11);
+    EXPECT_TRUE(Log::contains("dots = 11"));
 
     finder->toggleMap(true);
     EXPECT_TRUE(finder->mapVisible());
@@ -57,13 +64,15 @@ TEST_F(CountryMap, OneRecordPerFeatureWithItsLargestPolygonHiddenAfterTheFirstDr
 
 TEST_F(CountryMap, ThinningDropsPointsNearAnyEarlierKeptPoint) {
     // (0.005, 0.005) is near the first point; (1.005, 0.0) is near the second, not the previous;
-    // (2, 0.02) is near (2, 0) in longitude only and is kept.
+    // (2, 0.02) is near (2, 0) in longitude only and is kept; (3.015, 0.005) is 0.015 away in
+    // longitude and is kept; (4.009, -0.009) lies within 0.01 in both and is dropped.
     const std::string ring =
         "{\"properties\":{\"ADMIN\":\"Thin\"},\"geometry\":{\"coordinates\":[[[[0,0],[1,0],[2,0],"
-        "[0.005,0.005],[1.005,0],[2,0.02],[0,0]]]]}}";
+        "[0.005,0.005],[1.005,0],[2,0.02],[3,0],[3.015,0.005],[4,0],[4.009,-0.009],[0,0]]]]}}";
     start(features({ring}));
     EXPECT_EQ(country(0).polygons[0].points,
-              (std::vector<glm::vec2>{{0, 0}, {1, 0}, {2, 0}, {2, 0.02f}}));
+              (std::vector<glm::vec2>{
+                  {0, 0}, {1, 0}, {2, 0}, {2, 0.02f}, {3, 0}, {3.015f, 0.005f}, {4, 0}}));
 }
 
 TEST_F(CountryMap, BordersLieOnTheUnitSphereTurnedHalfAround) {
@@ -179,6 +188,24 @@ TEST_F(CasualtyBoard, RowsSortByDeadKeepFileOrderOnTiesAndScaleTheirBars) {
         const auto* bar = t->gameObject().getComponentInChildren<RawImage>(true);
         EXPECT_EQ(bar->gameObject().getComponent<RectTransform>()->sizeDelta, glm::vec2(350, 30));
     }
+}
+
+// A sort that is not stable keeps short runs of ties in order and mixes longer ones.
+TEST_F(CasualtyBoard, FortyCountriesWithEqualDeadKeepFileOrder) {
+    std::vector<std::string> names;
+    std::string list = "{\"features\":[";
+    std::string population = "[";
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("C" + std::to_string(i));
+        list += (i ? "," : "") + square(names.back(), static_cast<float>(2 * i), 0, 1);
+        population += std::string(i ? "," : "") + R"({"country":")" + names.back() +
+                      R"(","population":1000})";
+    }
+    start(list + "]}", population + "]");
+    for (int i = 39; i >= 0; --i) strike(static_cast<float>(2 * i) + 0.5f, 0.5f);
+    const auto& rows = finder->boardRows();
+    ASSERT_EQ(rows.size(), 40u);
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].name, names[i]) << "row " << i;
 }
 
 TEST_F(CasualtyBoard, OnlyNobodyToLoseGivesEmptyBarsNotNaN) {

@@ -61,8 +61,9 @@ TEST_F(Initializer, NextAndPreviousWrapWithinTheFirstEightPlanets) {
         bool next;
         int to;
     };
-    const Case cases[] = {{7, true, 0},  {8, true, 0},  {12, true, 0}, {3, true, 4},
-                          {0, false, 7}, {9, false, 8}, {8, false, 7}, {5, false, 4}};
+    const Case cases[] = {{6, true, 7},  {7, true, 0},  {8, true, 0},  {12, true, 0},
+                          {3, true, 4},  {1, false, 0}, {0, false, 7}, {9, false, 8},
+                          {8, false, 7}, {5, false, 4}};
     for (const auto& c : cases) {
         init().reloadPlanet(c.from);
         if (c.next) {

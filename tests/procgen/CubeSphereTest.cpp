@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
@@ -16,7 +17,7 @@ namespace orbiclast {
 namespace {
 
 bool inBand(const glm::vec3& v) {
-    return std::fabs(v.x / glm::length(v)) < TerrainFace::kBand;
+    return std::fabs(v.x / glm::length(v)) < 0.1f;
 }
 
 TEST(TerrainFace, AxesFollowTheFaceDirection) {
@@ -68,6 +69,7 @@ TEST(TerrainFace, OnlyTheBandAroundXZeroSinksByUpToOnePercent) {
     Random::seed(7);
     size_t sunk = 0;
     size_t band = 0;
+    float lowest = 1.0f;
     for (const glm::vec3& up : SPlanetMeshed::kDirections) {
         TerrainFace f(std::make_shared<Mesh>(), 40, up);
         f.ConstructMesh();
@@ -75,8 +77,9 @@ TEST(TerrainFace, OnlyTheBandAroundXZeroSinksByUpToOnePercent) {
             const float r = glm::length(v);
             if (inBand(v)) {
                 ++band;
-                ASSERT_GE(r, TerrainFace::kBandMinRadius - 1e-6f);
+                ASSERT_GE(r, 0.99f - 1e-6f);
                 ASSERT_LE(r, 1.0f + 1e-6f);
+                lowest = std::min(lowest, r);
                 if (r < 1.0f - 1e-6f) ++sunk;
             } else {
                 ASSERT_NEAR(r, 1.0f, 1e-6f)
@@ -86,6 +89,7 @@ TEST(TerrainFace, OnlyTheBandAroundXZeroSinksByUpToOnePercent) {
     }
     EXPECT_GT(band, 0u);
     EXPECT_GT(sunk, band * 9 / 10) << "almost every band vertex draws a radius below 1";
+    EXPECT_LT(lowest, 0.991f) << "the draws reach down to 0.99";
 }
 
 TEST(TerrainFace, EdgeVerticesExistOnceInEachFaceThatSharesTheEdge) {

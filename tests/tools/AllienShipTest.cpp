@@ -82,7 +82,7 @@ TEST_F(AllienShipTest, ATapSendsTheShipFromTheCameraOutsideTheTappedPointWithout
     AllienShip* s = live();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->movingDestination, glm::vec3(1.5f * hit.point.x, hit.point.y, 1.5f * hit.point.z));
-    const float flight = glm::distance(cameraAt, s->movingDestination) / AllienShip::kSpeed;
+    const float flight = glm::distance(cameraAt, s->movingDestination) / 0.5f;  // units/s
     // Flying: no beam (the line is the point it started at), no hum, no marker.
     ts.simulate(flight * 0.8f);
     ASSERT_TRUE(s->isMovingTowardsPlanet);
@@ -141,6 +141,10 @@ TEST_F(AllienShipTest, ArrivalIsTestedAfterTheStepAlsoPastTheDestination) {
         AllienShip* s = ship(destination + glm::vec3(0.0f, 0.0f, -c.gapBefore), destination, true);
         ts.step();
         EXPECT_EQ(!s->isMovingTowardsPlanet, c.arrives);
+        if (c.gapBefore > 0.01f) {
+            EXPECT_NEAR(glm::distance(s->transform().position(), destination), c.gapBefore - 0.01f,
+                        1e-5f);
+        }
         EXPECT_TRUE(finite(s->transform().position()));
         EXPECT_EQ(s->hittingFrames(), 0) << "the arrival frame does not fire";
         scene().destroy(&s->gameObject());
@@ -172,8 +176,8 @@ TEST_F(AllienShipTest, TheShipCirclesOnceOnTheEquatorAndGoesInTheFirstFramePastA
         maxHeight = std::max(maxHeight, std::abs(p.y));
     }
     ASSERT_TRUE(object->isDestroyed());
-    EXPECT_LE(before, AllienShip::kFullTurn);
-    EXPECT_GT(s->angle, AllienShip::kFullTurn);
+    EXPECT_LE(before, 360.0f);
+    EXPECT_GT(s->angle, 360.0f);
     EXPECT_EQ(s->hittingFrames(), hitsBefore + 1) << "the last frame still fires";
     EXPECT_NEAR(frames, 1800, 2);  // 360 degrees at 10 degrees/s, 0.02 s frames
     EXPECT_LT(maxRadiusError, 1e-3f);
@@ -181,6 +185,25 @@ TEST_F(AllienShipTest, TheShipCirclesOnceOnTheEquatorAndGoesInTheFirstFramePastA
     EXPECT_FALSE(humming());
     // The beam swept the equator: a ring of ship markers, spaced at least 0.1 apart.
     EXPECT_GT(liveMarkers(DamageMarkers::kShipMarker), 20u);
+}
+
+TEST_F(AllienShipTest, EachHittingFrameBurnsOneCraterStepOfDmgScalePointZeroZeroOne) {
+    MakeHole* twin = twinHole();
+    const glm::vec3 start(0.0f, 0.3f, -3.0f);
+    AllienShip* s = ship(start, start, false);
+    ts.step();
+    ASSERT_EQ(s->hittingFrames(), 1);
+    twin->restoreWorking(hole->workingVertices(), hole->workingColors());
+    ts.step();
+    ASSERT_EQ(s->hittingFrames(), 2);
+    // The beam of this frame left from where the ship now is.
+    const glm::vec3 p = s->transform().position();
+    const Ray ray(p, AllienShip::beamDirection(p));
+    const auto hit = PhysicsWorld::of(scene()).raycast(ray);
+    ASSERT_TRUE(hit);
+    twin->reMesh(ray.direction, *hit, 0.001f);
+    EXPECT_LT(largestGap(hole->workingVertices(), twin->workingVertices()), 1e-6f);
+    EXPECT_GT(largestGap(hole->workingVertices(), hole->originals()), 0.0f);
 }
 
 TEST_F(AllienShipTest, EarthCountsACountryHitOnlyInFramesThatPlaceAMarker) {
@@ -229,7 +252,7 @@ TEST_F(AllienShipTest, TheShipsEndStopsTheHumUnderAHeldLaserWhichStartsItAgain) 
     ts.step(3);  // the laser is made, starts and hums
     ASSERT_TRUE(humming());
     AllienShip* s = ship({0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, -3.0f}, false);
-    s->angle = AllienShip::kFullTurn - 0.1f;  // a turn all but done: it ends in its first frame
+    s->angle = 360.0f - 0.1f;  // a turn all but done: it ends in its first frame
     const auto keepObject = s->gameObject().shared_from_this();
     const auto keepComponent = s->shared_from_this();
     ts.step();

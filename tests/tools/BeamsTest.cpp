@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/LineRenderer.h"
+#include "state/Planet.h"
 #include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 #include "tools/IceLaser.h"
@@ -24,9 +25,9 @@ struct BeamCase {
 };
 
 const BeamCase kMarkingBeams[] = {
-    {"laser", ToolType::LASER, DamageMarkers::kLaserMarker, Laser::kMarkerSpacing},
-    {"ice", ToolType::ICE_LASER, DamageMarkers::kIceMarker, IceLaser::kMarkerSpacing},
-    {"water", ToolType::WATER_LASER, DamageMarkers::kWaterMarker, WaterLaser::kMarkerSpacing},
+    {"laser", ToolType::LASER, DamageMarkers::kLaserMarker, 0.1f},
+    {"ice", ToolType::ICE_LASER, DamageMarkers::kIceMarker, 0.001f},
+    {"water", ToolType::WATER_LASER, DamageMarkers::kWaterMarker, 0.0001f},
 };
 
 class BeamsTest : public test::ToolScene {
@@ -191,6 +192,7 @@ TEST_F(BeamsTest, ARocketImpactSparesTheLaserTrack) {
 }
 
 TEST_F(BeamsTest, HeldStillTheLaserKeepsDeepeningTheCraterButMarksOnce) {
+    MakeHole* twin = twinHole();
     const std::vector<glm::vec3> before = hole->workingVertices();
     hold(ToolType::LASER, aim, 1);
     auto displaced = [&] {
@@ -205,6 +207,45 @@ TEST_F(BeamsTest, HeldStillTheLaserKeepsDeepeningTheCraterButMarksOnce) {
     ts.step(5);
     EXPECT_GT(displaced(), first) << "held still it keeps deepening";
     EXPECT_EQ(live(DamageMarkers::kLaserMarker).size(), 1u);
+
+    // Each hitting frame is one crater step of dmgScale 0.0005 along the pointer ray.
+    twin->restoreWorking(hole->workingVertices(), hole->workingColors());
+    Ray ray;
+    RaycastHit hit;
+    ASSERT_TRUE(expectedHit(aim, ray, hit));
+    ts.step();
+    twin->reMesh(ray.direction, hit, 0.0005f);
+    EXPECT_LT(largestGap(hole->workingVertices(), twin->workingVertices()), 1e-6f);
+}
+
+TEST_F(BeamsTest, OnEarthTheLaserCountsEveryHittingFrameTheOthersOnlyFramesThatMark) {
+    const std::shared_ptr<Planet> planetBefore = GameInstance::getInstance().selectedPlanet;
+    auto earth = std::make_shared<Planet>();
+    earth->index = GameInstance::kEarthIndex;
+    GameInstance::getInstance().selectedPlanet = earth;
+    const struct {
+        const char* name;
+        ToolType tool;
+        std::string_view marker;
+        int afterFiveFrames;  // held still for five hitting frames
+    } cases[] = {
+        {"laser", ToolType::LASER, DamageMarkers::kLaserMarker, 5},
+        {"ice", ToolType::ICE_LASER, DamageMarkers::kIceMarker, 1},
+        {"water", ToolType::WATER_LASER, DamageMarkers::kWaterMarker, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = chargedHits();
+        hold(c.tool, aim, 1);
+        EXPECT_EQ(chargedHits() - before, 1);
+        ts.step(4);
+        EXPECT_EQ(chargedHits() - before, c.afterFiveFrames);
+        EXPECT_EQ(live(c.marker).size(), 1u);
+        release(aim);
+        for (GameObject* o : live(c.marker)) scene().destroy(o);
+        ts.step();
+    }
+    GameInstance::getInstance().selectedPlanet = planetBefore;
 }
 
 TEST_F(BeamsTest, AtAMultiplierTheLaserDrawsAndHumsButLeavesThePlanetAlone) {
@@ -296,15 +337,18 @@ TEST_F(BeamsTest, RepairErasesEveryKindWithinPointOneButNotAtPointTwo) {
     const glm::vec3 p = planePoint(aim);
     std::vector<Ref<GameObject>> near;
     std::vector<Ref<GameObject>> far;
+    std::vector<Ref<GameObject>> justOutside;
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind->name);
         near.emplace_back(plane->create(*kind, p + glm::vec3(0.06f, -0.06f, 0.0f)));
         far.emplace_back(plane->create(*kind, p + glm::vec3(-0.2f, 0.0f, 0.0f)));
+        justOutside.emplace_back(plane->create(*kind, p + glm::vec3(0.0f, 0.12f, 0.0f)));
     }
     hold(ToolType::REPAIR, aim, 1);
     for (size_t i = 0; i < kinds.size(); ++i) {
         EXPECT_EQ(near[i].get(), nullptr) << kinds[i]->name;
         EXPECT_NE(far[i].get(), nullptr) << kinds[i]->name;
+        EXPECT_NE(justOutside[i].get(), nullptr) << kinds[i]->name << " at 0.12";
     }
     // Held still, it keeps erasing what comes near.
     const Ref<GameObject> later = plane->create(*kinds[4], p + glm::vec3(0.0f, 0.09f, 0.0f));
@@ -331,7 +375,7 @@ TEST_F(BeamsTest, RepairedVerticesThatTurnedGreenStayGreen) {
 
 TEST_F(BeamsTest, OnASkullPlanetOnlyWaterMarkersAreSqueezed) {
     GameInstance::getInstance().isSkull = true;
-    const glm::vec3 squeezed = WaterLaser::kSkullScale;
+    const glm::vec3 squeezed(0.325f, 0.65f, 0.0f);
     const struct {
         const char* name;
         ToolType tool;

@@ -1,6 +1,7 @@
 // The skull through its real component in a headless game scene (planet of radius 2 at the
 // origin, 0.02 s frames), and the skull mesh it brings.
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 
 #include "content/AttackerMeshes.h"
 #include "content/StateDump.h"
+#include "planet/SPlanetRenderer.h"
 #include "platform/LineRenderer.h"
 #include "platform/MeshFilter.h"
 #include "platform/ParticleSystem.h"
@@ -50,6 +52,14 @@ protected:
         s->movingDestination = destination;
         s->isMovingTowardsPlanet = flying;
         return s;
+    }
+    // The planet's renderer with its ring (child 0) and cloud layer (child 1), clouds shown.
+    GameObject* addClouds() {
+        scene().createObject("Ring", &planet->transform());
+        GameObject* clouds = scene().createObject("Clouds", &planet->transform());
+        planet->addComponent<SPlanetRenderer>();
+        ts.step();
+        return clouds;
     }
     size_t liveMarkers() {
         size_t n = 0;
@@ -117,6 +127,75 @@ TEST_F(SkullTest, ASkullThatNeverComesWithinPointTwoKeepsFlyingAndNeverShoots) {
     EXPECT_EQ(s->line()->getPosition(1), s->line()->getPosition(0));
 }
 
+TEST_F(SkullTest, ArrivalComesWithinPointTwoAfterAStepOfFortyPercentASecond) {
+    // One 0.02 s frame closes 0.4 x 0.02 = 0.8 % of the gap.
+    struct Case {
+        const char* name;
+        float gapBefore;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"ends just within 0.2", 0.2015f, true},
+        {"ends just outside 0.2", 0.203f, false},
+    };
+    const glm::vec3 destination(0.0f, 0.5f, -3.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Skull* s = skull(destination + glm::vec3(0.0f, 0.0f, -c.gapBefore), destination);
+        ts.step();
+        EXPECT_NEAR(glm::distance(s->transform().position(), destination), c.gapBefore * 0.992f,
+                    1e-6f);
+        EXPECT_EQ(!s->isMovingTowardsPlanet, c.arrives);
+        scene().destroy(&s->gameObject());
+        ts.step();
+    }
+}
+
+// At 0.02 s a frame: 50 frames of beam with the clouds hidden, then 750 of morph, the first
+// moving the sphere 0.02 / 1000 of the way to the skull, the last handing the skull over.
+TEST_F(SkullTest, FiftyFramesOfBeamThenSevenHundredFiftyOfMorph) {
+    GameObject* clouds = addClouds();
+    ASSERT_TRUE(clouds->activeSelf());
+    Skull* s = skull({0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, -3.0f}, false);
+    GameObject* object = &s->gameObject();
+    // Kept alive past the end-of-frame destruction, so the checks below may read them.
+    const auto keepObject = object->shared_from_this();
+    const auto keepComponent = s->shared_from_this();
+    const MeshRef planetMesh = hole->workingMesh();
+    int beamFrames = 0;
+    std::vector<glm::vec3> sphereBefore;
+    while (beamFrames < 500) {
+        ts.step();
+        if (hole->workingMesh() != planetMesh) break;
+        ++beamFrames;
+        ASSERT_FALSE(clouds->activeSelf()) << "frame " << beamFrames;
+        sphereBefore = s->sphereMesh()->vertices();
+    }
+    EXPECT_EQ(beamFrames, 50);
+    ASSERT_EQ(hole->workingMesh(), s->sphereMesh());
+
+    // The first morph step: weight 0.02 / 1000.
+    const auto& skullShape = s->finalMesh()->vertices();
+    const auto& sphere = s->sphereMesh()->vertices();
+    ASSERT_EQ(sphere.size(), sphereBefore.size());
+    float worst = 0.0f;
+    for (size_t i = 0; i < sphere.size(); ++i) {
+        const glm::vec3 expected = sphereBefore[i] + (skullShape[i] - sphereBefore[i]) * 2e-5f;
+        worst = std::max(worst, glm::distance(sphere[i], expected));
+    }
+    EXPECT_LT(worst, 1e-6f);
+
+    int morphFrames = 1;
+    while (!object->isDestroyed() && morphFrames < 5000) {
+        ts.step();
+        ++morphFrames;
+        EXPECT_FALSE(clouds->activeSelf());
+    }
+    EXPECT_EQ(morphFrames, 750);
+    EXPECT_EQ(hole->workingMesh(), s->finalMesh());
+    EXPECT_TRUE(GameInstance::getInstance().isSkull);
+}
+
 TEST_F(SkullTest, ATapTurnsThePlanetIntoTheSkullThroughTheSphere) {
     const glm::vec2 aim = screenOf(surface({0.3f, 0.2f, -1.0f}));
     Ray ray;
@@ -138,7 +217,7 @@ TEST_F(SkullTest, ATapTurnsThePlanetIntoTheSkullThroughTheSphere) {
     int frames = 0;
     while (s->isMovingTowardsPlanet && frames++ < 2000) ts.step();
     ASSERT_FALSE(s->isMovingTowardsPlanet);
-    EXPECT_LT(glm::distance(s->transform().position(), s->movingDestination), Skull::kArrival);
+    EXPECT_LT(glm::distance(s->transform().position(), s->movingDestination), 0.2f);
     EXPECT_TRUE(s->endVFX->getComponent<ParticleSystem>()->isPlaying());
 
     // Beam phase: markers are wiped in every hitting frame; the planet keeps its mesh.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +104,28 @@ protected:
         globe->polygons.emplace_back(std::vector<glm::vec2>{
             {-180.0f, -90.0f}, {180.0f, -90.0f}, {180.0f, 90.0f}, {-180.0f, 90.0f}});
         GameInstance::getInstance().countries = {globe};
+    }
+
+    // A second crater deformation on the planet's mesh, under the planet's parent, with no
+    // collider and no tag: no ray meets it and no tool finds it, so a test can make on it the
+    // strike it expects a tool to have made. Started.
+    MakeHole* twinHole() {
+        GameObject* twin = scene().createObject("Twin", planet->transform().parent());
+        twin->transform().setLocalScale(glm::vec3(2.0f));
+        twin->addComponent<MeshFilter>(base);
+        auto* twinHole = twin->addComponent<MakeHole>();
+        twinHole->baseMesh = base;
+        ts.step();
+        return twinHole;
+    }
+    // The largest distance between the vertices of `a` and `b` (same mesh).
+    static float largestGap(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b) {
+        EXPECT_EQ(a.size(), b.size());
+        float gap = 0.0f;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            gap = std::max(gap, glm::distance(a[i], b[i]));
+        }
+        return gap;
     }
 
     // Strikes charged to countries so far.
