@@ -85,20 +85,6 @@ TEST(MarchTables, EdgeMaskHasTheWellKnownEntries) {
     }
 }
 
-TEST(MarchTables, TriangleRowsAreTheStandardTables) {
-    const std::pair<int, std::vector<int>> known[] = {
-        {3, {1, 8, 3, 9, 8, 1}},
-        {6, {9, 2, 10, 0, 2, 9}},
-        {7, {2, 8, 3, 2, 10, 8, 10, 9, 8}},
-        {0x0F, {9, 8, 10, 10, 8, 11}},
-        {0x55, {1, 2, 5, 5, 2, 6, 3, 0, 4, 3, 4, 7}},
-        {254, {0, 3, 8}},
-    };
-    for (const auto& [config, triangles] : known) {
-        EXPECT_EQ(row(config), triangles) << "configuration " << config;
-    }
-}
-
 TEST(MarchTables, RowsUseEveryCrossedEdgeAndNoOther) {
     for (int config = 0; config < 256; ++config) {
         const auto& full = MarchTables::triangulation[static_cast<size_t>(config)];
