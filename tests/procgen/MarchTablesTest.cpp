@@ -85,6 +85,23 @@ TEST(MarchTables, EdgeMaskHasTheWellKnownEntries) {
     }
 }
 
+// A golden sample of the derived rows (one corner, two corners along an edge and across a
+// face, three corners, a whole face, the alternating checkerboard, all but one): a changed row
+// changes the carved surface, so it changes here on purpose only.
+TEST(MarchTables, TriangleRowsArePinned) {
+    const std::pair<int, std::vector<int>> known[] = {
+        {3, {1, 9, 8, 1, 8, 3}},
+        {6, {0, 2, 10, 0, 10, 9}},
+        {7, {2, 10, 9, 2, 9, 8, 2, 8, 3}},
+        {0x0F, {8, 11, 10, 8, 10, 9}},
+        {0x55, {0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5}},
+        {254, {0, 3, 8}},
+    };
+    for (const auto& [config, triangles] : known) {
+        EXPECT_EQ(row(config), triangles) << "configuration " << config;
+    }
+}
+
 TEST(MarchTables, RowsUseEveryCrossedEdgeAndNoOther) {
     for (int config = 0; config < 256; ++config) {
         const auto& full = MarchTables::triangulation[static_cast<size_t>(config)];
