@@ -114,7 +114,10 @@ void ShareNotice::show(const std::string& content, bool failure) {
 void ShareNotice::update() {
     if (text_.empty()) return;
     left_ -= Time::unscaledDeltaTime();
-    if (left_ > 0.0f) return;
+    if (left_ <= 0.0f) hide();
+}
+
+void ShareNotice::hide() {
     text_.clear();
     if (GameObject* b = box.get()) b->setActive(false);
 }
@@ -329,7 +332,12 @@ void buildShareUi(Scene& scene) {
     place(shareObject, {0.0f, 1.0f}, {150.0f, 48.0f}, {12.0f, -72.0f});
     shareObject->addComponent<Image>()->color = {0.06f, 0.08f, 0.14f, 0.72f};
     auto* share = shareObject->addComponent<Button>();
-    share->onClick.addListener([social] { social->shareSocial(); });
+    auto* notice = root->addComponent<ShareNotice>();
+    // A notice still shown would be in the picture.
+    share->onClick.addListener([social, notice] {
+        notice->hide();
+        social->shareSocial();
+    });
     text(scene, shareObject, "Label", "Share", 18.0f, {0.5f, 0.5f}, {150.0f, 48.0f}, {0, 0});
 
     // The dialog: a dimmed screen that takes every press, a column in the middle.
@@ -364,13 +372,13 @@ void buildShareUi(Scene& scene) {
            [dialog] { dialog->cancel(); });
     dialogObject->setActive(false);
 
-    // The notice at the bottom of the screen; it lets presses through.
+    // The notice in the middle of the screen, the one place no control takes on any screen
+    // shape; it lets presses through.
     GameObject* noticeBox = scene.createObject("ShareNotice", canvas);
-    place(noticeBox, {0.5f, 0.0f}, {340.0f, 56.0f}, {0.0f, 24.0f});
+    place(noticeBox, {0.5f, 0.5f}, {340.0f, 56.0f}, {0.0f, 0.0f});
     auto* noticeBack = noticeBox->addComponent<Image>();
     noticeBack->color = kPanel;
     noticeBack->raycastTarget = false;
-    auto* notice = root->addComponent<ShareNotice>();
     notice->box = noticeBox;
     notice->line = text(scene, noticeBox, "Line", "", 14.0f, {0.5f, 0.5f}, {330.0f, 52.0f}, {0, 0});
     noticeBox->setActive(false);

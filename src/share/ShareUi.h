@@ -17,7 +17,7 @@ class Image;
 class Scene;
 class Text;
 
-// Shows one short line at the bottom of the screen for kSeconds (real time), replacing any line
+// Shows one short line in the middle of the screen for kSeconds (real time), replacing any line
 // still shown: where a file went, or why an action of the share dialog failed.
 class ShareNotice : public Component {
 public:
@@ -26,6 +26,7 @@ public:
     Ref<GameObject> box;  // shown with the line
 
     void show(const std::string& text, bool failure);
+    void hide();
     const std::string& text() const { return text_; }  // "" once hidden
     void update() override;
 

@@ -282,6 +282,11 @@ TEST_F(ShareDialogTest, SavesInOneSecondKeepEveryPictureAndSayWhereTheyWent) {
     ts.simulate(0.2f);
     EXPECT_EQ(notice->text(), "");
     EXPECT_FALSE(scene().find("ShareNotice", true)->activeSelf());
+
+    // A notice still shown when Share is pressed again stays out of the picture.
+    notice->show("Saved in " + pictures, false);
+    ASSERT_TRUE(Ui::pressButton(scene(), "Share"));
+    EXPECT_FALSE(scene().find("ShareNotice", true)->activeSelf());
 }
 
 // Runs the working folder elsewhere for one test, as a relative --data-dir does.
