@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/Assert.h"
 #include "platform/Files.h"
@@ -140,36 +139,25 @@ bool AssetCache::store(const std::string& key, uint64_t stamp, const ImageData& 
         Log::warning("asset " + key + " is too large to cache; continuing without it");
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
     const std::string path = pathFor(key);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        Header header;
-        header.magic = kMagic;
-        header.format = kFormat;
-        header.stamp = stamp;
-        header.width = image.width;
-        header.height = image.height;
-        const uint64_t sum = bulkChecksum(image.pixels.data(), image.byteSize());
-        out.write(reinterpret_cast<const char*>(&header), sizeof(header));
-        out.write(reinterpret_cast<const char*>(image.pixels.data()),
-                  static_cast<std::streamsize>(image.byteSize()));
-        out.write(reinterpret_cast<const char*>(&sum), sizeof(sum));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temporary, ec);
-            Log::warning("could not write the asset cache entry " + path +
-                         " (disk full or folder not writable); continuing without it");
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        Log::warning("could not write the asset cache entry " + path + "; continuing without it");
+    Header header;
+    header.magic = kMagic;
+    header.format = kFormat;
+    header.stamp = stamp;
+    header.width = image.width;
+    header.height = image.height;
+    const uint64_t sum = bulkChecksum(image.pixels.data(), image.byteSize());
+    const auto bytesOf = [](const void* data, size_t size) {
+        return std::string_view(static_cast<const char*>(data), size);
+    };
+    std::string error;
+    if (!Files::writeAtomically(
+            path,
+            {bytesOf(&header, sizeof(header)), bytesOf(image.pixels.data(), image.byteSize()),
+             bytesOf(&sum, sizeof(sum))},
+            &error)) {
+        Log::warning("could not write the asset cache entry (" + error +
+                     "); continuing without it");
         return false;
     }
     return true;

@@ -15,7 +15,7 @@ namespace orbiclast {
 // An entry records the stamp it was made with (a generator version mixed with everything its
 // output depends on: size, seed, input files); loading with another stamp counts as a miss.
 // The file is a small header (magic, format, stamp, size) followed by the raw RGBA rows and
-// their bulkChecksum(), written to a temporary file and renamed, so a crash never leaves a
+// their bulkChecksum(), written with Files::writeAtomically, so a crash never leaves a
 // half-written entry under the real name. A damaged entry (short, bad header, checksum
 // mismatch, not a regular file, larger than the largest image allowed) is logged once, deleted
 // and reported as a miss: the caller regenerates it. Images wider or taller than 8192 pixels

@@ -60,6 +60,8 @@ void addShareState(const Scene& scene, nlohmann::ordered_json& out) {
                     {"lastError", s.lastError},
                     {"lastResult", s.lastResult},
                     {"lastTarget", s.lastTarget},
+                    {"lastFailure", dialog ? dialog->lastFailure() : std::string()},
+                    {"notice", dialog && dialog->notice ? dialog->notice->text() : std::string()},
                     {"presses", s.presses},
                     {"answers", s.answers},
                     {"dialogOpen", dialog && dialog->isOpen()},

@@ -10,8 +10,8 @@ class Scene;
 // "position", "destination", "angle", "line"} | {"kind": "skull", "state": "flying" | "beam" |
 // "morph", "position", "destination", "beamLeft", "morphLeft", "line"}].
 void addAttackerState(const Scene& scene, nlohmann::ordered_json& out);
-// Sharing: "share": {"lastCapture", "lastError", "lastResult", "lastTarget", "presses",
-// "answers", "dialogOpen", "nameImageShown"}.
+// Sharing: "share": {"lastCapture", "lastError", "lastResult", "lastTarget", "lastFailure",
+// "notice", "presses", "answers", "dialogOpen", "nameImageShown", "clip"}.
 void addShareState(const Scene& scene, nlohmann::ordered_json& out);
 
 }  // namespace orbiclast

@@ -4,7 +4,6 @@
 #include <stb/stb_image_write.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -22,14 +21,21 @@ ImageData ImageFile::flipRows(const ImageData& image) {
 
 bool ImageFile::writePng(const ImageData& image, const std::string& path) {
     if (image.empty()) return false;
-    std::error_code ec;
-    const auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     const ImageData top = flipRows(image);
-    const int ok = stbi_write_png(path.c_str(), image.width, image.height, ImageData::kChannels,
-                                  top.pixels.data(), image.width * ImageData::kChannels);
-    if (!ok) Log::warning("could not write " + path + " (check the folder is writable)");
-    return ok != 0;
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<size_t>(size));
+    };
+    std::string error;
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, ImageData::kChannels,
+                                top.pixels.data(), image.width * ImageData::kChannels)) {
+        error = "cannot encode it";
+    } else if (Files::writeAtomically(path, png, &error)) {
+        return true;
+    }
+    Log::warning("could not write " + path + " (" + error + ")");
+    return false;
 }
 
 std::optional<ImageData> ImageFile::readPng(const std::string& path) {

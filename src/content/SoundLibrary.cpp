@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -81,20 +80,14 @@ Manifest readManifest(const std::string& path) {
     return manifest;
 }
 
-bool writeManifest(const std::string& path, const Manifest& manifest) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (const auto& [name, e] : manifest) {
-            char hex[17];
-            std::snprintf(hex, sizeof hex, "%016" PRIx64, e.checksum);
-            out << name << ' ' << e.frames << ' ' << e.channels << ' ' << hex << '\n';
-        }
-        if (!out) return false;
+bool writeManifest(const std::string& path, const Manifest& manifest, std::string* error) {
+    std::ostringstream out;
+    for (const auto& [name, e] : manifest) {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016" PRIx64, e.checksum);
+        out << name << ' ' << e.frames << ' ' << e.channels << ' ' << hex << '\n';
     }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    return !ec;
+    return Files::writeAtomically(path, out.str(), error);
 }
 
 // The cached clip when it is whole, with its checksum in `sum`.
@@ -238,8 +231,9 @@ SoundSet SoundLibrary::load(const std::string& cacheDir, Part part) {
         // The other part's entries as they are now: it may have written its own meanwhile.
         for (const auto& [name, entry] : readManifest(manifestPath))
             manifest.try_emplace(name, entry);
-        if (!writeManifest(manifestPath, manifest)) {
-            Log::warning("sounds: cannot write " + manifestPath);
+        std::string error;
+        if (!writeManifest(manifestPath, manifest, &error)) {
+            Log::warning("sounds: cannot write the manifest (" + error + ")");
             stored = false;
         }
         if (stored) removeOtherVersions(cacheDir, versionName);

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "platform/Assert.h"
@@ -114,8 +112,8 @@ void ClipRecorder::reset() {
     recorder() = Recorder{};
 }
 
-bool writeWebpClip(const ClipRing& ring, const std::string& path, float quality,
-                   ClipProgress* progress, std::string& error) {
+bool encodeWebpClip(const ClipRing& ring, float quality, ClipProgress* progress, std::string& bytes,
+                    std::string& error) {
     const int n = ring.size();
     if (n == 0) {
         error = "No clip has been recorded yet";
@@ -165,26 +163,18 @@ bool writeWebpClip(const ClipRing& ring, const std::string& path, float quality,
         error = "The clip could not be assembled";
         return false;
     }
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    const std::string temp = path + ".part";
-    bool written = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data.bytes),
-                  static_cast<std::streamsize>(data.size));
-        out.flush();
-        written = static_cast<bool>(out);
-    }
+    bytes.assign(reinterpret_cast<const char*>(data.bytes), data.size);
     WebPDataClear(&data);
-    if (written) {
-        fs::rename(temp, path, ec);
-        written = !ec;
-    }
-    if (!written) {
-        fs::remove(temp, ec);
-        error = "Could not write the clip " + path;
+    return true;
+}
+
+bool writeWebpClip(const ClipRing& ring, const std::string& path, float quality,
+                   ClipProgress* progress, std::string& error) {
+    std::string bytes;
+    if (!encodeWebpClip(ring, quality, progress, bytes, error)) return false;
+    std::string why;
+    if (!Files::writeAtomically(path, bytes, &why)) {
+        error = "The clip could not be written: " + why;
         return false;
     }
     return true;

@@ -72,9 +72,12 @@ struct ClipProgress {
     std::atomic<int> framesTotal{0};
 };
 
-// Writes the ring's frames as an animated WebP (lossy, `quality` 0..100) through a temporary
-// file and a rename; false with `error` set when it cannot. Safe to run off the main thread
-// on a ring no one else touches.
+// Encodes the ring's frames as an animated WebP (lossy, `quality` 0..100) into `bytes`; false
+// with `error` set when it cannot. Safe to run off the main thread on a ring no one else
+// touches.
+bool encodeWebpClip(const ClipRing& ring, float quality, ClipProgress* progress, std::string& bytes,
+                    std::string& error);
+// The same written to `path` with Files::writeAtomically (an existing file is replaced).
 bool writeWebpClip(const ClipRing& ring, const std::string& path, float quality,
                    ClipProgress* progress, std::string& error);
 

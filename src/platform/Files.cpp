@@ -83,6 +83,86 @@ int createTemporary(const std::string& prefix, mode_t mode, std::string& name) {
     return -1;
 }
 
+// Writes and syncs `content` into a new temporary file beside `path`, named in `tempPath`;
+// `mode` (when not null) is given to it. On failure nothing is left behind.
+bool writeTemporary(const std::string& path, std::initializer_list<std::string_view> content,
+                    const mode_t* mode, std::string& tempPath, std::string* error) {
+    int fd = -1;
+    if (const int err = injectedFault("open")) {
+        errno = err;
+    } else {
+        fd = createTemporary(Files::temporaryPrefix(path), 0644, tempPath);
+    }
+    if (fd < 0) {
+        setError(error, reason("cannot create a temporary file beside", path, errno));
+        return false;
+    }
+    auto fail = [&](std::string_view step, int err) {
+        setError(error, reason(step, tempPath, err));
+        ::unlink(tempPath.c_str());
+        return false;
+    };
+    auto failOpen = [&](std::string_view step) {
+        const int err = errno;
+        ::close(fd);
+        return fail(step, err);
+    };
+    if (mode) {
+        if (const int err = injectedFault("chmod")) {
+            errno = err;
+            return failOpen("cannot set the mode of");
+        }
+        if (::fchmod(fd, *mode) != 0) return failOpen("cannot set the mode of");
+    }
+    for (const std::string_view piece : content) {
+        if (!writeAll(fd, piece)) return failOpen("cannot write");
+    }
+    if (const int err = injectedFault("sync")) {
+        errno = err;
+        return failOpen("cannot sync");
+    }
+    if (::fsync(fd) != 0) return failOpen("cannot sync");
+    if (const int err = injectedFault("close")) {
+        ::close(fd);
+        return fail("cannot close", err);
+    }
+    if (::close(fd) != 0) return fail("cannot close", errno);
+    return true;
+}
+
+// Without this a rename may not survive a power cut.
+bool syncFolder(const std::string& folder, std::string* error) {
+    int syncErr = injectedFault("sync folder");
+    if (syncErr == 0) {
+        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0 || ::fsync(dirFd) != 0) syncErr = errno;
+        if (dirFd >= 0) ::close(dirFd);
+    }
+    if (syncErr != 0) {
+        setError(error, reason("cannot sync folder", folder, syncErr));
+        return false;
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// renameat2 with RENAME_NOREPLACE; 0 or the errno.
+int moveNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The file system cannot refuse atomically; check first (a race here is harmless in a
+    // single-player game's own folder).
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 void Files::setFaultHook(FaultHook hook) {
@@ -139,55 +219,20 @@ FileRead Files::read(const std::string& path, std::size_t maxBytes) {
 }
 
 bool Files::writeAtomically(const std::string& path, std::string_view content, std::string* error) {
-    namespace fs = std::filesystem;
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty()) folder = ".";
+    return writeAtomically(path, {content}, error);
+}
+
+bool Files::writeAtomically(const std::string& path,
+                            std::initializer_list<std::string_view> content, std::string* error) {
+    const std::string folder = folderOf(path);
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    std::filesystem::create_directories(folder, ec);
 
     struct stat existing;
     const bool keepMode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-
+    const mode_t mode = existing.st_mode & 0777;
     std::string tempPath;
-    int fd = -1;
-    if (const int err = injectedFault("open")) {
-        errno = err;
-    } else {
-        fd = createTemporary(temporaryPrefix(path), 0644, tempPath);
-    }
-    if (fd < 0) {
-        setError(error, reason("cannot create a temporary file beside", path, errno));
-        return false;
-    }
-
-    auto fail = [&](std::string_view step, int err) {
-        setError(error, reason(step, tempPath, err));
-        ::unlink(tempPath.c_str());
-        return false;
-    };
-    auto failOpen = [&](std::string_view step) {
-        const int err = errno;
-        ::close(fd);
-        return fail(step, err);
-    };
-    if (keepMode) {
-        if (const int err = injectedFault("chmod")) {
-            errno = err;
-            return failOpen("cannot set the mode of");
-        }
-        if (::fchmod(fd, existing.st_mode & 0777) != 0) return failOpen("cannot set the mode of");
-    }
-    if (!writeAll(fd, content)) return failOpen("cannot write");
-    if (const int err = injectedFault("sync")) {
-        errno = err;
-        return failOpen("cannot sync");
-    }
-    if (::fsync(fd) != 0) return failOpen("cannot sync");
-    if (const int err = injectedFault("close")) {
-        ::close(fd);
-        return fail("cannot close", err);
-    }
-    if (::close(fd) != 0) return fail("cannot close", errno);
+    if (!writeTemporary(path, content, keepMode ? &mode : nullptr, tempPath, error)) return false;
     int renameErr = injectedFault("rename");
     if (renameErr == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0) renameErr = errno;
     if (renameErr != 0) {
@@ -195,37 +240,44 @@ bool Files::writeAtomically(const std::string& path, std::string_view content, s
         setError(error, reason("cannot rename a temporary file over", path, renameErr));
         return false;
     }
-    // Without this the rename itself may not survive a power cut.
-    int syncErr = injectedFault("sync folder");
-    if (syncErr == 0) {
-        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd < 0 || ::fsync(dirFd) != 0) syncErr = errno;
-        if (dirFd >= 0) ::close(dirFd);
+    return syncFolder(folder, error);
+}
+
+std::string Files::numberedName(const std::string& path, int n) {
+    if (n <= 1) return path;
+    const std::filesystem::path p(path);
+    std::filesystem::path name = p.stem();
+    name += " (" + std::to_string(n) + ")";
+    name += p.extension();
+    return (p.parent_path() / name).string();
+}
+
+std::string Files::writeNew(const std::string& path, std::string_view content, std::string* error) {
+    const std::string folder = folderOf(path);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string tempPath;
+    if (!writeTemporary(path, {content}, nullptr, tempPath, error)) return "";
+    for (int n = 1; n <= kMaxNumberedNames; ++n) {
+        const std::string name = numberedName(path, n);
+        int err = injectedFault("rename");
+        if (err == 0) err = moveNoReplace(tempPath, name);
+        if (err == EEXIST) continue;
+        if (err != 0) {
+            ::unlink(tempPath.c_str());
+            setError(error, reason("cannot move a temporary file to", name, err));
+            return "";
+        }
+        return syncFolder(folder, error) ? name : "";
     }
-    if (syncErr != 0) {
-        setError(error, reason("cannot sync folder", folder.string(), syncErr));
-        return false;
-    }
-    return true;
+    ::unlink(tempPath.c_str());
+    setError(error, reason("cannot find a free name for", path, EEXIST));
+    return "";
 }
 
 bool Files::renameNoReplace(const std::string& from, const std::string& to, std::string* error) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        setError(error, reason("cannot move " + from + " to", to, errno));
-        return false;
-    }
-    // The file system cannot refuse atomically; check first (a race here is harmless in a
-    // single-player game's own folder).
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) {
-        setError(error, reason("cannot move " + from + " to", to, EEXIST));
-        return false;
-    }
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        setError(error, reason("cannot move " + from + " to", to, errno));
+    if (const int err = moveNoReplace(from, to)) {
+        setError(error, reason("cannot move " + from + " to", to, err));
         return false;
     }
     return true;

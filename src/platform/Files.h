@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,21 @@ public:
     // already in place.
     static bool writeAtomically(const std::string& path, std::string_view content,
                                 std::string* error = nullptr);
+    // The same for content in pieces, written one after the other.
+    static bool writeAtomically(const std::string& path,
+                                std::initializer_list<std::string_view> content,
+                                std::string* error = nullptr);
+
+    // Writes `content` as a new file, the same way as writeAtomically but never replacing
+    // anything: at `path`, or when something (a file, a link, a folder) is already there, at
+    // `<stem> (2)<extension>`, `<stem> (3)<extension>` ... up to kMaxNumberedNames. The
+    // temporary file is moved into place with a rename that refuses an existing name, so two
+    // writers never take the same name. Returns the path written, or "" with `error` set.
+    static std::string writeNew(const std::string& path, std::string_view content,
+                                std::string* error = nullptr);
+    static constexpr int kMaxNumberedNames = 1000;
+    // `path` with " (n)" before its extension; `path` itself for n = 1.
+    static std::string numberedName(const std::string& path, int n);
 
     // Renames `from` to `to` unless `to` exists; an existing `to` is never replaced.
     static bool renameNoReplace(const std::string& from, const std::string& to,
@@ -46,7 +62,8 @@ public:
 
     // Fault injection for tests of crashes and full disks. When set, writeAtomically calls
     // `hook(step)` before each of its system calls: "open", "chmod", "write" (once per chunk of
-    // at most kWriteChunkBytes), "sync", "close", "rename", "sync folder". A non-zero result
+    // at most kWriteChunkBytes), "sync", "close", "rename", "sync folder"; writeNew calls it
+    // with the same steps ("rename" once per name tried). A non-zero result
     // makes that step fail with that errno. An empty function restores normal operation. Set it
     // only while no other thread writes.
     using FaultHook = std::function<int(std::string_view step)>;

@@ -1,9 +1,6 @@
 #include "platform/ScreenCapture.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
 
@@ -41,25 +38,11 @@ bool ScreenCapture::writePng(const Texture2D& texture, const std::string& path) 
         Log::error("Could not encode the capture for " + path);
         return false;
     }
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const fs::path temp = target.string() + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()),
-                  static_cast<std::streamsize>(png.size()));
-        if (!out) {
-            Log::error("Could not write " + temp.string() + ": check that the folder is writable");
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        Log::error("Could not move the capture to " + path + ": " + ec.message());
-        fs::remove(temp, ec);
+    std::string error;
+    if (!Files::writeAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+            &error)) {
+        Log::error("Could not write the capture: " + error);
         return false;
     }
     return true;

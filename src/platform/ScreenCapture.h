@@ -22,7 +22,7 @@ public:
     static std::shared_ptr<Texture2D> captureScreenshotAsTexture();
     // Captures and writes a PNG to `path` (creating its folder); false (logged) on failure.
     static bool captureScreenshot(const std::string& path);
-    // Writes `texture` as PNG through a temporary file and a rename, so a reader never sees a
+    // Writes `texture` as PNG with Files::writeAtomically, so a reader never sees a
     // half-written image; false (logged) on failure.
     static bool writePng(const Texture2D& texture, const std::string& path);
 };

@@ -1,15 +1,25 @@
 #include "platform/ShareSheet.h"
 
 #include <SDL.h>
+#include <spawn.h>
 #include <stb_image_write.h>
+#include <sys/wait.h>
 
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
-#include "platform/Log.h"
+#include "platform/Files.h"
 #include "platform/Texture.h"
+
+extern char** environ;
 
 namespace orbiclast {
 namespace {
@@ -24,7 +34,65 @@ std::string env(const char* name) {
     return value ? value : "";
 }
 
+std::function<std::string(const std::string&)>& clipboardWriter() {
+    static std::function<std::string(const std::string&)> writer;
+    return writer;
+}
+
+struct Opener {
+    std::vector<std::string> command{"xdg-open"};
+    double graceSeconds = 3.0;
+};
+
+Opener& openerSettings() {
+    static Opener opener;
+    return opener;
+}
+
+// What an opener's wait status means; "" for success. The codes are xdg-open's.
+std::string exitReason(const std::string& program, int status) {
+    if (WIFSIGNALED(status)) {
+        return program + " was stopped by signal " + std::to_string(WTERMSIG(status));
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 0) return "";
+    const char* meaning = code == 1   ? " (it did not understand its arguments)"
+                          : code == 2 ? " (the file does not exist)"
+                          : code == 3 ? " (no program to open it was found)"
+                          : code == 4 ? " (the program that opens it failed)"
+                                      : "";
+    return program + " exited with status " + std::to_string(code) + meaning;
+}
+
 }  // namespace
+
+struct OpenRun::Progress {
+    std::string program;
+    double grace = 0.0;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    mutable std::mutex mutex;
+    bool ended = false;
+    std::string failure;  // why it failed once ended; "" when it worked
+
+    void finish(std::string why) {
+        std::lock_guard lock(mutex);
+        ended = true;
+        failure = std::move(why);
+    }
+};
+
+OpenRun::State OpenRun::state() const {
+    std::lock_guard lock(progress_->mutex);
+    if (progress_->ended) return progress_->failure.empty() ? State::Opened : State::Failed;
+    const std::chrono::duration<double> running =
+        std::chrono::steady_clock::now() - progress_->started;
+    return running.count() >= progress_->grace ? State::Opened : State::Running;
+}
+
+std::string OpenRun::reason() const {
+    std::lock_guard lock(progress_->mutex);
+    return progress_->ended ? progress_->failure : "";
+}
 
 const char* shareResultName(ShareResult result) {
     switch (result) {
@@ -98,31 +166,92 @@ std::string picturesFolder() {
     return picturesFolderFrom(text.str(), home);
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
+std::string saveCopy(const std::string& from, const std::string& to, std::string& error) {
+    const FileRead source = Files::read(from);
+    if (!source.ok) {
+        error = source.error;
+        return "";
+    }
+    return Files::writeNew(to, source.content, &error);
+}
+
+bool setClipboardText(const std::string& text, std::string& error) {
+    if (const auto& writer = clipboardWriter()) {
+        error = writer(text);
+        return error.empty();
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        error = "there is no clipboard without a window";
+        return false;
+    }
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        error = std::string("the clipboard refused the text: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void setClipboard(std::function<std::string(const std::string& text)> writer) {
+    clipboardWriter() = std::move(writer);
+}
+
+std::string fileUrl(const std::string& path) {
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(to).parent_path(), ec);
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        Log::error("Could not copy " + from + " to " + to + ": " + ec.message());
-        return false;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) absolute = path;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char c : absolute.lexically_normal().string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            url += c;
+        } else {
+            url += '%';
+            url += kHex[byte >> 4];
+            url += kHex[byte & 15];
+        }
     }
-    return true;
+    return url;
 }
 
-bool setClipboardText(const std::string& text) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_SetClipboardText(text.c_str()) != 0) {
-        Log::warning("The clipboard is not available here");
-        return false;
+std::shared_ptr<OpenRun> openFile(const std::string& path) {
+    const Opener& opener = openerSettings();
+    auto progress = std::make_shared<OpenRun::Progress>();
+    progress->program = opener.command.front();
+    progress->grace = opener.graceSeconds;
+    std::vector<std::string> args = opener.command;
+    args.push_back(fileUrl(path));
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int err = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (err != 0) {
+        progress->finish("cannot start " + progress->program + ": " + std::strerror(err));
+        return std::make_shared<OpenRun>(progress);
     }
-    return true;
+    // Waited for on a thread: the opener may run as long as the viewer it shows.
+    std::thread([progress, pid] {
+        int status = 0;
+        pid_t done;
+        do {
+            done = ::waitpid(pid, &status, 0);
+        } while (done < 0 && errno == EINTR);
+        if (done < 0) {
+            progress->finish("cannot wait for " + progress->program + ": " + std::strerror(errno));
+        } else {
+            progress->finish(exitReason(progress->program, status));
+        }
+    }).detach();
+    return std::make_shared<OpenRun>(progress);
 }
 
-bool openFile(const std::string& path) {
-    if (SDL_OpenURL(("file://" + path).c_str()) != 0) {
-        Log::warning(std::string("Could not open ") + path + ": " + SDL_GetError());
-        return false;
+void setOpener(std::vector<std::string> command, double graceSeconds) {
+    if (command.empty()) {
+        openerSettings() = Opener{};
+    } else {
+        openerSettings() = Opener{std::move(command), graceSeconds};
     }
-    return true;
 }
 
 bool writeRgbPng(const Texture2D& texture, const std::string& path, std::string& error) {
@@ -153,25 +282,10 @@ bool writeRgbPng(const Texture2D& texture, const std::string& path, std::string&
         error = "The screen capture could not be encoded";
         return false;
     }
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()),
-                  static_cast<std::streamsize>(png.size()));
-        out.flush();
-        if (!out) {
-            fs::remove(temp, ec);
-            error = "Could not write the picture into " + fs::path(path).parent_path().string();
-            return false;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        error = "Could not write the picture " + path;
+    std::string why;
+    if (!Files::writeAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), &why)) {
+        error = "The picture could not be written: " + why;
         return false;
     }
     return true;

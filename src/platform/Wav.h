@@ -22,8 +22,8 @@ public:
     static std::optional<AudioClip> decode(std::span<const uint8_t> bytes, std::string name,
                                            std::string* error = nullptr);
 
-    // Writes through a temporary file renamed into place, so `path` is either the old file
-    // or the complete new one.
+    // Writes with Files::writeAtomically, so `path` is either the old file or the complete new
+    // one, and a link planted beside it is never followed.
     static bool write(const std::string& path, const AudioClip& clip, std::string* error = nullptr);
     // The clip is named after the file's stem.
     static std::optional<AudioClip> read(const std::string& path, std::string* error = nullptr);

@@ -13,6 +13,7 @@
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/Texture.h"
+#include "platform/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -77,7 +78,7 @@ std::string inPictures(std::string (*name)(const std::tm&)) {
 
 // A clip being written from the recorder's ring, which stays paused until the thread ends.
 struct ShareDialog::ClipJob {
-    std::string path;
+    std::string path;  // the name asked for; the one written once done
     ClipProgress progress;
     std::atomic<bool> done{false};
     bool ok = false;
@@ -100,13 +101,39 @@ std::string ShareDialog::clipName(const std::tm& local) {
 
 ShareDialog::~ShareDialog() = default;
 
+void ShareNotice::show(const std::string& content, bool failure) {
+    text_ = content;
+    left_ = kSeconds;
+    if (Text* t = line.get()) {
+        t->text = content;
+        t->color = failure ? kError : kLabel;
+    }
+    if (GameObject* b = box.get()) b->setActive(true);
+}
+
+void ShareNotice::update() {
+    if (text_.empty()) return;
+    left_ -= Time::unscaledDeltaTime();
+    if (left_ <= 0.0f) hide();
+}
+
+void ShareNotice::hide() {
+    text_.clear();
+    if (GameObject* b = box.get()) b->setActive(false);
+}
+
 void ShareDialog::update() {
+    if (opening_ && opening_->state() != OpenRun::State::Running) finishOpen();
     if (!clip_) return;
     if (clip_->done) {
         finishClip();
     } else if (Text* line = progress.get()) {
         line->text = "Saving clip " + std::to_string(static_cast<int>(clipProgress() * 100)) + "%";
     }
+}
+
+void ShareDialog::announce(const std::string& content, bool failure) {
+    if (ShareNotice* n = notice.get()) n->show(content, failure);
 }
 
 float ShareDialog::clipProgress() const {
@@ -116,14 +143,19 @@ float ShareDialog::clipProgress() const {
 }
 
 void ShareDialog::saveClip() {
-    if (!answer_ || clip_) return;
+    if (!answer_ || busy()) return;
     clip_ = std::make_unique<ClipJob>();
     clip_->path = inPictures(&clipName);
     ClipRecorder::setPaused(true);
     ClipJob* job = clip_.get();
     job->thread = std::thread([job] {
-        job->ok = writeWebpClip(ClipRecorder::ring(), job->path, kClipQuality, &job->progress,
-                                job->error);
+        std::string bytes;
+        if (encodeWebpClip(ClipRecorder::ring(), kClipQuality, &job->progress, bytes, job->error)) {
+            std::string why;
+            job->path = Files::writeNew(job->path, bytes, &why);
+            job->ok = !job->path.empty();
+            if (!job->ok) job->error = "The clip could not be written: " + why;
+        }
         job->done = true;
     });
     if (Text* line = progress.get()) line->text = "Saving clip 0%";
@@ -137,31 +169,56 @@ void ShareDialog::finishClip() {
         lastClip_ = job->path;
         lastClipError_.clear();
         Log::info("Saved a clip to " + job->path);
+        announce("Clip saved in " + std::filesystem::path(job->path).parent_path().string(), false);
     } else {
         lastClipError_ = job->error;
         Log::error("The clip was not saved: " + job->error);
+        announce("Clip not saved: " + job->error, true);
     }
-    const bool worked = job->ok;
+    const std::string failure = job->ok ? "" : job->error;
     job.reset();
-    finish(worked, "clip");
+    finish(failure.empty(), "clip", failure);
+}
+
+void ShareDialog::finishOpen() {
+    const std::shared_ptr<OpenRun> run = std::move(opening_);
+    opening_.reset();
+    if (Text* line = progress.get()) line->text.clear();
+    // Still running when a new request comes: it started and has not failed.
+    const std::string failure = run->state() == OpenRun::State::Failed ? run->reason() : "";
+    if (failure.empty()) {
+        Log::info("Opened " + request_.filePath);
+    } else {
+        Log::warning("Could not open " + request_.filePath + ": " + failure);
+        announce("Not opened: " + failure, true);
+    }
+    finish(failure.empty(), "open", failure);
 }
 
 void ShareDialog::show(const ShareRequest& request, ShareSheet::Answer answer) {
     if (clip_) finishClip();  // waits for the clip: it answers the request it was made for
+    if (opening_) finishOpen();
     if (answer_) finish(false, "");
     request_ = request;
+    // The path leaves the game (clipboard, opener): relative to our working folder it would
+    // name nothing there.
+    if (!request_.filePath.empty()) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(request_.filePath, ec);
+        if (!ec) request_.filePath = absolute.lexically_normal().string();
+    }
     answer_ = std::move(answer);
     gameObject().setActive(true);
     const bool failed = !request.error.empty();
     if (GameObject* row = actions.get()) row->setActive(!failed);
     if (Text* line = message.get()) {
-        line->text = failed ? "No picture: " + request.error : request.filePath;
+        line->text = failed ? "No picture: " + request.error : request_.filePath;
         line->color = failed ? kError : kLabel;
     }
     if (Image* image = thumbnail.get()) {
         image->sprite = nullptr;
         if (!failed) {
-            const FileRead file = Files::read(request.filePath);
+            const FileRead file = Files::read(request_.filePath);
             if (file.ok) {
                 image->sprite = Texture2D::decodeImage(
                     std::vector<uint8_t>(file.content.begin(), file.content.end()));
@@ -172,29 +229,46 @@ void ShareDialog::show(const ShareRequest& request, ShareSheet::Answer answer) {
 }
 
 void ShareDialog::save() {
-    if (!answer_ || clip_) return;
-    const std::string to = inPictures(&copyName);
-    const bool worked = Desktop::copyFile(request_.filePath, to);
-    if (worked) {
-        lastSavedCopy_ = to;
-        Log::info("Saved a copy to " + to);
+    if (!answer_ || busy()) return;
+    std::string error;
+    const std::string written = Desktop::saveCopy(request_.filePath, inPictures(&copyName), error);
+    if (written.empty()) {
+        Log::error("The picture was not saved: " + error);
+        announce("Not saved: " + error, true);
+    } else {
+        lastSavedCopy_ = written;
+        Log::info("Saved a copy to " + written);
+        announce("Saved in " + std::filesystem::path(written).parent_path().string(), false);
     }
-    finish(worked, "save");
+    finish(error.empty(), "save", error);
 }
 
 void ShareDialog::copyPath() {
-    if (answer_ && !clip_) finish(Desktop::setClipboardText(request_.filePath), "copy");
+    if (!answer_ || busy()) return;
+    std::string error;
+    if (!Desktop::setClipboardText(request_.filePath, error)) {
+        Log::warning("The path was not copied: " + error);
+        announce("Not copied: " + error, true);
+    }
+    finish(error.empty(), "copy", error);
 }
 
 void ShareDialog::open() {
-    if (answer_ && !clip_) finish(Desktop::openFile(request_.filePath), "open");
+    if (!answer_ || busy()) return;
+    opening_ = Desktop::openFile(request_.filePath);
+    if (opening_->state() == OpenRun::State::Failed) {
+        finishOpen();
+    } else if (Text* line = progress.get()) {
+        line->text = "Opening";
+    }
 }
 
 void ShareDialog::cancel() {
-    if (answer_ && !clip_) finish(false, "");
+    if (answer_ && !busy()) finish(false, "");
 }
 
-void ShareDialog::finish(bool worked, const char* target) {
+void ShareDialog::finish(bool worked, const char* target, const std::string& failure) {
+    lastFailure_ = failure;
     ShareSheet::Answer answer = std::move(answer_);
     answer_ = nullptr;
     gameObject().setActive(false);
@@ -258,7 +332,12 @@ void buildShareUi(Scene& scene) {
     place(shareObject, {0.0f, 1.0f}, {150.0f, 48.0f}, {12.0f, -72.0f});
     shareObject->addComponent<Image>()->color = {0.06f, 0.08f, 0.14f, 0.72f};
     auto* share = shareObject->addComponent<Button>();
-    share->onClick.addListener([social] { social->shareSocial(); });
+    auto* notice = root->addComponent<ShareNotice>();
+    // A notice still shown would be in the picture.
+    share->onClick.addListener([social, notice] {
+        notice->hide();
+        social->shareSocial();
+    });
     text(scene, shareObject, "Label", "Share", 18.0f, {0.5f, 0.5f}, {150.0f, 48.0f}, {0, 0});
 
     // The dialog: a dimmed screen that takes every press, a column in the middle.
@@ -292,6 +371,18 @@ void buildShareUi(Scene& scene) {
     button(scene, box, ShareDialog::kCancelButton, {0.5f, 0.0f}, {300, 52}, {0, 12},
            [dialog] { dialog->cancel(); });
     dialogObject->setActive(false);
+
+    // The notice in the middle of the screen, the one place no control takes on any screen
+    // shape; it lets presses through.
+    GameObject* noticeBox = scene.createObject("ShareNotice", canvas);
+    place(noticeBox, {0.5f, 0.5f}, {340.0f, 56.0f}, {0.0f, 0.0f});
+    auto* noticeBack = noticeBox->addComponent<Image>();
+    noticeBack->color = kPanel;
+    noticeBack->raycastTarget = false;
+    notice->box = noticeBox;
+    notice->line = text(scene, noticeBox, "Line", "", 14.0f, {0.5f, 0.5f}, {330.0f, 52.0f}, {0, 0});
+    noticeBox->setActive(false);
+    dialog->notice = notice;
 
     ShareSheet::set(std::make_shared<DialogShareSheet>(dialog));
 }

@@ -27,7 +27,12 @@ void SocialActivities::resetStatus() {
 }
 
 std::string SocialActivities::capturePath() {
-    return (std::filesystem::path(Paths::cacheDir()) / kFileName).string();
+    // Absolute: the path is handed to other programs (clipboard, opener) that do not share our
+    // working folder, as with a relative --data-dir.
+    const std::filesystem::path path = std::filesystem::path(Paths::cacheDir()) / kFileName;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute.lexically_normal()).string();
 }
 
 void SocialActivities::shareSocial() {

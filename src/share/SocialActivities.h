@@ -38,7 +38,7 @@ public:
     };
     static const Status& status();
     static void resetStatus();
-    static std::string capturePath();
+    static std::string capturePath();  // absolute
 
 private:
     void capture();

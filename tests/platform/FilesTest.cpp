@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Files.h"
 #include "support/ChildProcess.h"
@@ -236,6 +238,98 @@ INSTANTIATE_TEST_SUITE_P(
             if (ch == ' ') ch = '_';
         return name;
     });
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FilesWriteNew, TakesTheNextFreeNameAndLeavesWhatIsThereAlone) {
+    struct Case {
+        const char* there;
+        std::function<void(const test::TempDir& dir, const std::string& path)> make;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"nothing", [](const test::TempDir&, const std::string&) {}, "a.png"},
+        {"a file", [](const test::TempDir&, const std::string& p) { test::writeBytes(p, "old"); },
+         "a (2).png"},
+        {"a link to a file",
+         [](const test::TempDir& d, const std::string& p) {
+             test::writeBytes(d.file("victim"), "old");
+             fs::create_symlink(d.file("victim"), p);
+         },
+         "a (2).png"},
+        {"a dangling link",
+         [](const test::TempDir& d, const std::string& p) {
+             fs::create_symlink(d.file("victim"), p);
+         },
+         "a (2).png"},
+        {"a folder", [](const test::TempDir&, const std::string& p) { fs::create_directories(p); },
+         "a (2).png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.there);
+        test::TempDir dir;
+        const std::string path = dir.file("pics/a.png");
+        fs::create_directories(dir.file("pics"));
+        c.make(dir, path);
+        const bool hadVictim = fs::exists(dir.file("victim"));
+        std::string error;
+        EXPECT_EQ(Files::writeNew(path, "new", &error), dir.file(std::string("pics/") + c.written))
+            << error;
+        EXPECT_EQ(test::readBytes(dir.file(std::string("pics/") + c.written)), "new");
+        if (hadVictim) {
+            EXPECT_EQ(test::readBytes(dir.file("victim")), "old");
+        }
+        EXPECT_EQ(fs::exists(dir.file("victim")), hadVictim) << "nothing made through the link";
+        EXPECT_EQ(namesIn(dir.file("pics")).size(), std::string(c.there) == "nothing" ? 1u : 2u);
+    }
+}
+
+TEST(FilesWriteNew, ThreeSavesUnderOneNameMakeThreeFiles) {
+    test::TempDir dir;
+    const std::string path = dir.file("Orbiclast 2026-12-24 03-05-09.png");
+    for (const char* content : {"first", "second", "third"}) {
+        EXPECT_FALSE(Files::writeNew(path, content).empty());
+    }
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"Orbiclast 2026-12-24 03-05-09 (2).png",
+                                        "Orbiclast 2026-12-24 03-05-09 (3).png",
+                                        "Orbiclast 2026-12-24 03-05-09.png"}));
+    EXPECT_EQ(test::readBytes(path), "first");
+    EXPECT_EQ(test::readBytes(dir.file("Orbiclast 2026-12-24 03-05-09 (3).png")), "third");
+
+    EXPECT_EQ(Files::numberedName("/p/clip.webp", 1), "/p/clip.webp");
+    EXPECT_EQ(Files::numberedName("/p/clip.webp", 12), "/p/clip (12).webp");
+    EXPECT_EQ(Files::numberedName("/p/no extension", 2), "/p/no extension (2)");
+}
+
+TEST(FilesWriteNew, FailsWithoutLeavingATemporaryFile) {
+    struct Case {
+        int err;
+        const char* errorStart;
+    };
+    for (const Case c : {Case{ENOSPC, "cannot move a temporary file to"},
+                         Case{EEXIST, "cannot find a free name for"}}) {
+        test::TempDir dir;
+        int renames = 0;
+        Files::setFaultHook([&](std::string_view step) {
+            renames += step == "rename";
+            return step == "rename" ? c.err : 0;
+        });
+        std::string error;
+        EXPECT_EQ(Files::writeNew(dir.file("a.png"), "new", &error), "");
+        Files::setFaultHook({});
+        EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << error;
+        EXPECT_EQ(renames, c.err == EEXIST ? 1000 : 1) << "every name up to (1000), then none";
+        EXPECT_TRUE(namesIn(dir.path()).empty());
+    }
+}
 
 }  // namespace
 }  // namespace orbiclast

@@ -146,7 +146,8 @@ TEST(ScreenCapture, WritesThroughTheReaderIntoANewFolder) {
     auto back = Texture2D::decodeImage(readAll(path));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->getPixel32(7, 3), glm::u8vec4(255, 0, 0, 255));
-    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "sub"), {}), 1)
+        << "nothing beside it";
     ScreenCapture::setReader(nullptr);
 
     // A folder that cannot be made is a reported failure, not a crash.

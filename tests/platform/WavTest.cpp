@@ -191,14 +191,14 @@ TEST(Wav, FileRoundTripAndFailures) {
 
     std::string error;
     ASSERT_TRUE(Wav::write(path, clip, &error)) << error;
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "nothing beside";
     const auto back = Wav::read(path, &error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->name(), "blip");
     EXPECT_EQ(back->samples(), clip.samples());
 
     EXPECT_FALSE(Wav::read((dir / "missing.wav").string(), &error));
-    EXPECT_FALSE(Wav::write((dir / "no" / "such" / "dir.wav").string(), clip, &error));
+    EXPECT_FALSE(Wav::write((dir / "blip.wav" / "under-a-file.wav").string(), clip, &error));
     EXPECT_FALSE(error.empty());
     std::filesystem::remove_all(dir);
 }

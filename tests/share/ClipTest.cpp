@@ -133,7 +133,7 @@ TEST(WebpClip, AWrittenRingDecodesWithItsFramesAndSize) {
     EXPECT_EQ(info.width, 48);
     EXPECT_EQ(info.height, 32);
     EXPECT_EQ(info.durationMs, 8 * (1000 / ClipRecorder::kFramesPerSecond));
-    EXPECT_FALSE(fs::exists(path + ".part"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("clips")), {}), 1) << "nothing beside";
 }
 
 TEST(WebpClip, NothingRecordedOrAFolderThatCannotBeWrittenFails) {
@@ -155,7 +155,6 @@ TEST(WebpClip, NothingRecordedOrAFolderThatCannotBeWrittenFails) {
         EXPECT_FALSE(writeWebpClip(*c.ring, c.path, 70.0f, nullptr, error)) << c.path;
         EXPECT_FALSE(error.empty()) << c.path;
         EXPECT_FALSE(fs::exists(c.path));
-        EXPECT_FALSE(fs::exists(c.path + ".part"));
     }
     EXPECT_FALSE(readWebpClip(dir.file("file")).ok);
 }

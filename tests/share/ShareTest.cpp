@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <regex>
+#include <thread>
 
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/RecordingAnalytics.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Services.h"
@@ -248,6 +251,185 @@ TEST_F(ShareDialogTest, CancelAndAFailedCaptureAnswerNotShared) {
     EXPECT_EQ(first, std::vector<ShareResult>{ShareResult::NotShared});
     EXPECT_FALSE(answered);
     EXPECT_TRUE(dialog->isOpen());
+}
+
+TEST_F(ShareDialogTest, SavesInOneSecondKeepEveryPictureAndSayWhereTheyWent) {
+    for (const char* bytes : {"first", "second", "third"}) {
+        test::writeBytes(picture, bytes);
+        request();
+        ASSERT_TRUE(Ui::pressButton(scene(), "Save to Pictures"));
+        ASSERT_EQ(answered->first, ShareResult::Shared);
+        EXPECT_EQ(Files::read(dialog->lastSavedCopy()).content, bytes);
+    }
+    const std::string pictures = dir.file("home/Pictures");
+    std::vector<std::string> contents;
+    for (const auto& entry : fs::directory_iterator(pictures)) {
+        EXPECT_TRUE(std::regex_match(
+            entry.path().filename().string(),
+            std::regex(R"(Orbiclast \d{4}-\d\d-\d\d \d\d-\d\d-\d\d( \([23]\))?\.png)")))
+            << entry.path();
+        contents.push_back(Files::read(entry.path().string()).content);
+    }
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first", "second", "third"}));
+
+    ShareNotice* notice = dialog->notice.get();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), "Saved in " + pictures);
+    EXPECT_TRUE(scene().find("ShareNotice", true)->activeSelf());
+    ts.simulate(3.9f);
+    EXPECT_EQ(notice->text(), "Saved in " + pictures);
+    ts.simulate(0.2f);
+    EXPECT_EQ(notice->text(), "");
+    EXPECT_FALSE(scene().find("ShareNotice", true)->activeSelf());
+
+    // A notice still shown when Share is pressed again stays out of the picture.
+    notice->show("Saved in " + pictures, false);
+    ASSERT_TRUE(Ui::pressButton(scene(), "Share"));
+    EXPECT_FALSE(scene().find("ShareNotice", true)->activeSelf());
+}
+
+// Runs the working folder elsewhere for one test, as a relative --data-dir does.
+class ScopedWorkingFolder {
+public:
+    explicit ScopedWorkingFolder(const fs::path& folder) : previous_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~ScopedWorkingFolder() { fs::current_path(previous_); }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+struct ButtonCase {
+    const char* label;
+    const char* button;
+    // Set up before the press: the clipboard, the opener (a script given its exit status),
+    // the pictures folder.
+    std::function<void(const test::TempDir& dir)> setUp;
+    ShareResult result;
+    const char* target;
+    const char* failure;  // a part of lastFailure, "" when it worked
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+// An opener that notes its arguments in `opened` and exits with `status` after `seconds`.
+void installOpener(const test::TempDir& dir, int status, double seconds = 0.0,
+                   double grace = 60.0) {
+    const std::string script = dir.file("opener.sh");
+    test::writeBytes(script, "printf '%s' \"$*\" > '" + dir.file("opened") + "'\nsleep " +
+                                 std::to_string(seconds) + "\nexit " + std::to_string(status) +
+                                 "\n");
+    Desktop::setOpener({"/bin/sh", script}, grace);
+}
+
+std::string clipboard;
+
+class ShareButtons : public ShareDialogTest, public testing::WithParamInterface<ButtonCase> {
+protected:
+    ~ShareButtons() override {
+        Desktop::setOpener({}, 0.0);
+        Desktop::setClipboard({});
+    }
+    // The opener and the clip run on their own; a press may answer frames later.
+    void waitForAnswer() {
+        for (int i = 0; i < 5000 && !answered; ++i) {
+            ts.step();
+            if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+};
+
+TEST_P(ShareButtons, AnswerWhatTheActionDidWithTheAbsolutePath) {
+    const ButtonCase& c = GetParam();
+    clipboard.clear();
+    Desktop::setOpener({dir.file("no-opener-here")}, 60.0);
+    c.setUp(dir);
+    const ScopedWorkingFolder cwd(dir.path());
+    ShareSheet::current().open(
+        {"cache/../cache/shared img.png", "s", "t", ""},
+        [this](ShareResult r, const std::string& target) { answered = std::make_pair(r, target); });
+    ts.step();
+    ASSERT_TRUE(Ui::pressButton(scene(), c.button));
+    waitForAnswer();
+    ASSERT_TRUE(answered) << "no answer";
+    EXPECT_EQ(answered->first, c.result);
+    EXPECT_EQ(answered->second, c.target);
+    EXPECT_FALSE(dialog->isOpen());
+    if (*c.failure == '\0') {
+        EXPECT_EQ(dialog->lastFailure(), "");
+    } else {
+        EXPECT_NE(dialog->lastFailure().find(c.failure), std::string::npos)
+            << dialog->lastFailure();
+        EXPECT_NE(dialog->notice->text().find(c.failure), std::string::npos)
+            << "the player is told why: " << dialog->notice->text();
+    }
+    const std::string absolute = dir.file("cache/shared img.png");
+    if (std::string(c.target) == "copy") {
+        EXPECT_EQ(clipboard, absolute);
+    }
+    if (std::string(c.target) == "open") {
+        EXPECT_EQ(test::readBytes(dir.file("opened")),
+                  "file://" + dir.file("cache/shared%20img.png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ShareButtons,
+    testing::Values(
+        ButtonCase{"save", "Save to Pictures", [](const test::TempDir&) {}, ShareResult::Shared,
+                   "save", ""},
+        ButtonCase{"saveIntoAFile", "Save to Pictures",
+                   [](const test::TempDir& d) {
+                       test::writeBytes(d.file("home/Pictures"), "a file, not a folder");
+                   },
+                   ShareResult::NotShared, "", "home/Pictures"},
+        ButtonCase{"copy", "Copy path",
+                   [](const test::TempDir&) {
+                       Desktop::setClipboard([](const std::string& text) {
+                           clipboard = text;
+                           return std::string();
+                       });
+                   },
+                   ShareResult::Shared, "copy", ""},
+        ButtonCase{"copyWithoutClipboard", "Copy path", [](const test::TempDir&) {},
+                   ShareResult::NotShared, "", "no clipboard"},
+        ButtonCase{"open", "Open", [](const test::TempDir& d) { installOpener(d, 0); },
+                   ShareResult::Shared, "open", ""},
+        ButtonCase{"openMissingFile", "Open", [](const test::TempDir& d) { installOpener(d, 2); },
+                   ShareResult::NotShared, "", "exited with status 2 (the file does not exist)"},
+        ButtonCase{"openNoViewer", "Open", [](const test::TempDir& d) { installOpener(d, 3); },
+                   ShareResult::NotShared, "", "exited with status 3"},
+        ButtonCase{"openerMissing", "Open", [](const test::TempDir&) {}, ShareResult::NotShared, "",
+                   "cannot start"},
+        ButtonCase{"openerShowsTheViewerItself", "Open",
+                   [](const test::TempDir& d) { installOpener(d, 1, 2.0, 0.3); },
+                   ShareResult::Shared, "open", ""},
+        ButtonCase{"cancel", "Cancel", [](const test::TempDir&) {}, ShareResult::NotShared, "",
+                   ""}),
+    [](const testing::TestParamInfo<ButtonCase>& param) { return std::string(param.param.label); });
+
+TEST(ShareUrl, FileUrlsAreAbsoluteAndPercentEncoded) {
+    EXPECT_EQ(Desktop::fileUrl("/tmp/a b/shared img.png"), "file:///tmp/a%20b/shared%20img.png");
+    EXPECT_EQ(Desktop::fileUrl("/x/\xC3\xBC%#?&+.png"), "file:///x/%C3%BC%25%23%3F%26%2B.png");
+    EXPECT_EQ(Desktop::fileUrl("/x/./y/../A-z_0~.png"), "file:///x/A-z_0~.png");
+    const std::string relative = Desktop::fileUrl("d_share/cache/shared img.png");
+    EXPECT_EQ(relative.rfind("file:///", 0), 0u) << relative;
+    EXPECT_TRUE(relative.ends_with("/d_share/cache/shared%20img.png")) << relative;
+}
+
+TEST(ShareCapturePath, IsAbsoluteWithARelativeDataFolder) {
+    const test::ScopedEnv noCache{"ORBICLAST_CACHE_DIR", ""};
+    Paths::setRoot("d_share");
+    const fs::path path = SocialActivities::capturePath();
+    Paths::reset();
+    EXPECT_TRUE(path.is_absolute()) << path;
+    EXPECT_EQ(path, fs::current_path() / "d_share/cache/shared img.png");
 }
 
 TEST(ShareCanvasScale, TheDialogFitsEveryScreenWithTouchSizedButtons) {
