@@ -130,6 +130,7 @@ bool serialStartRequested() {
 int runApp(const AppOptions& options) {
     const auto started = StartClock::now();
     StopSignals::install();
+    Log::setStderrLevel(options.verbose ? LogLevel::Debug : LogLevel::Warning);
     if (!options.dataDir.empty()) Paths::setRoot(options.dataDir);
     if (const std::string why = Paths::unavailable(); !why.empty()) return fail(why);
     Log::openFile(Paths::ensure(Paths::stateDir()) + "/orbiclast.log");
@@ -163,6 +164,7 @@ int runApp(const AppOptions& options) {
     Services::setAnalytics(
         std::make_shared<JsonlAnalytics>([] { return Time::realtimeSinceStartup(); }));
 
+    SettingsStore::moveFromDataDir();
     auto settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
     Services::setSettings(settings);
     Services::setAdvertising(
