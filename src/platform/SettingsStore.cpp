@@ -62,7 +62,7 @@ void SettingsStore::moveOldFile(const std::string& oldPath, const std::string& n
     const std::string part = Files::temporaryPrefix(newPath) + "moved";
     std::string copyError;
     if (read.ok && Files::writeAtomically(part, read.content, &copyError)) {
-        fs::permissions(part, old.permissions() & fs::perms::mask, ec);
+        fs::permissions(part, fs::status(oldPath, ec).permissions() & fs::perms::all, ec);
         if (Files::renameNoReplace(part, newPath, &copyError)) {
             fs::remove(oldPath, ec);
             Log::info("settings: copied " + oldPath + " to " + newPath);

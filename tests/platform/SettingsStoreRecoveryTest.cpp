@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -157,6 +158,21 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{"volume", "0.5"}},
                                   {"\"k0\" (number)", "\"k7\"", "and 2 more"}}),
     [](const testing::TestParamInfo<WrongTypeCase>& param) { return param.param.label; });
+
+// The copy is made before the clean file is written, so a save that fails there (a full disk)
+// leaves the original where it was, not only under the damaged name.
+TEST(SettingsDamaged, AFailedCleanSaveLeavesTheOriginalInPlace) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.json");
+    const std::string original = R"({"allowed_planets":"[2,5,9]","ui_scale":120})";
+    test::writeBytes(path, original);
+    Files::setFaultHook([](std::string_view step) { return step == "write" ? ENOSPC : 0; });
+    SettingsStore store(path);
+    Files::setFaultHook({});
+    EXPECT_EQ(store.getString("allowed_planets"), "[2,5,9]");
+    EXPECT_EQ(test::readBytes(path), original);
+    EXPECT_EQ(test::readBytes(store.damagedCopyPath()), original);
+}
 
 TEST(SettingsDamaged, UnreadablePathIsMovedAsideToo) {
     test::TempDir dir;
