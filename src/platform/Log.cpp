@@ -129,7 +129,7 @@ void Log::write(LogLevel level, std::string_view message) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     const bool toStderr = level >= s.stderrLevel;
-    // Tests log thousands of lines with neither stderr nor a file: no clock for those.
+    // A line kept only in the ring needs no clock.
     const std::string stamp = toStderr || s.fd >= 0 ? timestamp() : std::string();
     if (toStderr) {
         std::fprintf(stderr, "%s [%s] %.*s\n", stamp.c_str(), levelName(level),
