@@ -54,7 +54,8 @@ std::optional<Run> runGame(const std::string& exe, const std::string& dataDir, b
         }
         FILE* sink = std::freopen(out.c_str(), "w", stdout);
         if (!sink || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(126);
-        execl(exe.c_str(), exe.c_str(), "--frames", "2", "--data-dir", dataDir.c_str(),
+        // --verbose: the first-frame line is an info line, on stderr only then.
+        execl(exe.c_str(), exe.c_str(), "--frames", "2", "--verbose", "--data-dir", dataDir.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -161,6 +161,7 @@ std::string writeStateDump(const std::string& path, const Scene& scene) {
 int runApp(const AppOptions& options) {
     const auto started = StartClock::now();
     StopSignals::install();
+    Log::setStderrLevel(options.verbose ? LogLevel::Debug : LogLevel::Warning);
     if (!options.dataDir.empty()) Paths::setRoot(options.dataDir);
     if (const std::string why = Paths::unavailable(); !why.empty()) return fail(why);
     Log::openFile(Paths::ensure(Paths::stateDir()) + "/orbiclast.log");
@@ -194,6 +195,7 @@ int runApp(const AppOptions& options) {
     Services::setAnalytics(
         std::make_shared<JsonlAnalytics>([] { return Time::realtimeSinceStartup(); }));
 
+    SettingsStore::moveFromDataDir();
     auto settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
     Services::setSettings(settings);
     Services::setAdvertising(

@@ -172,6 +172,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
                    "(every load fails) or slow (loads take 10 s)")
         ->type_name("normal|off|no-fill|slow")
         ->check(oneOf({"normal", "off", "no-fill", "slow"}));
+    app.add_flag("--verbose", options.verbose,
+                 "Print the whole log on stderr, not only warnings and errors");
     app.add_option("--export-sounds", options.exportSounds,
                    "Write every sound of the game as a WAV file into DIR, then exit")
         ->type_name("DIR")

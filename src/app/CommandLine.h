@@ -55,6 +55,8 @@ struct AppOptions {
     std::string ads = "normal";
     // Write every synthesised sound as a WAV file into this folder and exit.
     std::string exportSounds;
+    // Print info and debug lines of the log on stderr too (they always reach the log file).
+    bool verbose = false;
 };
 
 // Either options to run with, or the process should exit with `exitCode` at once: 0 after

@@ -18,7 +18,7 @@ namespace orbiclast {
 
 MenuController::StoredPlanets MenuController::readAllowedPlanets(std::string_view text) {
     StoredPlanets out;
-    JsonParseResult parsed = Json::parse(text, ALLOWED_PLANETS_KEY);
+    JsonParseResult parsed = Json::parseHugeNumbersAsNull(text, ALLOWED_PLANETS_KEY);
     if (!parsed) {
         out.problem = "it is not JSON (" + parsed.error().substr(0, 200) + ")";
         return out;

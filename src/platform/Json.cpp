@@ -1,5 +1,8 @@
 #include "platform/Json.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <exception>
 #include <nlohmann/json.hpp>
 
@@ -51,6 +54,108 @@ std::string_view description(std::string_view what) {
         return what.substr(bracket + 2);
     }
     return what;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether `token` is a JSON number beyond a double's range. The decimal exponent of its leading
+// digit decides, so that an exponent of any length is no work; only the decade of the largest
+// double (1.8e308) needs converting.
+bool isHugeNumber(std::string_view token) {
+    std::size_t i = 0;
+    if (i < token.size() && token[i] == '-') ++i;
+    const std::size_t intStart = i;
+    while (i < token.size() && isDigit(token[i])) ++i;
+    const std::size_t intEnd = i;
+    if (intEnd == intStart || (token[intStart] == '0' && intEnd - intStart > 1)) return false;
+    std::size_t fracStart = i;
+    std::size_t fracEnd = i;
+    if (i < token.size() && token[i] == '.') {
+        fracStart = ++i;
+        while (i < token.size() && isDigit(token[i])) ++i;
+        fracEnd = i;
+        if (fracEnd == fracStart) return false;
+    }
+    std::int64_t exponent = 0;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        const bool negative = i < token.size() && token[i] == '-';
+        if (i < token.size() && (token[i] == '-' || token[i] == '+')) ++i;
+        const std::size_t expStart = i;
+        for (; i < token.size() && isDigit(token[i]); ++i) {
+            exponent = std::min<std::int64_t>(exponent * 10 + (token[i] - '0'), 1'000'000'000);
+        }
+        if (i == expStart) return false;
+        if (negative) exponent = -exponent;
+    }
+    if (i != token.size()) return false;
+    // Decimal exponent of the leading non-zero digit, counted as digits before the point.
+    std::int64_t magnitude = 0;
+    bool nonZero = false;
+    for (std::size_t k = intStart; k < intEnd && !nonZero; ++k) {
+        if (token[k] != '0') {
+            magnitude = static_cast<std::int64_t>(intEnd - k);
+            nonZero = true;
+        }
+    }
+    for (std::size_t k = fracStart; k < fracEnd && !nonZero; ++k) {
+        if (token[k] != '0') {
+            magnitude = -static_cast<std::int64_t>(k - fracStart);
+            nonZero = true;
+        }
+    }
+    if (!nonZero || magnitude + exponent < 309) return false;
+    if (magnitude + exponent > 309) return true;
+    double value = 0.0;
+    return std::from_chars(token.data(), token.data() + token.size(), value).ec ==
+           std::errc::result_out_of_range;
+}
+
+// `text` with every huge number outside strings replaced by null; false when there was none.
+bool replaceHugeNumbers(std::string_view text, std::string& out) {
+    bool replaced = false;
+    bool inString = false;
+    bool escaped = false;
+    out.clear();
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '-' || isDigit(c)) {
+            std::size_t end = i;
+            while (end < text.size() &&
+                   (isDigit(text[end]) || text[end] == '-' || text[end] == '+' ||
+                    text[end] == '.' || text[end] == 'e' || text[end] == 'E')) {
+                ++end;
+            }
+            const std::string_view token = text.substr(i, end - i);
+            if (isHugeNumber(token)) {
+                out += "null";
+                replaced = true;
+            } else {
+                out += token;
+            }
+            i = end;
+            continue;
+        }
+        if (c == '"') inString = true;
+        out += c;
+        ++i;
+    }
+    return replaced;
 }
 
 }  // namespace
@@ -131,6 +236,16 @@ JsonParseResult Json::parse(std::string_view text, std::string_view sourceName) 
         return JsonParseResult::failure(std::string(sourceName) + ": " +
                                         std::string(description(e.what())));
     }
+}
+
+JsonParseResult Json::parseHugeNumbersAsNull(std::string_view text, std::string_view sourceName) {
+    JsonParseResult parsed = parse(text, sourceName);
+    if (parsed) return parsed;
+    std::string replaced;
+    if (!replaceHugeNumbers(text, replaced)) return parsed;
+    JsonParseResult again = parse(replaced, sourceName);
+    // Any other fault is reported where it sits in the original text.
+    return again ? std::move(again) : std::move(parsed);
 }
 
 JsonParseResult Json::parseFile(const std::string& path) {

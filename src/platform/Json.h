@@ -53,6 +53,12 @@ public:
 
     static JsonParseResult parse(std::string_view text, std::string_view sourceName);
 
+    // Like parse, but a number too large for a double (1e309), for which the JSON library
+    // refuses the whole document, reads as null. For documents whose readers skip the entries
+    // they cannot use: one such number then costs one entry, not all of them.
+    static JsonParseResult parseHugeNumbersAsNull(std::string_view text,
+                                                  std::string_view sourceName);
+
     // Reads the whole file; a file that cannot be read is a failure naming the path and reason.
     static JsonParseResult parseFile(const std::string& path);
 

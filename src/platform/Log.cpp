@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -22,12 +23,33 @@ struct LogState {
     int fd = -1;
     std::string path;
     std::uint64_t size = 0;  // of the open file, counted from its size when opened
-    LogLevel stderrLevel = LogLevel::Info;
+    LogLevel stderrLevel = LogLevel::Warning;
 };
 
 LogState& state() {
     static LogState s;
     return s;
+}
+
+// Local time with milliseconds and the UTC offset, ISO 8601: "2026-03-01T14:05:09.042+01:00".
+// The offset keeps lines ordered across a change of summer time.
+std::string timestamp() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    char date[64];
+    char offset[16];
+    if (std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local) == 0) date[0] = '\0';
+    if (std::strftime(offset, sizeof offset, "%z", &local) != 5) std::strcpy(offset, "+0000");
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03d", static_cast<int>(now.tv_nsec / 1000000));
+    std::string text = date;
+    text += millis;
+    text.append(offset, 3);  // "+01", then ":00"
+    text += ':';
+    text.append(offset + 3, 2);
+    return text;
 }
 
 // Appends only to a regular file at `path` itself: a symlink or a FIFO planted there is refused
@@ -62,8 +84,9 @@ void closeLocked(LogState& s) {
 void rotateLocked(LogState& s) {
     const std::string previous = s.path + ".1";
     if (::rename(s.path.c_str(), previous.c_str()) != 0) {
-        std::fprintf(stderr, "[warning] cannot rotate the log file %s (%s); starting it afresh\n",
-                     s.path.c_str(), std::strerror(errno));
+        std::fprintf(stderr,
+                     "%s [warning] cannot rotate the log file %s (%s); starting it afresh\n",
+                     timestamp().c_str(), s.path.c_str(), std::strerror(errno));
         if (::ftruncate(s.fd, 0) == 0) {
             s.size = 0;
             return;
@@ -72,8 +95,8 @@ void rotateLocked(LogState& s) {
     ::close(s.fd);
     s.fd = openForAppend(s.path, s.size);
     if (s.fd < 0) {
-        std::fprintf(stderr, "[warning] cannot reopen the log file %s; logging to stderr only\n",
-                     s.path.c_str());
+        std::fprintf(stderr, "%s [warning] cannot reopen the log file %s; logging to stderr only\n",
+                     timestamp().c_str(), s.path.c_str());
         closeLocked(s);
     }
 }
@@ -105,12 +128,16 @@ const char* Log::levelName(LogLevel level) {
 void Log::write(LogLevel level, std::string_view message) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
-    if (level >= s.stderrLevel) {
-        std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()),
-                     message.data());
+    const bool toStderr = level >= s.stderrLevel;
+    // A line kept only in the ring needs no clock.
+    const std::string stamp = toStderr || s.fd >= 0 ? timestamp() : std::string();
+    if (toStderr) {
+        std::fprintf(stderr, "%s [%s] %.*s\n", stamp.c_str(), levelName(level),
+                     static_cast<int>(message.size()), message.data());
     }
     if (s.fd >= 0) {
-        std::string line = "[";
+        std::string line = stamp;
+        line += " [";
         line += levelName(level);
         line += "] ";
         line += message;
@@ -121,7 +148,8 @@ void Log::write(LogLevel level, std::string_view message) {
                 s.size += line.size();
             } else {
                 closeLocked(s);
-                std::fprintf(stderr, "[warning] log file write failed; logging to stderr only\n");
+                std::fprintf(stderr, "%s [warning] log file write failed; logging to stderr only\n",
+                             stamp.c_str());
             }
         }
     }
@@ -139,7 +167,8 @@ bool Log::openFile(const std::string& path) {
     std::lock_guard lock(s.mutex);
     closeLocked(s);
     if (fd < 0) {
-        std::fprintf(stderr, "[warning] cannot open log file %s: %s\n", path.c_str(),
+        std::fprintf(stderr, "%s [warning] cannot open log file %s: %s\n", timestamp().c_str(),
+                     path.c_str(),
                      err == EINVAL  ? "not a regular file"
                      : err == ELOOP ? "a symbolic link, which is not followed"
                                     : std::strerror(err));

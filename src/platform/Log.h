@@ -9,10 +9,12 @@ namespace orbiclast {
 
 enum class LogLevel { Debug, Info, Warning, Error };
 
-// The engine log. Every line goes to stderr (at or above the stderr threshold), to the log
-// file once one is opened, and into an in-memory ring that tests read back. Logging never
-// throws and never stops the game: a log file that cannot be written is dropped with one
-// warning on stderr.
+// The engine log. Every line goes to the log file once one is opened, into an in-memory ring
+// that tests read back, and to stderr when it is at or above the stderr threshold (warnings and
+// errors unless setStderrLevel says otherwise). In the file and on stderr a line reads
+// "2026-03-01T14:05:09.042+01:00 [info] message": local time with milliseconds and the UTC
+// offset (ISO 8601), then the level. Logging never throws and never stops the game: a log file
+// that cannot be written is dropped with one warning on stderr.
 class Log {
 public:
     static void write(LogLevel level, std::string_view message);
@@ -30,7 +32,8 @@ public:
     static constexpr std::uint64_t kRotateBytes = std::uint64_t{1} << 20;
     static void closeFile();
 
-    // Lines below this level are not printed to stderr (they still reach file and ring).
+    // Lines below this level are not printed to stderr (they still reach file and ring). The
+    // default is LogLevel::Warning.
     static void setStderrLevel(LogLevel level);
 
     // The most recent messages (without level prefix), oldest first; at most 4096 kept.

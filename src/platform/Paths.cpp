@@ -50,6 +50,11 @@ void Paths::reset() {
     rootOverride().clear();
 }
 
+std::string Paths::configDir() {
+    if (!rootOverride().empty()) return rootOverride() + "/data";
+    return xdg("XDG_CONFIG_HOME", ".config");
+}
+
 std::string Paths::dataDir() {
     if (!rootOverride().empty()) return rootOverride() + "/data";
     return xdg("XDG_DATA_HOME", ".local/share");
@@ -68,9 +73,11 @@ std::string Paths::cacheDir() {
 }
 
 std::string Paths::unavailable() {
-    if (!dataDir().empty() && !stateDir().empty() && !cacheDir().empty()) return {};
+    if (!configDir().empty() && !dataDir().empty() && !stateDir().empty() && !cacheDir().empty())
+        return {};
     return "no home folder for the game's files: HOME is not set and the account has none; "
-           "set HOME (or XDG_DATA_HOME, XDG_STATE_HOME and XDG_CACHE_HOME) or pass --data-dir DIR";
+           "set HOME (or XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME and XDG_CACHE_HOME) or "
+           "pass --data-dir DIR";
 }
 
 std::string Paths::ensure(const std::string& dir) {

@@ -1,8 +1,13 @@
 #include "platform/SettingsStore.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/Json.h"
@@ -24,15 +29,56 @@ std::string utcStamp() {
 }  // namespace
 
 std::string SettingsStore::defaultPath() {
-    const std::string dir = Paths::dataDir();
+    const std::string dir = Paths::configDir();
     return dir.empty() ? std::string() : dir + "/settings.json";
+}
+
+void SettingsStore::moveFromDataDir() {
+    const std::string dir = Paths::dataDir();
+    if (!dir.empty()) moveOldFile(dir + "/settings.json", defaultPath());
+}
+
+void SettingsStore::moveOldFile(const std::string& oldPath, const std::string& newPath) {
+    namespace fs = std::filesystem;
+    if (oldPath.empty() || newPath.empty() || oldPath == newPath) return;
+    removeStaleTemporaries(oldPath);
+    std::error_code ec;
+    const fs::file_status old = fs::symlink_status(oldPath, ec);
+    if (!fs::exists(old)) return;
+    if (fs::exists(fs::symlink_status(newPath, ec))) {
+        Log::info("settings: " + newPath + " is used; " + oldPath +
+                  " of an earlier version is left alone");
+        return;
+    }
+    fs::create_directories(fs::path(newPath).parent_path(), ec);
+    std::string error;
+    if (Files::renameNoReplace(oldPath, newPath, &error)) {
+        Log::info("settings: moved " + oldPath + " to " + newPath);
+        return;
+    }
+    // Another file system: copy under a temporary name, then move that into place without
+    // replacing anything, so that a crash leaves the old file or both, never half a file.
+    FileRead read = Files::read(oldPath, kMaxFileBytes);
+    const std::string part = Files::temporaryPrefix(newPath) + "moved";
+    std::string copyError;
+    if (read.ok && Files::writeAtomically(part, read.content, &copyError)) {
+        fs::permissions(part, fs::status(oldPath, ec).permissions() & fs::perms::all, ec);
+        if (Files::renameNoReplace(part, newPath, &copyError)) {
+            fs::remove(oldPath, ec);
+            Log::info("settings: copied " + oldPath + " to " + newPath);
+            return;
+        }
+        fs::remove(part, ec);
+    }
+    Log::warning("settings: " + error + "; " + (read.ok ? copyError : read.error) +
+                 "; the settings are read from " + newPath + " and " + oldPath + " is left alone");
 }
 
 SettingsStore::SettingsStore() : SettingsStore(defaultPath()) {}
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
     if (path_.empty()) return;  // kept in memory only
-    removeStaleTemporaries();
+    removeStaleTemporaries(path_);
     load();
 }
 
@@ -43,7 +89,7 @@ void SettingsStore::load() {
         setAside(read.error);
         return;
     }
-    JsonParseResult parsed = Json::parse(read.content, path_);
+    JsonParseResult parsed = Json::parseHugeNumbersAsNull(read.content, path_);
     if (!parsed) {
         setAside(parsed.error());
         return;
@@ -53,40 +99,78 @@ void SettingsStore::load() {
         setAside("the document is " + std::string(document.type_name()) + ", not an object");
         return;
     }
-    std::map<std::string, std::string, std::less<>> loaded;
+    std::vector<std::string> wrongTyped;
     for (const auto& [key, value] : document.items()) {
-        if (!value.is_string()) {
-            setAside("the value of \"" + key + "\" is " + std::string(value.type_name()) +
-                     ", not a string");
-            return;
+        if (value.is_string()) {
+            values_.emplace(key, value.get<std::string>());
+        } else {
+            wrongTyped.push_back(Json::dump(nlohmann::json(key)) + " (" + value.type_name() + ")");
         }
-        loaded.emplace(key, value.get<std::string>());
     }
-    values_ = std::move(loaded);
+    if (!wrongTyped.empty()) keepDamagedCopy(wrongTyped);
+}
+
+std::string SettingsStore::placeAside(bool keepOriginal, std::string& error) const {
+    const std::string base = path_ + ".damaged-" + utcStamp();
+    std::string target = base;
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        if (keepOriginal) {
+            // A second name for the same file: nothing is copied and nothing replaced.
+            if (::link(path_.c_str(), target.c_str()) == 0) return target;
+            if (errno != EEXIST) {
+                error = "cannot keep a copy as " + target + ": " + std::strerror(errno);
+                return {};
+            }
+        } else {
+            if (Files::renameNoReplace(path_, target, &error)) return target;
+            std::error_code ec;
+            if (!std::filesystem::exists(std::filesystem::symlink_status(target, ec))) return {};
+        }
+        target = base + "-" + std::to_string(attempt);
+    }
+    error = "cannot find a free name beside " + base;
+    return {};
 }
 
 void SettingsStore::setAside(std::string_view problem) {
-    const std::string base = path_ + ".damaged-" + utcStamp();
-    std::string target = base;
     std::string error;
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        if (Files::renameNoReplace(path_, target, &error)) {
-            damagedCopyPath_ = target;
-            Log::warning("settings: " + std::string(problem) + "; the file was moved to " + target +
-                         " and settings start empty");
-            return;
-        }
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(target, ec))) break;
-        target = base + "-" + std::to_string(attempt);
+    damagedCopyPath_ = placeAside(false, error);
+    if (!damagedCopyPath_.empty()) {
+        Log::warning("settings: " + std::string(problem) + "; the file was moved to " +
+                     damagedCopyPath_ + " and settings start empty");
+        return;
     }
     Log::error("settings: " + std::string(problem) + "; " + error +
                "; settings start empty and the next save replaces the file");
 }
 
-void SettingsStore::removeStaleTemporaries() const {
+void SettingsStore::keepDamagedCopy(const std::vector<std::string>& wrongTyped) {
+    constexpr std::size_t kNamed = 10;  // a file of a million such keys makes one short line
+    std::string named;
+    for (std::size_t i = 0; i < wrongTyped.size() && i < kNamed; ++i) {
+        named += (i == 0 ? "" : ", ") + wrongTyped[i].substr(0, 200);
+    }
+    if (wrongTyped.size() > kNamed) {
+        named += " and " + std::to_string(wrongTyped.size() - kNamed) + " more";
+    }
+    const std::string problem = "settings: not a string, so back to the default: " + named +
+                                "; the " + std::to_string(values_.size()) +
+                                " other settings are kept";
+    std::string error;
+    damagedCopyPath_ = placeAside(true, error);
+    if (damagedCopyPath_.empty()) {
+        Log::error(problem + "; " + error + "; the next save replaces the file");
+        return;
+    }
+    // Written at once so that the next start neither warns nor copies again.
+    const bool saved = save();
+    Log::warning(problem + "; the original file was kept as " + damagedCopyPath_ +
+                 (saved ? "" : " and stays in place until the next save"));
+}
+
+void SettingsStore::removeStaleTemporaries(const std::string& path) {
     namespace fs = std::filesystem;
-    const fs::path file(path_);
+    const fs::path file(path);
     const std::string prefix = Files::temporaryPrefix(file.filename().string());
     fs::path folder = file.parent_path();
     if (folder.empty()) folder = ".";

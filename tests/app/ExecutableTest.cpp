@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "GameRun.h"
@@ -17,8 +19,9 @@ using test::runGame;
 TEST(Executable, HelpAndVersionPrintAndExitZero) {
     const GameRun help = runGame("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* flag : {"--headless", "--frames", "--fixed-dt", "--script", "--seed",
-                             "--data-dir", "--width", "--height", "--fullscreen", "--version"}) {
+    for (const char* flag :
+         {"--headless", "--frames", "--fixed-dt", "--script", "--seed", "--data-dir", "--width",
+          "--height", "--fullscreen", "--verbose", "--version"}) {
         EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
     }
     const GameRun version = runGame("--version");
@@ -26,14 +29,36 @@ TEST(Executable, HelpAndVersionPrintAndExitZero) {
     EXPECT_NE(version.output.find("orbiclast "), std::string::npos);
 }
 
-TEST(Executable, HeadlessRunExitsZeroAndLogsToTheStateFolder) {
-    test::TempDir dir;
-    const GameRun r =
-        runGame("--headless --frames 120 --fixed-dt 0.016667 --data-dir " + dir.path().string());
-    EXPECT_EQ(r.status, 0) << r.output;
-    std::ifstream log(dir.path().string() + "/state/orbiclast.log");
-    const std::string text((std::istreambuf_iterator<char>(log)), {});
-    EXPECT_NE(text.find("stopped after 120 frames"), std::string::npos) << text;
+// Every line, stamped with its time, goes to the log file; stderr gets warnings and errors,
+// and the rest only with --verbose.
+TEST(Executable, HeadlessRunLogsAllToTheStateFolderAndWarningsToStderr) {
+    const std::regex stamped(
+        R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}[+-]\d{2}:\d{2} \[(debug|info|warning|error)\] )");
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "default");
+        test::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "data");
+        std::ofstream(dir.path() / "data/settings.json") << R"({"ui_scale":120})";
+        const GameRun r = runGame(std::string(verbose ? "--verbose " : "") +
+                                  "--headless --frames 120 --fixed-dt 0.016667 --data-dir " +
+                                  dir.path().string());
+        EXPECT_EQ(r.status, 0) << r.output;
+        std::ifstream log(dir.path().string() + "/state/orbiclast.log");
+        const std::string text((std::istreambuf_iterator<char>(log)), {});
+        EXPECT_NE(text.find("[info] Orbiclast stopped after 120 frames"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("[warning] settings: "), std::string::npos) << text;
+
+        EXPECT_NE(r.output.find("[warning] settings: "), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("[info] Orbiclast stopped after") != std::string::npos, verbose)
+            << r.output;
+        EXPECT_EQ(r.output.find("[info]") != std::string::npos, verbose) << r.output;
+        for (const std::string* lines : {&text, &r.output}) {
+            std::istringstream in(*lines);
+            for (std::string line; std::getline(in, line);)
+                EXPECT_TRUE(std::regex_search(line, stamped)) << line;
+        }
+    }
 }
 
 TEST(Executable, BadFlagsAndBadScriptsStopBeforeTheGameStarts) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "GameRun.h"
 #include "support/TempDir.h"
@@ -89,6 +90,49 @@ TEST(MenuRun, ADamagedStoredValueIsKeptUntilTheNextUnlock) {
     EXPECT_EQ(second["menu"]["allowedPlanets"], nlohmann::json::parse("[1,2,3]"));
     EXPECT_NE(readFile(data + "/settings.json").find(R"("allowed_planets":"[1,2,3]")"),
               std::string::npos);
+}
+
+// One value of the wrong type costs that setting, not the unlocks beside it.
+TEST(MenuRun, AWrongTypedSettingKeepsTheUnlocks) {
+    test::TempDir dir;
+    const std::string data = dir.path().string() + "/data";
+    std::filesystem::create_directories(data);
+    const std::string original = R"({"allowed_planets":"[2,5,9]","ui_scale":120})";
+    std::ofstream(data + "/settings.json") << original;
+    GameRun run;
+    const auto dump = runWith(dir, "off", "", 2, &run);
+    EXPECT_EQ(dump["menu"]["allowedPlanets"], nlohmann::json::parse("[2,5,9]"));
+    EXPECT_EQ(dump["menu"]["comfort"]["uiScale"], 100);
+    EXPECT_NE(run.output.find("\"ui_scale\" (number)"), std::string::npos) << run.output;
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("settings.json.damaged-", 0) == 0) copies.push_back(entry.path().string());
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readFile(copies[0]), original);
+}
+
+// Settings of an earlier version, in the data folder, are found in the config folder after the
+// first start; the data folder keeps the rest.
+TEST(MenuRun, SettingsMoveFromTheDataFolderToTheConfigFolder) {
+    test::TempDir dir;
+    const std::string d = dir.path().string();
+    std::filesystem::create_directories(d + "/share/orbiclast");
+    std::ofstream(d + "/share/orbiclast/settings.json") << R"({"allowed_planets":"[2,6]"})";
+    const std::string env = "HOME=" + d + "/home XDG_CONFIG_HOME=" + d +
+                            "/config XDG_DATA_HOME=" + d + "/share XDG_STATE_HOME=" + d + "/state";
+    const GameRun r =
+        test::runGameWith(env, "--headless --frames 2 --ads off --dump-state " + d + "/dump.json");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto dump = nlohmann::json::parse(readFile(d + "/dump.json"), nullptr, false);
+    EXPECT_EQ(dump["menu"]["allowedPlanets"], nlohmann::json::parse("[2,6]"));
+    const auto moved =
+        nlohmann::json::parse(readFile(d + "/config/orbiclast/settings.json"), nullptr, false);
+    EXPECT_EQ(moved.value("allowed_planets", ""), "[2,6]") << moved;
+    EXPECT_FALSE(std::filesystem::exists(d + "/share/orbiclast/settings.json"));
+    EXPECT_TRUE(std::filesystem::exists(d + "/share/orbiclast/analytics.jsonl"));
+    EXPECT_FALSE(std::filesystem::exists(d + "/home"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The settings file is whatever is on disk: a file the store cannot use must be moved aside
-// byte for byte (never lost, never half-copied), a usable one must load exactly what it holds,
-// and saving then loading must give back the same values.
+// The settings file is whatever is on disk: a file the store cannot read as an object must be
+// moved aside byte for byte (never lost, never half-copied); an object must load exactly its
+// string values, and one that also holds other values must be kept aside byte for byte as well;
+// saving then loading must give back the same values.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,21 +21,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeBytes(path, bytes);
 
     SettingsStore store(path);
-    auto parsed = orbiclast::Json::parse(bytes, path);
-    bool usable = parsed.ok() && parsed.document().is_object();
-    if (usable)
-        for (const auto& [key, value] : parsed.document().items()) usable &= value.is_string();
-
-    if (!usable) {
+    auto parsed = orbiclast::Json::parseHugeNumbersAsNull(bytes, path);
+    const bool object = parsed.ok() && parsed.document().is_object();
+    if (!object) {
         FUZZ_CHECK(!store.damagedCopyPath().empty());
         FUZZ_CHECK(fuzz::readBytes(store.damagedCopyPath()) == bytes);
         FUZZ_CHECK(!std::filesystem::exists(path));
         FUZZ_CHECK(store.size() == 0);
     } else {
-        FUZZ_CHECK(store.damagedCopyPath().empty());
-        FUZZ_CHECK(store.size() == parsed.document().size());
-        for (const auto& [key, value] : parsed.document().items())
+        size_t strings = 0;
+        for (const auto& [key, value] : parsed.document().items()) {
+            if (!value.is_string()) {
+                FUZZ_CHECK(!store.has(key));
+                continue;
+            }
+            ++strings;
             FUZZ_CHECK(store.getString(key) == value.get<std::string>());
+        }
+        FUZZ_CHECK(store.size() == strings);
+        if (strings == parsed.document().size()) {
+            FUZZ_CHECK(store.damagedCopyPath().empty());
+        } else {
+            FUZZ_CHECK(!store.damagedCopyPath().empty());
+            FUZZ_CHECK(fuzz::readBytes(store.damagedCopyPath()) == bytes);
+            FUZZ_CHECK(SettingsStore(path).values() == store.values());
+        }
     }
 
     // Round trip, with the raw input as a key and as a value: text that is not UTF-8 may come

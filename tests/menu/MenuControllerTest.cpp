@@ -4,10 +4,12 @@
 
 #include "menu/JsonHelper.h"
 #include "menu/MenuSceneFixture.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
+#include "support/TempDir.h"
 
 namespace orbiclast {
 namespace {
@@ -81,6 +83,43 @@ TEST_F(Menu, ResetForgetsEveryUnlockButEarthsButton) {
     menu().openOrClose();
     ASSERT_TRUE(Ui::pressButton(t.scene(), "Planet 2"));
     EXPECT_EQ(planet(), 2);
+}
+
+class MenuOnDisk : public Menu {
+protected:
+    MenuOnDisk() { storePath = dir.file("settings.json"); }
+
+    // What a player's next start would read: the file itself, not the store in memory.
+    std::optional<std::string> unlocksOnDisk() const {
+        FileRead read = Files::read(storePath);
+        if (read.missing) return std::nullopt;
+        JsonParseResult parsed = Json::parse(read.content, storePath);
+        if (!parsed || !parsed.document().is_object()) return "unreadable: " + read.content;
+        const nlohmann::json& document = parsed.document();
+        const auto it = document.find(MenuController::ALLOWED_PLANETS_KEY);
+        if (it == document.end()) return std::nullopt;
+        return it->is_string() ? it->get<std::string>() : it->dump();
+    }
+
+    test::TempDir dir;
+};
+
+// A game killed right after an unlock (or a reset) must still have it on its next start.
+TEST_F(MenuOnDisk, UnlockAndResetReachTheFileInTheirOwnFrame) {
+    EXPECT_EQ(unlocksOnDisk(), std::nullopt);
+    menu().openOrClose();
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "Planet 8"));  // no video loaded: granted next frame
+    EXPECT_EQ(unlocksOnDisk(), std::nullopt);
+    t.step();
+    ASSERT_EQ(planet(), 8);
+    EXPECT_EQ(unlocksOnDisk(), "[2,8]");
+
+    menu().addAllowedPlanet(11);
+    EXPECT_EQ(unlocksOnDisk(), "[2,8,11]");
+
+    menu().resetPlanets();
+    EXPECT_EQ(unlocksOnDisk(), std::nullopt);
+    EXPECT_TRUE(std::filesystem::exists(storePath));
 }
 
 TEST_F(Menu, EveryRebuildLeavesThirteenButtons) {
@@ -172,6 +211,9 @@ TEST(MenuStoredValue, DamagedValuesNeverStopTheMenu) {
         {"1 MB array", big, {2, 3, 4}, true},
         {"1 MB of text", junk, {2}, true},
         {"truncated", "[2,5", {2}, true},
+        {"overflowing number", "[5,1e309,9]", {2, 5, 9}, true},
+        {"overflowing integer", "[" + std::string(400, '9') + ",4]", {2, 4}, true},
+        {"overflow text in a string", "[\"1e309\",6]", {2, 6}, true},
         {"valid", "[5,9,9]", {2, 5, 9}, false},
         {"spaces", " [ 1 , 12 ] ", {1, 2, 12}, false},
     };

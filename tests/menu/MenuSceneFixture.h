@@ -16,12 +16,12 @@
 
 namespace orbiclast::test {
 
-// The game scene with an in-memory settings store (optionally holding a stored unlock value
-// before the scene starts) and the scripted advertising service.
+// The game scene with a settings store (in memory unless `storePath` names its file; optionally
+// holding a stored unlock value before the scene starts) and the scripted advertising service.
 class MenuSceneFixture : public GameSceneFixture {
 protected:
     void SetUp() override {
-        store = std::make_shared<SettingsStore>(std::string());
+        store = std::make_shared<SettingsStore>(storePath);
         if (stored) store->set(MenuController::ALLOWED_PLANETS_KEY, *stored);
         Services::setSettings(store);
         ads = std::make_shared<ScriptedAdvertising>();
@@ -57,6 +57,7 @@ protected:
         return n;
     }
 
+    std::string storePath;
     std::optional<std::string> stored;
     std::shared_ptr<SettingsStore> store;
     std::shared_ptr<ScriptedAdvertising> ads;

@@ -86,6 +86,7 @@ TEST(FullDisk, TheKernelRefusingTheWriteKeepsTheOldSettings) {
 }
 
 // The whole game with no byte to spare: log, analytics, caches and settings all fail to write.
+// With the log file gone, --verbose puts its info lines on stderr.
 TEST(FullDisk, TheGameRunsOnAndLeavesTheSettingsAsTheyWere) {
     test::TempDir dir;
     const std::string data = dir.file("data");
@@ -93,7 +94,7 @@ TEST(FullDisk, TheGameRunsOnAndLeavesTheSettingsAsTheyWere) {
     // `ulimit -f 0`: no file may grow at all; XFSZ ignored so writes fail rather than kill.
     const std::string command = std::string("trap '' XFSZ; ulimit -f 0; ORBICLAST_CACHE_DIR=") +
                                 ORBICLAST_TEST_CACHE + " exec " + ORBICLAST_BINARY +
-                                " --headless --frames 90 --fixed-dt 0.02 --data-dir " +
+                                " --headless --verbose --frames 90 --fixed-dt 0.02 --data-dir " +
                                 dir.path().string() + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

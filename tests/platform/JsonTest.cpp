@@ -89,6 +89,41 @@ TEST(Json, OtherLibraryErrorsAreValuesToo) {
     EXPECT_EQ(result.error().rfind("big.json: ", 0), 0u) << result.error();
 }
 
+// Readers that skip unusable entries lose one entry to a number beyond a double, not the file.
+TEST(Json, HugeNumbersCanReadAsNull) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;  // JSON, or nullptr for a failure
+    };
+    const Case cases[] = {
+        {"one", "[2,1e309,5]", "[2,null,5]"},
+        {"negative in an object", R"({"a":-1e309,"b":"x"})", R"({"a":null,"b":"x"})"},
+        {"just above the largest double", "[1.8e308]", "[null]"},
+        {"just below it", "[1.7e308]", "[1.7e308]"},
+        {"400 digits", "[" + std::string(400, '9') + "]", "[null]"},
+        {"endless exponent", "[1e99999999999999999999999999]", "[null]"},
+        {"tiny is zero, not null", "[1e-400]", "[0.0]"},
+        {"leading zeros count", "[0." + std::string(400, '0') + "1e700]", "[1e299]"},
+        {"in a string", R"(["1e309","a\"1e309",1e309])", R"(["1e309","a\"1e309",null])"},
+        {"other faults stay faults", "[1e309,", nullptr},
+        {"invalid number", "[01e309]", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JsonParseResult result = Json::parseHugeNumbersAsNull(c.text, "doc.json");
+        if (!c.expected) {
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error().rfind("doc.json", 0), 0u) << result.error();
+            continue;
+        }
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.document(), nlohmann::json::parse(c.expected));
+    }
+    JsonParseResult plain = Json::parse("[1e309]", "doc.json");
+    EXPECT_FALSE(plain.ok()) << "parse itself stays strict";
+}
+
 TEST(Json, ParseFileReadsOrNamesThePath) {
     test::TempDir dir;
     test::writeBytes(dir.file("good.json"), R"({"n": [1, 2]})");

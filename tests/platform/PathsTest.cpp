@@ -52,7 +52,7 @@ std::string accountHome() {
 struct PathsCase {
     const char* label;
     std::optional<std::string> home;
-    std::optional<std::string> xdgData;  // XDG_STATE_HOME and XDG_CACHE_HOME follow it
+    std::optional<std::string> xdgData;  // XDG_CONFIG_HOME, _STATE_HOME and _CACHE_HOME follow it
     std::string expectedBase;            // "@account" for the password database's home
     bool xdgUsed;
 };
@@ -69,6 +69,7 @@ TEST_P(PathsFromEnvironment, FollowTheXdgRulesAndNeverASharedFolder) {
         return c.xdgData && !c.xdgData->empty() ? std::optional(*c.xdgData + leaf) : c.xdgData;
     };
     const EnvironmentScope env({{"HOME", c.home},
+                                {"XDG_CONFIG_HOME", xdg("/config")},
                                 {"XDG_DATA_HOME", xdg("/data")},
                                 {"XDG_STATE_HOME", xdg("/state")},
                                 {"XDG_CACHE_HOME", xdg("/cache")},
@@ -77,16 +78,19 @@ TEST_P(PathsFromEnvironment, FollowTheXdgRulesAndNeverASharedFolder) {
     const std::string base = c.expectedBase == "@account" ? accountHome() : c.expectedBase;
     ASSERT_FALSE(base.empty());
     if (c.xdgUsed) {
+        EXPECT_EQ(Paths::configDir(), base + "/config/orbiclast");
         EXPECT_EQ(Paths::dataDir(), base + "/data/orbiclast");
         EXPECT_EQ(Paths::stateDir(), base + "/state/orbiclast");
         EXPECT_EQ(Paths::cacheDir(), base + "/cache/orbiclast");
     } else {
+        EXPECT_EQ(Paths::configDir(), base + "/.config/orbiclast");
         EXPECT_EQ(Paths::dataDir(), base + "/.local/share/orbiclast");
         EXPECT_EQ(Paths::stateDir(), base + "/.local/state/orbiclast");
         EXPECT_EQ(Paths::cacheDir(), base + "/.cache/orbiclast");
     }
     EXPECT_EQ(Paths::unavailable(), "");
-    for (const std::string& dir : {Paths::dataDir(), Paths::stateDir(), Paths::cacheDir()})
+    for (const std::string& dir :
+         {Paths::configDir(), Paths::dataDir(), Paths::stateDir(), Paths::cacheDir()})
         EXPECT_NE(dir.rfind("/tmp/", 0), 0u) << dir;
 }
 
@@ -106,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Paths, RootAndCacheVariableWinOverTheEnvironment) {
     const EnvironmentScope env({{"HOME", std::nullopt}, {"ORBICLAST_CACHE_DIR", "/srv/cache"}});
     Paths::setRoot("/games/orbiclast");
+    EXPECT_EQ(Paths::configDir(), "/games/orbiclast/data");  // the layout of earlier versions
     EXPECT_EQ(Paths::dataDir(), "/games/orbiclast/data");
     EXPECT_EQ(Paths::stateDir(), "/games/orbiclast/state");
     EXPECT_EQ(Paths::cacheDir(), "/srv/cache");
@@ -121,14 +126,15 @@ TEST(Paths, WithoutAnyHomeTheFoldersAreUnavailable) {
     std::filesystem::permissions(output, std::filesystem::perms(0666));
     const test::ChildResult child = test::runInChild([&] {
         ::unsetenv("HOME");
-        for (const char* v :
-             {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "ORBICLAST_CACHE_DIR"})
+        for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                              "XDG_CACHE_HOME", "ORBICLAST_CACHE_DIR"})
             ::unsetenv(v);
         // A user id with no entry in the password database.
         if (::setgid(64999) != 0 || ::setuid(64999) != 0) return 10;
         if (::getpwuid(64999) != nullptr) return 11;
         Paths::reset();
-        if (!Paths::dataDir().empty() || !Paths::stateDir().empty() || !Paths::cacheDir().empty())
+        if (!Paths::configDir().empty() || !Paths::dataDir().empty() ||
+            !Paths::stateDir().empty() || !Paths::cacheDir().empty())
             return 1;
         const std::string why = Paths::unavailable();
         if (why.find("HOME") == std::string::npos || why.find("--data-dir") == std::string::npos)

@@ -7,14 +7,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/Json.h"
@@ -69,12 +72,111 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"emptyFile", ""}, DamagedCase{"garbage", "\x00\xff\x10garbage\n"s},
                     DamagedCase{"array", "[\"allowed_planets\", \"[2]\"]"},
                     DamagedCase{"string", "\"just text\""},
-                    DamagedCase{"numberValue", "{\"a\": \"ok\", \"b\": 3}"},
-                    DamagedCase{"nestedValue", "{\"a\": {\"b\": \"c\"}}"},
-                    DamagedCase{"nullValue", "{\"a\": null}"},
+                    DamagedCase{"hugeNumberInAnArray", "[1e309]"},
                     DamagedCase{"tooDeep", "{\"a\": " + std::string(5000, '[') +
                                                std::string(5000, ']') + "}"}),
     [](const testing::TestParamInfo<DamagedCase>& param) { return param.param.label; });
+
+struct WrongTypeCase {
+    const char* label;
+    std::string bytes;
+    std::map<std::string, std::string, std::less<>> kept;
+    std::vector<std::string> named;  // what the warning must name, as it names it
+};
+
+void PrintTo(const WrongTypeCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class SettingsWrongType : public testing::TestWithParam<WrongTypeCase> {
+protected:
+    void SetUp() override { Log::clearLines(); }
+    test::TempDir dir;
+};
+
+// A value the store cannot hold costs that key only: the rest, unlocks included, is kept, the
+// original stays beside it, and the next start finds a clean file.
+TEST_P(SettingsWrongType, FallsBackToTheDefaultAndKeepsEveryOtherKey) {
+    const WrongTypeCase& c = GetParam();
+    const std::string path = dir.file("settings.json");
+    test::writeBytes(path, c.bytes);
+
+    SettingsStore store(path);
+    EXPECT_EQ(store.values(), c.kept);
+    const std::string aside = store.damagedCopyPath();
+    ASSERT_EQ(aside.rfind(path + ".damaged-", 0), 0u) << aside;
+    EXPECT_EQ(test::readBytes(aside), c.bytes);
+
+    const auto lines = Log::lines();
+    const auto warning = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(aside) != std::string::npos;
+    });
+    ASSERT_NE(warning, lines.end());
+    for (const std::string& name : c.named)
+        EXPECT_NE(warning->find(name), std::string::npos) << name << " in " << *warning;
+    EXPECT_EQ(warning->find('\n'), std::string::npos);
+
+    Log::clearLines();
+    SettingsStore next(path);
+    EXPECT_EQ(next.values(), c.kept);
+    EXPECT_TRUE(next.damagedCopyPath().empty()) << "damaged again: " << next.damagedCopyPath();
+    EXPECT_TRUE(Log::lines().empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+std::string manyWrongKeys() {
+    std::string text = "{\"volume\": \"0.5\"";
+    for (int i = 0; i < 12; ++i) text += ", \"k" + std::to_string(i) + "\": " + std::to_string(i);
+    return text + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsWrongType,
+    testing::Values(WrongTypeCase{"numberBesideUnlocks",
+                                  R"({"allowed_planets":"[2,5,9]","ui_scale":120})",
+                                  {{"allowed_planets", "[2,5,9]"}},
+                                  {"\"ui_scale\" (number)"}},
+                    WrongTypeCase{"unlocksAsAnArray",
+                                  R"({"allowed_planets":[2,5,9],"family_mode":"1"})",
+                                  {{"family_mode", "1"}},
+                                  {"\"allowed_planets\" (array)"}},
+                    WrongTypeCase{"nullAndObject",
+                                  R"({"a": null, "b": {"c": "d"}, "volume": "0.5"})",
+                                  {{"volume", "0.5"}},
+                                  {"\"a\" (null)", "\"b\" (object)"}},
+                    WrongTypeCase{"boolean",
+                                  R"({"reduced_flashes": true, "ui_scale": "120"})",
+                                  {{"ui_scale", "120"}},
+                                  {"\"reduced_flashes\" (boolean)"}},
+                    WrongTypeCase{"overflowingNumber",
+                                  R"({"allowed_planets":"[2,5]","ui_scale":-1e309})",
+                                  {{"allowed_planets", "[2,5]"}},
+                                  {"\"ui_scale\" (null)"}},
+                    WrongTypeCase{"nothingLeft", R"({"a": 1, "b": false})", {}, {"\"a\"", "\"b\""}},
+                    WrongTypeCase{"keyWithANewline",
+                                  "{\"line\\nbreak\": 3, \"k\": \"v\"}",
+                                  {{"k", "v"}},
+                                  {"\"line\\nbreak\""}},
+                    WrongTypeCase{"manyKeys",
+                                  manyWrongKeys(),
+                                  {{"volume", "0.5"}},
+                                  {"\"k0\" (number)", "\"k7\"", "and 2 more"}}),
+    [](const testing::TestParamInfo<WrongTypeCase>& param) { return param.param.label; });
+
+// The copy is made before the clean file is written, so a save that fails there (a full disk)
+// leaves the original where it was, not only under the damaged name.
+TEST(SettingsDamaged, AFailedCleanSaveLeavesTheOriginalInPlace) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.json");
+    const std::string original = R"({"allowed_planets":"[2,5,9]","ui_scale":120})";
+    test::writeBytes(path, original);
+    Files::setFaultHook([](std::string_view step) { return step == "write" ? ENOSPC : 0; });
+    SettingsStore store(path);
+    Files::setFaultHook({});
+    EXPECT_EQ(store.getString("allowed_planets"), "[2,5,9]");
+    EXPECT_EQ(test::readBytes(path), original);
+    EXPECT_EQ(test::readBytes(store.damagedCopyPath()), original);
+}
 
 TEST(SettingsDamaged, UnreadablePathIsMovedAsideToo) {
     test::TempDir dir;

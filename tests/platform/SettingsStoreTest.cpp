@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace orbiclast {
@@ -112,11 +114,108 @@ TEST_F(SettingsStoreTest, MissingFileIsAnEmptyStoreAndCreatesNothing) {
     EXPECT_EQ(SettingsStore(dir.file("sub/folder/settings.json")).getString("k"), "v");
 }
 
-TEST_F(SettingsStoreTest, DefaultPathIsInTheDataDir) {
+TEST_F(SettingsStoreTest, DefaultPathIsInTheConfigDirOrUnderDataDirWithARoot) {
+    const test::ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
+    EXPECT_EQ(SettingsStore().path(), dir.file("config/orbiclast/settings.json"));
     Paths::setRoot(dir.path().string());
     SettingsStore store;
     Paths::reset();
     EXPECT_EQ(store.path(), dir.file("data/settings.json"));
+}
+
+constexpr const char* kOldFile = "{\"allowed_planets\":\"[2,7]\",\"volume\":\"0.3\"}\n";
+
+struct MoveCase {
+    const char* label;
+    bool oldThere;
+    bool newThere;
+    bool moved;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class SettingsMove : public SettingsStoreTest, public testing::WithParamInterface<MoveCase> {};
+
+TEST_P(SettingsMove, TakesTheOldFileOnlyWhenNoneIsAtTheNewPlace) {
+    const MoveCase& c = GetParam();
+    const std::string oldPath = dir.file("share/orbiclast/settings.json");
+    const std::string newPath = dir.file("config/orbiclast/settings.json");
+    if (c.oldThere) {
+        test::writeBytes(oldPath, kOldFile);
+        fs::permissions(oldPath, fs::perms(0600));
+        test::writeBytes(oldPath + ".tmp-Xy12ab", "left by a killed save");
+    }
+    if (c.newThere) test::writeBytes(newPath, "{\"volume\":\"0.9\"}");
+
+    SettingsStore::moveOldFile(oldPath, newPath);
+
+    EXPECT_EQ(fs::exists(oldPath), c.oldThere && !c.moved);
+    EXPECT_FALSE(fs::exists(oldPath + ".tmp-Xy12ab"));
+    if (c.moved) {
+        EXPECT_EQ(test::readBytes(newPath), kOldFile);
+        EXPECT_EQ(fs::status(newPath).permissions(), fs::perms(0600));
+        EXPECT_EQ(SettingsStore(newPath).getString("allowed_planets"), "[2,7]");
+    } else if (c.newThere) {
+        EXPECT_EQ(test::readBytes(newPath), "{\"volume\":\"0.9\"}");
+        if (c.oldThere) {
+            EXPECT_EQ(test::readBytes(oldPath), kOldFile);
+        }
+    } else {
+        EXPECT_FALSE(fs::exists(dir.file("config")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SettingsMove,
+                         testing::Values(MoveCase{"onlyOld", true, false, true},
+                                         MoveCase{"both", true, true, false},
+                                         MoveCase{"onlyNew", false, true, false},
+                                         MoveCase{"neither", false, false, false}),
+                         [](const testing::TestParamInfo<MoveCase>& param) {
+                             return param.param.label;
+                         });
+
+TEST_F(SettingsStoreTest, TheOldFileMovesFromTheDataDirButNotUnderARoot) {
+    const test::ScopedEnv data("XDG_DATA_HOME", dir.file("share"));
+    const test::ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
+    test::writeBytes(dir.file("share/orbiclast/settings.json"), kOldFile);
+    SettingsStore::moveFromDataDir();
+    EXPECT_FALSE(fs::exists(dir.file("share/orbiclast/settings.json")));
+    EXPECT_EQ(SettingsStore().getString("allowed_planets"), "[2,7]");
+
+    test::writeBytes(dir.file("root/data/settings.json"), kOldFile);
+    Paths::setRoot(dir.file("root"));
+    SettingsStore::moveFromDataDir();
+    const std::string rootPath = SettingsStore::defaultPath();
+    Paths::reset();
+    EXPECT_EQ(rootPath, dir.file("root/data/settings.json"));
+    EXPECT_EQ(test::readBytes(rootPath), kOldFile);
+}
+
+// /dev/shm is a file system of its own here: the move becomes a copy, never half a file.
+TEST_F(SettingsStoreTest, TheOldFileIsCopiedAcrossFileSystems) {
+    const test::TempDir other;
+    std::error_code ec;
+    const fs::path shm = fs::path("/dev/shm") / other.path().filename();
+    if (!fs::create_directories(shm, ec)) GTEST_SKIP() << "no /dev/shm to write in";
+    struct stat a {
+    }, b{};
+    const bool sameDevice =
+        ::stat(shm.c_str(), &a) == 0 && ::stat(dir.path().c_str(), &b) == 0 && a.st_dev == b.st_dev;
+    const std::string oldPath = (shm / "settings.json").string();
+    test::writeBytes(oldPath, kOldFile);
+    fs::permissions(oldPath, fs::perms(0640));
+    const std::string newPath = dir.file("config/settings.json");
+    SettingsStore::moveOldFile(oldPath, newPath);
+    const bool oldLeft = fs::exists(oldPath);
+    fs::remove_all(shm, ec);
+    if (sameDevice) GTEST_SKIP() << "/dev/shm is on the same file system";
+
+    EXPECT_FALSE(oldLeft);
+    EXPECT_EQ(test::readBytes(newPath), kOldFile);
+    EXPECT_EQ(fs::status(newPath).permissions(), fs::perms(0640));
+    EXPECT_EQ(filesIn(dir.file("config")), std::vector<std::string>{"settings.json"});
 }
 
 TEST_F(SettingsStoreTest, InvalidUtf8IsSavedAsReplacementCharacter) {
