@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -281,6 +282,48 @@ bool Files::renameNoReplace(const std::string& from, const std::string& to, std:
         return false;
     }
     return true;
+}
+
+void Files::removeStaleTemporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const std::string prefix = temporaryPrefix(file.filename().string());
+    fs::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+std::string Files::keepAsDamaged(const std::string& path, bool keepOriginal, std::string& error) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = path + ".damaged-" + stamp;
+    std::string target = base;
+    for (int attempt = 1; attempt <= kMaxNumberedNames; ++attempt) {
+        if (keepOriginal) {
+            if (::link(path.c_str(), target.c_str()) == 0) return target;
+            if (errno != EEXIST) {
+                error = "cannot keep a copy as " + target + ": " + std::strerror(errno);
+                return {};
+            }
+        } else {
+            if (renameNoReplace(path, target, &error)) return target;
+            std::error_code ec;
+            if (!std::filesystem::exists(std::filesystem::symlink_status(target, ec))) return {};
+        }
+        target = base + "-" + std::to_string(attempt);
+    }
+    error = "cannot find a free name beside " + base;
+    return {};
 }
 
 }  // namespace orbiclast

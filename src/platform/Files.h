@@ -59,6 +59,15 @@ public:
 
     // Prefix of the temporary files writeAtomically leaves behind when killed mid-save.
     static std::string temporaryPrefix(const std::string& path) { return path + ".tmp-"; }
+    // Removes those left beside `path`; meant for start-up, before anything saves there.
+    static void removeStaleTemporaries(const std::string& path);
+
+    // Puts a damaged file out of the way under a free `<path>.damaged-<UTC time>[-N]`, never
+    // replacing anything: moved there, or with `keepOriginal` linked there (a second name for
+    // the same bytes, which the caller then rewrites). Returns the new name, or "" with
+    // `error` set.
+    static std::string keepAsDamaged(const std::string& path, bool keepOriginal,
+                                     std::string& error);
 
     // Fault injection for tests of crashes and full disks. When set, writeAtomically calls
     // `hook(step)` before each of its system calls: "open", "chmod", "write" (once per chunk of

@@ -15,19 +15,6 @@
 #include "platform/Paths.h"
 
 namespace orbiclast {
-namespace {
-
-std::string utcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-}  // namespace
-
 std::string SettingsStore::defaultPath() {
     const std::string dir = Paths::configDir();
     return dir.empty() ? std::string() : dir + "/settings.json";
@@ -41,7 +28,7 @@ void SettingsStore::moveFromDataDir() {
 void SettingsStore::moveOldFile(const std::string& oldPath, const std::string& newPath) {
     namespace fs = std::filesystem;
     if (oldPath.empty() || newPath.empty() || oldPath == newPath) return;
-    removeStaleTemporaries(oldPath);
+    Files::removeStaleTemporaries(oldPath);
     std::error_code ec;
     const fs::file_status old = fs::symlink_status(oldPath, ec);
     if (!fs::exists(old)) return;
@@ -78,7 +65,7 @@ SettingsStore::SettingsStore() : SettingsStore(defaultPath()) {}
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
     if (path_.empty()) return;  // kept in memory only
-    removeStaleTemporaries(path_);
+    Files::removeStaleTemporaries(path_);
     load();
 }
 
@@ -110,31 +97,9 @@ void SettingsStore::load() {
     if (!wrongTyped.empty()) keepDamagedCopy(wrongTyped);
 }
 
-std::string SettingsStore::placeAside(bool keepOriginal, std::string& error) const {
-    const std::string base = path_ + ".damaged-" + utcStamp();
-    std::string target = base;
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        if (keepOriginal) {
-            // A second name for the same file: nothing is copied and nothing replaced.
-            if (::link(path_.c_str(), target.c_str()) == 0) return target;
-            if (errno != EEXIST) {
-                error = "cannot keep a copy as " + target + ": " + std::strerror(errno);
-                return {};
-            }
-        } else {
-            if (Files::renameNoReplace(path_, target, &error)) return target;
-            std::error_code ec;
-            if (!std::filesystem::exists(std::filesystem::symlink_status(target, ec))) return {};
-        }
-        target = base + "-" + std::to_string(attempt);
-    }
-    error = "cannot find a free name beside " + base;
-    return {};
-}
-
 void SettingsStore::setAside(std::string_view problem) {
     std::string error;
-    damagedCopyPath_ = placeAside(false, error);
+    damagedCopyPath_ = Files::keepAsDamaged(path_, false, error);
     if (!damagedCopyPath_.empty()) {
         Log::warning("settings: " + std::string(problem) + "; the file was moved to " +
                      damagedCopyPath_ + " and settings start empty");
@@ -157,7 +122,7 @@ void SettingsStore::keepDamagedCopy(const std::vector<std::string>& wrongTyped) 
                                 "; the " + std::to_string(values_.size()) +
                                 " other settings are kept";
     std::string error;
-    damagedCopyPath_ = placeAside(true, error);
+    damagedCopyPath_ = Files::keepAsDamaged(path_, true, error);
     if (damagedCopyPath_.empty()) {
         Log::error(problem + "; " + error + "; the next save replaces the file");
         return;
@@ -166,22 +131,6 @@ void SettingsStore::keepDamagedCopy(const std::vector<std::string>& wrongTyped) 
     const bool saved = save();
     Log::warning(problem + "; the original file was kept as " + damagedCopyPath_ +
                  (saved ? "" : " and stays in place until the next save"));
-}
-
-void SettingsStore::removeStaleTemporaries(const std::string& path) {
-    namespace fs = std::filesystem;
-    const fs::path file(path);
-    const std::string prefix = Files::temporaryPrefix(file.filename().string());
-    fs::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
-    }
 }
 
 std::optional<std::string> SettingsStore::get(std::string_view key) const {

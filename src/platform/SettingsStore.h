@@ -72,12 +72,8 @@ public:
 
 private:
     void load();
-    // A free `<path>.damaged-*` name now holding the file (moved there, or linked when
-    // `keepOriginal`); empty, with the reason in `error`, when that failed.
-    std::string placeAside(bool keepOriginal, std::string& error) const;
     void setAside(std::string_view problem);
     void keepDamagedCopy(const std::vector<std::string>& wrongTyped);
-    static void removeStaleTemporaries(const std::string& path);
 
     std::string path_;
     std::map<std::string, std::string, std::less<>> values_;

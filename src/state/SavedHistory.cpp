@@ -1,6 +1,5 @@
 #include "state/SavedHistory.h"
 
-#include <ctime>
 #include <filesystem>
 
 #include "platform/Files.h"
@@ -8,39 +7,11 @@
 #include "state/StrikeRecipe.h"
 
 namespace orbiclast {
-namespace {
-
-std::string utcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-void removeStaleTemporaries(const std::string& path) {
-    namespace fs = std::filesystem;
-    const fs::path file(path);
-    const std::string prefix = Files::temporaryPrefix(file.filename().string());
-    fs::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
-    }
-}
-
-}  // namespace
 
 SavedHistory SavedHistory::inspect(const std::string& path) {
     SavedHistory found;
     if (path.empty()) return found;
-    removeStaleTemporaries(path);
+    Files::removeStaleTemporaries(path);
     // Read first, so that a file that is not there is told apart from one that does not load.
     const FileRead read = Files::read(path, StrikeRecipe::kMaxBytes);
     if (read.missing) return found;
@@ -55,18 +26,8 @@ SavedHistory SavedHistory::inspect(const std::string& path) {
 
 SavedHistory SavedHistory::setAside(const std::string& path, const std::string& problem) {
     SavedHistory out;
-    const std::string base = path + ".damaged-" + utcStamp();
-    std::string target = base;
     std::string error;
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        if (Files::renameNoReplace(path, target, &error)) {
-            out.damagedCopy = target;
-            break;
-        }
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(target, ec))) break;
-        target = base + "-" + std::to_string(attempt);
-    }
+    out.damagedCopy = Files::keepAsDamaged(path, false, error);
     if (!out.damagedCopy.empty()) {
         Log::warning("saved history: " + problem + "; the file was moved to " + out.damagedCopy);
         out.notice = "The saved planet was damaged and cannot be continued (kept as " +
