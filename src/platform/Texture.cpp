@@ -189,7 +189,16 @@ std::vector<uint8_t> Texture2D::encodeToPng() const {
 }
 
 std::shared_ptr<Texture2D> Texture2D::decodeImage(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty()) return nullptr;
+    // PNG without a palette only: every picture the game reads back is one it wrote (RGBA),
+    // and stb_image fills what a file leaves out from memory it never set (the palette entries
+    // a picture uses but does not give; a PNM file cut short).
+    static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    constexpr size_t kColourType = 25;  // in the header chunk, which comes first
+    constexpr uint8_t kPalette = 3;
+    if (bytes.size() <= kColourType ||
+        !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()) ||
+        bytes[kColourType] == kPalette)
+        return nullptr;
     int w = 0, h = 0, channels = 0;
     stbi_uc* data =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
