@@ -165,7 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         });
     };
     g.step();
-    if (!returned) std::fprintf(stderr, "Continue threw: %s\n", Log::lines().back().c_str());
+    if (!returned) {
+        const std::vector<std::string> lines = Log::lines();
+        std::fprintf(stderr, "Continue threw: %s\n", lines.empty() ? "" : lines.back().c_str());
+    }
     FUZZ_CHECK(returned);
     FUZZ_CHECK(!accepted || recipe.has_value());
 
