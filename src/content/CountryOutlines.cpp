@@ -108,10 +108,14 @@ std::optional<std::unordered_map<std::string, int64_t>> CountryOutlines::parsePo
         if (!row.is_object()) return std::nullopt;
         const auto name = row.find("country");
         const auto people = row.find("population");
+        // A count of people, as the country map takes it; a name listed twice is refused
+        // there too.
         if (name == row.end() || !name->is_string() || people == row.end() ||
-            !people->is_number_integer())
+            !people->is_number_unsigned() ||
+            people->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
             return std::nullopt;
-        table[name->get<std::string>()] = people->get<int64_t>();
+        if (!table.emplace(name->get<std::string>(), people->get<int64_t>()).second)
+            return std::nullopt;
     }
     return table;
 }

@@ -30,7 +30,7 @@ public:
     static std::optional<CountryOutlines> parse(std::string_view text,
                                                 std::string* error = nullptr);
     // The "countries_population" table: country name to people. nullopt when the text is not
-    // an array of {"country": text, "population": integer}.
+    // an array of {"country": text, "population": integer 0..INT64_MAX} with each name once.
     static std::optional<std::unordered_map<std::string, int64_t>> parsePopulation(
         std::string_view text);
     // Reads and parses a file; a missing or bad file is logged once as a warning.

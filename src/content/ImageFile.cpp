@@ -1,12 +1,12 @@
 #include "content/ImageFile.h"
 
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <cstring>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Texture.h"
 
 namespace orbiclast {
 
@@ -39,19 +39,17 @@ bool ImageFile::writePng(const ImageData& image, const std::string& path) {
 }
 
 std::optional<ImageData> ImageFile::readPng(const std::string& path) {
-    int w = 0;
-    int h = 0;
-    int channels = 0;
     const FileRead read = Files::read(path);
     if (!read.ok) return std::nullopt;
-    unsigned char* data = stbi_load_from_memory(
-        reinterpret_cast<const stbi_uc*>(read.content.data()),
-        static_cast<int>(read.content.size()), &w, &h, &channels, ImageData::kChannels);
-    if (!data) return std::nullopt;
-    ImageData top(w, h);
-    std::memcpy(top.pixels.data(), data, top.pixels.size());
-    stbi_image_free(data);
-    return flipRows(top);
+    // One decoder for every picture read back, the share dialog's thumbnail included.
+    const auto texture =
+        Texture2D::decodeImage(std::vector<uint8_t>(read.content.begin(), read.content.end()));
+    if (!texture) return std::nullopt;
+    ImageData image;
+    image.width = texture->width();
+    image.height = texture->height();
+    image.pixels = texture->rawData();
+    return image;
 }
 
 }  // namespace orbiclast

@@ -244,9 +244,11 @@ void CountryFinder::start() {
         const auto country = row.is_object() ? row.find("country") : row.end();
         const auto people = row.is_object() ? row.find("population") : row.end();
         if (!row.is_object() || country == row.end() || !country->is_string() ||
-            people == row.end() || !people->is_number_integer()) {
+            people == row.end() || !people->is_number_unsigned() ||
+            people->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) {
             Log::error("country map: " + population.path +
-                       ": every entry needs a \"country\" text and an integer \"population\"");
+                       ": every entry needs a \"country\" text and a \"population\" "
+                       "integer of 0 or more");
             return;
         }
         const std::string name = country->get<std::string>();

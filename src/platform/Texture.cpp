@@ -188,8 +188,37 @@ std::vector<uint8_t> Texture2D::encodeToPng() const {
     return png;
 }
 
+namespace {
+
+// PNG without a palette, every chunk whole: every picture the game reads back is one it wrote
+// (RGBA), and stb_image fills what a file leaves out from memory it never set (the palette
+// entries a picture uses but does not give; a PNM file cut short) and sizes its buffer from a
+// chunk's declared length before reading it (a 91-byte file asked for 2 GB).
+bool decodablePng(const std::vector<uint8_t>& bytes) {
+    static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    constexpr size_t kColourType = 25;  // in the header chunk, which comes first
+    constexpr uint8_t kPalette = 3;
+    if (bytes.size() <= kColourType ||
+        !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()) ||
+        bytes[kColourType] == kPalette)
+        return false;
+    size_t at = sizeof kSignature;
+    while (at + 8 <= bytes.size()) {
+        const uint32_t length = uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+                                uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) return false;
+        if (std::equal(bytes.begin() + static_cast<ptrdiff_t>(at) + 4,
+                       bytes.begin() + static_cast<ptrdiff_t>(at) + 8, "IEND"))
+            return true;
+        at += 12 + size_t{length};
+    }
+    return false;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture2D> Texture2D::decodeImage(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty()) return nullptr;
+    if (!decodablePng(bytes)) return nullptr;
     int w = 0, h = 0, channels = 0;
     stbi_uc* data =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);

@@ -71,7 +71,8 @@ public:
 
     // PNG bytes (top row first, as image files are); empty on failure.
     std::vector<uint8_t> encodeToPng() const;
-    // A texture from PNG (or any stb_image format) bytes; null when they cannot be decoded.
+    // A texture from PNG bytes (grey, grey and alpha, RGB or RGBA; no palette; every chunk
+    // whole up to IEND); null for anything else and for what cannot be decoded.
     static std::shared_ptr<Texture2D> decodeImage(const std::vector<uint8_t>& bytes);
     static std::shared_ptr<Texture2D> loadFile(const std::string& path);
 

@@ -10,6 +10,8 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "tools/Bomb.h"
+#include "tools/Missile.h"
 
 namespace orbiclast {
 
@@ -86,6 +88,10 @@ void SInitializer::reloadPlanet(int index) {
         for (Transform* child : parent->transform().children())
             scene().destroy(&child->gameObject());
     }
+    // Projectiles aimed at the old planet would land on the new one.
+    for (Missile* missile : scene().findObjectsOfType<Missile>(true))
+        scene().destroy(&missile->gameObject());
+    for (Bomb* bomb : scene().findObjectsOfType<Bomb>(true)) scene().destroy(&bomb->gameObject());
     if (renderer) {
         GameObject& planetObject = renderer->gameObject();
         if (auto* hole = planetObject.getComponent<MakeHole>()) hole->resetMesh();

@@ -15,8 +15,8 @@ class SCameraControl;
 class SPlanetRenderer;
 
 // Drives the game scene: start-up events and timed calls, the quality, every planet switch
-// (a fresh Planet record, a redraw, all damage wiped, an interstitial every fifth reload) and
-// the background scene mode.
+// (a fresh Planet record, a redraw, all damage wiped, every missile and bomb removed, an
+// interstitial every fifth reload) and the background scene mode.
 //
 // Its start performs the first planet reload, which needs the planet object's CountryFinder to
 // have started already: the scene creates that component before this one.

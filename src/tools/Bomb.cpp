@@ -39,6 +39,10 @@ void Bomb::fixedUpdate() {
     }
 }
 
+void Bomb::update() {
+    if (arrived_ && !arrival_) scene().destroy(&gameObject());
+}
+
 void Bomb::onTriggerEnter(Collider& /*other*/) {
     Log::info("collided");
     if (Rigidbody* body = gameObject().getComponent<Rigidbody>())
@@ -57,6 +61,7 @@ void Bomb::onTriggerEnter(Collider& /*other*/) {
         const Transform& t = transform();
         GameObject* effect = scene().instantiate(*arrivalEffect);
         effect->transform().setPosition(t.position());
+        arrival_ = effect;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Material.h"
 #include "platform/Ray.h"
 #include "platform/RaycastHit.h"
+#include "platform/Ref.h"
 #include "platform/Template.h"
 
 namespace orbiclast {
@@ -20,8 +21,10 @@ class Rigidbody;
 // contact is its arrival: it creates `arrivalEffect` at its own world position, with the
 // effect's rotation from the template, as a scene root. That effect is what a player sees and
 // hears of the landing (the game's template: a small flash and a thud); a bomb makes no
-// crater, marker or country damage and stays where it stopped, its fuse out (every particle
-// system under it stops) and, with `spentMaterial`, blackened. A bomb that has touched nothing
+// crater, marker or country damage. It stays where it stopped, its fuse out (every particle
+// system under it stops) and, with `spentMaterial`, blackened, for as long as that effect
+// lives, and removes itself in the first frame after the effect is gone (in the frame of its
+// arrival when it has no effect), so spent bombs do not pile up. A bomb that has touched nothing
 // `kFlightSeconds` after `startMove` (it missed, or was aimed at something that moved away),
 // or that gets `kFarDistance` from the planet's centre (the world origin), destroys itself, so
 // none flies for ever and misses do not pile up.
@@ -49,6 +52,7 @@ public:
     void startMove();
 
     void fixedUpdate() override;
+    void update() override;
     void onTriggerEnter(Collider& other) override;
 
     bool arrived() const { return arrived_; }
@@ -56,6 +60,7 @@ public:
 private:
     float flightTime_ = 0.0f;
     bool arrived_ = false;
+    Ref<GameObject> arrival_;  // the arrival effect made on landing
 };
 
 }  // namespace orbiclast

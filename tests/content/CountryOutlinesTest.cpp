@@ -50,6 +50,22 @@ TEST(CountryOutlinesTest, MalformedDocumentsAreRefusedWithAReason) {
     }
 }
 
+TEST(CountryOutlinesTest, APopulationTableIsTakenOnlyAsTheCountryMapTakesIt) {
+    // The night lights and the casualty board must count the same people.
+    const auto table = CountryOutlines::parsePopulation(R"([{"country":"A","population":0},
+                                             {"country":"B","population":9223372036854775807}])");
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(table->at("A"), 0);
+    EXPECT_EQ(table->at("B"), INT64_MAX);
+    for (const char* refused :
+         {R"([{"country":"A","population":1},{"country":"A","population":2}])",
+          R"([{"country":"A","population":-1}])",
+          R"([{"country":"A","population":9223372036854775808}])",
+          R"([{"country":"A","population":1.0}])"}) {
+        EXPECT_FALSE(CountryOutlines::parsePopulation(refused).has_value()) << refused;
+    }
+}
+
 TEST(CountryOutlinesTest, PositionsOffTheGlobeAreRefusedNamingTheFeature) {
     struct Case {
         const char* position;

@@ -130,6 +130,10 @@ TEST_F(CountryMap, BrokenDocumentsAreLoggedAndNothingIsDrawn) {
          R"([{"country":"A","population":1},{"country":"A","population":2}])", "listed twice"},
         {"population as text", features({square("A", 0, 0, 1)}),
          R"([{"country":"A","population":"many"}])", "integer"},
+        {"fewer than nobody", features({square("A", 0, 0, 1)}),
+         R"([{"country":"A","population":-5}])", "integer of 0 or more"},
+        {"past the largest count", features({square("A", 0, 0, 1)}),
+         R"([{"country":"A","population":9223372036854775808}])", "integer of 0 or more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ads/InterstitialAds.h"
 #include "camera/SCameraControl.h"
 #include "content/DamageCamera.h"
+#include "content/StateDump.h"
 #include "deformation/MakeHole.h"
 #include "game/GameSceneFixture.h"
 #include "planet/SPlanetRenderer.h"
@@ -14,8 +17,11 @@
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Shader.h"
+#include "platform/Time.h"
 #include "state/SInitializer.h"
+#include "tools/Bomb.h"
 #include "tools/EffectsController.h"
+#include "tools/Missile.h"
 
 namespace orbiclast {
 namespace {
@@ -166,7 +172,23 @@ TEST_F(Initializer, PlanetRendererShowsTheRingOnlyForSaturnAndKeepsHiddenClouds)
 namespace orbiclast {
 namespace {
 
-class BombArrival : public test::GameSceneFixture {};
+class BombArrival : public test::GameSceneFixture {
+protected:
+    // Presses the planet at a window point (origin top left) with `tool` selected.
+    void tap(const char* tool, glm::vec3 world) {
+        t.scene().findObjectOfType<EffectsController>()->selectTool(tool);
+        const glm::vec3 p = Camera::main(t.scene())->worldToScreenPoint(world);
+        frameWith([&](InputState& s) { s.mouseButtonDown(0, p.x, 720 - p.y); });
+        frameWith([&](InputState& s) { s.mouseButtonUp(0, p.x, 720 - p.y); });
+    }
+    nlohmann::json projectiles() {
+        return nlohmann::json::parse(dumpGameState(t.scene()))["projectiles"];
+    }
+    size_t live(const char* kind) {
+        return kind == std::string("bombs") ? t.scene().findObjectsOfType<Bomb>(true).size()
+                                            : t.scene().findObjectsOfType<Missile>(true).size();
+    }
+};
 
 TEST_F(BombArrival, AFlashAndAThudAndNoCrater) {
     auto* tools = t.scene().findObjectOfType<EffectsController>();
@@ -187,6 +209,85 @@ TEST_F(BombArrival, AFlashAndAThudAndNoCrater) {
     auto* hole = t.scene().find("SPlanet")->getComponent<MakeHole>();
     EXPECT_EQ(hole->workingVertices(), hole->originals());
     EXPECT_EQ(t.scene().findWithTag("DamagePrefabParent")->transform().childCount(), 0);
+}
+
+TEST_F(BombArrival, ASpentBombGoesWithItsArrivalEffect) {
+    tap("BOMB", {0, 0, -2});
+    const Ref<Bomb> bomb(t.scene().findObjectOfType<Bomb>());
+    ASSERT_TRUE(bomb);
+    Ref<GameObject> arrival;
+    for (int i = 0; i < 180 && !arrival; ++i) {
+        t.step();
+        arrival = t.scene().find("bomb_arrival(Clone)");
+    }
+    ASSERT_TRUE(arrival) << "the bomb never arrived";
+    EXPECT_TRUE(bomb) << "the spent bomb shows while the flash and smoke play";
+    EXPECT_EQ(projectiles()["bombs"], 1);
+    t.simulate(1.5f);
+    EXPECT_TRUE(arrival && bomb);
+    t.simulate(0.2f);  // the game's arrival lasts 1.6 s
+    EXPECT_FALSE(arrival);
+    EXPECT_FALSE(bomb);
+    t.step();
+    EXPECT_EQ(live("bombs"), 0u);
+    EXPECT_EQ(projectiles()["bombs"], 0);
+}
+
+TEST_F(BombArrival, AReloadRemovesEveryProjectileInFlightOrSpent) {
+    tap("BOMB", {0.3f, 0.2f, -2});
+    for (int i = 0; i < 180 && !t.scene().find("bomb_arrival(Clone)"); ++i) t.step();
+    ASSERT_NE(t.scene().find("bomb_arrival(Clone)"), nullptr);
+    tap("BOMB", {-0.3f, 0.1f, -2});
+    tap("ROCKET", {0, 0, -2});
+    tap("ROCKET", {0.2f, -0.3f, -2});
+    ASSERT_EQ(live("bombs"), 2u);
+    ASSERT_EQ(live("missiles"), 2u);
+    const nlohmann::json before = projectiles();
+    EXPECT_EQ(before["bombs"], 2);
+    EXPECT_EQ(before["missiles"], 2);
+
+    t.scene().findObjectOfType<SInitializer>()->reloadPlanet(3);
+    t.step();
+    EXPECT_EQ(live("bombs"), 0u);
+    EXPECT_EQ(live("missiles"), 0u);
+    const nlohmann::json after = projectiles();
+    EXPECT_EQ(after["bombs"], 0);
+    EXPECT_EQ(after["missiles"], 0);
+    // Nothing aimed at the old planet lands on the new one.
+    t.simulate(6.0f);
+    auto* hole = t.scene().find("SPlanet")->getComponent<MakeHole>();
+    EXPECT_TRUE(hole->workingVertices() == hole->originals());
+    EXPECT_EQ(projectiles()["missileImpacts"], before["missileImpacts"]);
+}
+
+TEST_F(BombArrival, AMissileRemovedByAReloadInTheFrameItWouldLandMakesNoCrater) {
+    // A reload from a button runs in the input stage, before that frame's physics: time a
+    // first rocket, then reload one frame before a second, identical one lands.
+    auto impacts = [&] { return projectiles()["missileImpacts"].get<int>(); };
+    auto* hole = t.scene().find("SPlanet")->getComponent<MakeHole>();
+    // Frames of 1/60 s against fixed steps of 0.02 s repeat their pattern every 6 frames.
+    auto alignTo = [&](int64_t frame) {
+        while (Time::frameCount() % 6 != frame % 6) t.step();
+    };
+    const int64_t firstTap = Time::frameCount();
+    tap("ROCKET", {0.1f, 0.1f, -2});
+    int flight = 0;
+    while (impacts() == 0 && flight < 600) {
+        t.step();
+        ++flight;
+    }
+    ASSERT_EQ(impacts(), 1) << "the rocket never landed";
+    ASSERT_FALSE(hole->workingVertices() == hole->originals());
+    t.scene().findObjectOfType<SInitializer>()->reloadPlanet(2);
+    t.simulate(3.0f);  // the blast's camera shake ends
+    alignTo(firstTap);
+    tap("ROCKET", {0.1f, 0.1f, -2});
+    t.step(flight - 1);
+    ASSERT_EQ(live("missiles"), 1u);
+    t.scene().findObjectOfType<SInitializer>()->reloadPlanet(3);
+    t.step(3);
+    EXPECT_EQ(impacts(), 1);
+    EXPECT_TRUE(hole->workingVertices() == hole->originals());
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_F(BombTest, BombIsPushedOnceStopsOnItsFirstContactWithAFlashAndMakesNoCrate
     ASSERT_NE(flash, nullptr);
     EXPECT_LT(glm::distance(flash->position(), rest), 1e-5f);
 
-    ts.simulate(1.0f);  // it stays, and nothing of a missile impact happened
+    ts.simulate(1.0f);  // it stays while its flash does, and nothing of a missile impact happened
     ASSERT_TRUE(bomb);
     EXPECT_LT(glm::distance(bomb->transform().position(), rest), 1e-5f);
     EXPECT_EQ(hole->workingVertices(), before);
@@ -219,6 +219,47 @@ TEST_F(BombTest, BombIsPushedOnceStopsOnItsFirstContactWithAFlashAndMakesNoCrate
     EXPECT_EQ(logCount("collided"), 2u);
     EXPECT_EQ(body->velocity(), glm::vec3(0.0f));
     EXPECT_EQ(objectsNamed("bomb_flash"), 1u);
+}
+
+TEST_F(BombTest, ASpentBombIsRemovedOnceItsArrivalEffectIsGone) {
+    for (const float effectSeconds : {0.0f, 0.5f}) {
+        SCOPED_TRACE(effectSeconds);
+        TemplateRef effect;
+        if (effectSeconds > 0.0f) {
+            effect = makeTemplate("bomb_puff", [=](GameObject& o) {
+                o.addComponent<DissapearingObject>()->liveDurationSeconds = effectSeconds;
+            });
+        }
+        controller->toolTemplate(EffectsController::ToolType::BOMB) =
+            makeTemplate("Bomb", [=](GameObject& o) {
+                o.addComponent<SphereCollider>(0.08f)->isTrigger = true;
+                o.addComponent<Rigidbody>()->useGravity = false;
+                o.addComponent<Bomb>()->arrivalEffect = effect;
+            });
+        controller->selectTool("BOMB");
+        click(screenOf(surface({0.1f, 0.2f, -1.0f})));
+        ASSERT_EQ(count<Bomb>(), 1u);
+        const Ref<Bomb> bomb(scene().findObjectsOfType<Bomb>()[0]);
+        int frames = 0;
+        while (bomb && !bomb->arrived() && frames < 100) {
+            ts.step();
+            ++frames;
+        }
+        ASSERT_LT(frames, 100) << "the bomb never arrived";
+        if (effectSeconds == 0.0f) {
+            EXPECT_FALSE(bomb) << "without an effect it goes in the frame it lands";
+        } else {
+            const Ref<GameObject> puff(scene().find("bomb_puff(Clone)"));
+            ASSERT_TRUE(puff);
+            ts.simulate(0.44f);
+            EXPECT_TRUE(bomb && puff);
+            ts.simulate(0.1f);
+            EXPECT_FALSE(puff);
+            EXPECT_FALSE(bomb);
+        }
+        ts.step();
+        EXPECT_TRUE(scene().findObjectsOfType<Bomb>(true).empty());
+    }
 }
 
 TEST_F(BombTest, ExplosionPlaysTheExplosionSoundAsItsObjectStarts) {
