@@ -19,7 +19,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 play_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
-  nlohmann-json3-dev libstb-dev libcli11-dev libwebp-dev fonts-dejavu-core libgl1-mesa-dri
+  nlohmann-json3-dev libstb-dev libcli11-dev libwebp-dev zlib1g-dev fonts-dejavu-core libgl1-mesa-dri
 )
 # What testing, measuring and packaging add: test frameworks, a private X server, the second
 # compiler, the converter's node, the packaging checkers, and a compiler cache.

@@ -2,8 +2,10 @@
 
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/Files.h"
@@ -194,6 +196,31 @@ namespace {
 // (RGBA), and stb_image fills what a file leaves out from memory it never set (the palette
 // entries a picture uses but does not give; a PNM file cut short) and sizes its buffer from a
 // chunk's declared length before reading it (a 91-byte file asked for 2 GB).
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// stb_image's inflate also takes the length and distance codes deflate does not have (286-287,
+// 30-31) and copies bytes it never wrote; zlib refuses them. The stream is inflated into a
+// scratch buffer, output discarded, up to what the picture's rows can hold.
+bool validDeflate(const std::vector<uint8_t>& compressed, uint64_t maxOutput) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(compressed.data());
+    z.avail_in = static_cast<uInt>(compressed.size());
+    std::array<Bytef, 16384> scratch;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = scratch.data();
+        z.avail_out = static_cast<uInt>(scratch.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        if (z.total_out > maxOutput) status = Z_DATA_ERROR;
+        if (status == Z_BUF_ERROR && z.avail_in == 0) break;  // the stream stops short
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END;
+}
+
 bool decodablePng(const std::vector<uint8_t>& bytes) {
     static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     constexpr size_t kColourType = 25;  // in the header chunk, which comes first
@@ -202,14 +229,20 @@ bool decodablePng(const std::vector<uint8_t>& bytes) {
         !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()) ||
         bytes[kColourType] == kPalette)
         return false;
+    // Rows of at most 8 bytes a pixel (16-bit RGBA) and a filter byte each; interlacing adds
+    // at most one more filter byte a row in each of its seven passes.
+    const uint64_t width = bigEndian32(&bytes[16]);
+    const uint64_t height = bigEndian32(&bytes[20]);
+    const uint64_t maxOutput = (width * 8 + 7) * height + 7 * height;
+    std::vector<uint8_t> compressed;
     size_t at = sizeof kSignature;
     while (at + 8 <= bytes.size()) {
-        const uint32_t length = uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
-                                uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        const uint32_t length = bigEndian32(&bytes[at]);
         if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) return false;
-        if (std::equal(bytes.begin() + static_cast<ptrdiff_t>(at) + 4,
-                       bytes.begin() + static_cast<ptrdiff_t>(at) + 8, "IEND"))
-            return true;
+        const auto type = bytes.begin() + static_cast<ptrdiff_t>(at) + 4;
+        if (std::equal(type, type + 4, "IEND")) return validDeflate(compressed, maxOutput);
+        if (std::equal(type, type + 4, "IDAT"))
+            compressed.insert(compressed.end(), type + 4, type + 4 + length);
         at += 12 + size_t{length};
     }
     return false;

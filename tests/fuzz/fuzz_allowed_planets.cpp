@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(read.problem.size() <= 400);
 
     // Without a reason, the text is an array of exactly those ids (repeats allowed).
-    const auto parsed = orbiclast::Json::parse(text, "allowed_planets");
+    // A number too large for a double costs its own entry only, so it is read as null here too.
+    const auto parsed = orbiclast::Json::parseHugeNumbersAsNull(text, "allowed_planets");
     if (read.problem.empty()) {
         FUZZ_CHECK(parsed.ok() && parsed.document().is_array());
         std::set<int> listed;
