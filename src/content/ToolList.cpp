@@ -3,7 +3,7 @@
 #include "platform/Assert.h"
 
 // The tool list: one line per tool, in tool bar order, naming the function its file in
-// content/tools defines. A tool's number is its line's place.
+// content/tools defines. A tool's number is its line's place; a new tool's line goes last.
 #define ORBICLAST_TOOLS(TOOL) \
     TOOL(waterTool)           \
     TOOL(oxygenTool)          \
@@ -14,7 +14,8 @@
     TOOL(bombTool)            \
     TOOL(allienShipTool)      \
     TOOL(skullTool)           \
-    TOOL(waterLaserTool)
+    TOOL(waterLaserTool)      \
+    /* end of the list */
 
 namespace orbiclast {
 
