@@ -22,6 +22,7 @@
 #include "audio/SoundEffects.h"
 #include "content/PlanetMesh.h"
 #include "content/SoundObjects.h"
+#include "content/ToolList.h"
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
@@ -112,6 +113,7 @@ public:
 
         controller->planetParent = spawn;
         controller->damageMarkerParent = markers;
+        controller->tools = toolSlots();
         controller->toolTemplate(EffectsController::ToolType::ROCKET) =
             makeTemplate("missile", [](GameObject& o) {
                 o.addComponent<SphereCollider>(0.05f)->isTrigger = true;

@@ -139,7 +139,7 @@ std::string replayedToolName(const std::string& text) {
         });
     };
     for (const GameTool& tool : gameTools()) {
-        if (sameLetters(text, tool.label)) return EffectsController::toolName(tool.type);
+        if (sameLetters(text, tool.label)) return tool.name;
     }
     return text;
 }

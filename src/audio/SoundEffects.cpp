@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/SingleInstance.h"
+#include "audio/SoundTable.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -76,40 +77,40 @@ bool SoundEffects::mainBusy() const {
 }
 
 void SoundEffects::playWater() {
-    play("playWater", 1);
+    play("playWater", SoundTable::slot("water_splash"));
 }
 void SoundEffects::playOxygen() {
-    play("playOxygen", 2);
+    play("playOxygen", SoundTable::slot("oxygen_hiss"));
 }
 void SoundEffects::playAddPlanet() {
-    play("playAddPlanet", 5);
+    play("playAddPlanet", SoundTable::slot("planet_added_chime"));
 }
 void SoundEffects::playSelectWeapon() {
-    play("playSelectWeapon", 9, 0.2f);
+    play("playSelectWeapon", SoundTable::slot("select_click"), 0.2f);
 }
 void SoundEffects::playExplosion() {
-    play("playExplosion", 12);
+    play("playExplosion", SoundTable::slot("explosion"));
 }
 void SoundEffects::playIceLaserForced() {
-    play("playIceLaserForced", 14);
+    play("playIceLaserForced", SoundTable::slot("ice_beam"));
 }
 void SoundEffects::playIceLaser() {
-    playUnlessBusy("playIceLaser", 14);
+    playUnlessBusy("playIceLaser", SoundTable::slot("ice_beam"));
 }
 void SoundEffects::playNatureLaserForced() {
-    play("playNatureLaserForced", 15);
+    play("playNatureLaserForced", SoundTable::slot("repair_hum"));
 }
 void SoundEffects::playNatureLaser() {
-    playUnlessBusy("playNatureLaser", 15);
+    playUnlessBusy("playNatureLaser", SoundTable::slot("repair_hum"));
 }
 void SoundEffects::playHorror() {
-    playUnlessBusy("playHorror", 16);
+    playUnlessBusy("playHorror", SoundTable::slot("horror_drone"));
 }
 void SoundEffects::playWaterLaserForced() {
-    play("playWaterLaserForced", 17);
+    play("playWaterLaserForced", SoundTable::slot("water_jet"));
 }
 void SoundEffects::playWaterLaser() {
-    playUnlessBusy("playWaterLaser", 17);
+    playUnlessBusy("playWaterLaser", SoundTable::slot("water_jet"));
 }
 
 void SoundEffects::laserOperation(const char* operation, bool start, bool onlyWhenSilent) {

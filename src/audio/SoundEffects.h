@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/SoundTable.h"
 #include "platform/Audio.h"
 #include "platform/Ref.h"
 
@@ -36,7 +37,7 @@ public:
 
     static SoundEffects* Instance();
 
-    // The clip table, by index; the game plays 1, 2, 5, 9, 12, 14, 15, 16 and 17.
+    // The clip table, by slot of SoundTable (whose names the operations play).
     std::vector<std::shared_ptr<const AudioClip>> audios;
     Ref<AudioSource> audioSource;
     Ref<AudioSource> laser;
@@ -60,12 +61,13 @@ public:
     void stopLaser();
     void stopAudio();
 
-    static constexpr int kClipCount = 18;
+    static constexpr int kClipCount = SoundTable::kSize;
 
     // The last kRecentOperations operations, oldest first.
     std::vector<Operation> recentOperations() const;
 
 private:
+    // `number` is a slot of SoundTable, given by name: SoundTable::slot("explosion").
     void play(const char* operation, int number, float volume = 1.0f);
     // The plain beam variants: nothing starts while the main source sounds.
     void playUnlessBusy(const char* operation, int number);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "content/AssetLoader.h"
 #include "content/GeneratedAssets.h"
@@ -23,7 +24,9 @@ struct GameAssets {
     std::shared_ptr<Texture2D> ring;
     std::shared_ptr<Texture2D> clouds;
     std::array<std::shared_ptr<Texture2D>, Sprites::kMarkerCount> markers;
-    std::array<std::shared_ptr<Texture2D>, ToolIcons::kCount> toolIcons;
+    // By tool number, one per entry of the tool list.
+    std::vector<std::shared_ptr<Texture2D>> toolIcons =
+        std::vector<std::shared_ptr<Texture2D>>(static_cast<size_t>(ToolIcons::kCount));
     // A small globe per planet for the planet menu's buttons.
     std::array<std::shared_ptr<Texture2D>, PlanetTextures::kCount> menuPictures;
     MeshRef lowQualityMesh;

@@ -15,6 +15,7 @@ EffectsController* addGameTools(Scene& scene, const GameAssets& assets, const Ga
     tools->damageMarkerParent = refs.markers;
     tools->smokeTemplate = ToolKit::smoke(assets);
     tools->damageMarkerTemplate = ToolKit::rocketMarker(assets);
+    tools->tools = toolSlots();
     for (const GameTool& tool : gameTools()) {
         if (tool.makeTemplate) tools->toolTemplate(tool.type) = tool.makeTemplate(assets);
     }

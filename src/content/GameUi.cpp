@@ -40,22 +40,19 @@ Button* textButton(Scene& scene, Transform* canvas, const std::string& name, glm
 }  // namespace
 
 void ToolBar::select(int tool) {
-    if (tool < 0 || tool >= kToolCount) return;
+    const std::vector<GameTool>& list = gameTools();
+    if (tool < 0 || tool >= static_cast<int>(list.size())) return;
     if (EffectsController* controller = tools.get()) {
-        controller->selectTool(
-            EffectsController::toolName(gameTools()[static_cast<size_t>(tool)].type));
+        controller->selectTool(list[static_cast<size_t>(tool)].name);
     }
 }
 
 void ToolBar::update() {
-    // Keys 1-9 pick the first nine buttons, 0 the tenth.
-    static constexpr Key kKeys[kToolCount] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4,
-                                              Key::Num5, Key::Num6, Key::Num7, Key::Num8,
-                                              Key::Num9, Key::Num0};
+    const std::vector<GameTool>& list = gameTools();
     bool keyboard = false;
-    for (int i = 0; i < kToolCount; ++i) {
-        if (Input::getKeyDown(kKeys[i])) {
-            select(i);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].key != Key::Unknown && Input::getKeyDown(list[i].key)) {
+            select(static_cast<int>(i));
             keyboard = true;
         }
     }
@@ -78,9 +75,9 @@ void ToolBar::update() {
     const int selected = controller ? static_cast<int>(controller->selectedTool) : -1;
     if (selected == highlighted_) return;
     highlighted_ = selected;
-    for (int i = 0; i < kToolCount; ++i) {
-        if (Image* image = backgrounds[static_cast<size_t>(i)].get()) {
-            image->color = i == selected ? kSelected : kPanel;
+    for (size_t i = 0; i < backgrounds.size(); ++i) {
+        if (Image* image = backgrounds[i].get()) {
+            image->color = static_cast<int>(i) == selected ? kSelected : kPanel;
         }
     }
 }
@@ -103,11 +100,15 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
 
     // The tool bar along the bottom edge.
     GameObject* bar = scene.createObject("ToolBar", root);
-    place(bar, {0.5f, 0.0f}, {10 * 116.0f + 8.0f, 112.0f}, {0.0f, 6.0f});
+    const std::vector<GameTool>& list = gameTools();
+    place(bar, {0.5f, 0.0f}, {static_cast<float>(list.size()) * 116.0f + 8.0f, 112.0f},
+          {0.0f, 6.0f});
     auto* toolBar = bar->addComponent<ToolBar>();
     toolBar->tools = refs.tools;
-    for (int i = 0; i < ToolBar::kToolCount; ++i) {
-        const GameTool& tool = gameTools()[static_cast<size_t>(i)];
+    toolBar->backgrounds.resize(list.size());
+    toolBar->badges.resize(list.size());
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        const GameTool& tool = list[static_cast<size_t>(i)];
         GameObject* b = scene.createObject(tool.label, &bar->transform());
         place(b, {0.0f, 0.5f}, {112.0f, 104.0f}, {8.0f + 116.0f * static_cast<float>(i), 0.0f});
         auto* background = b->addComponent<Image>();
@@ -131,6 +132,7 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
         text->color = kLabel;
 
         // The key that selects the tool, as a small badge in the top-right corner.
+        if (tool.key == Key::Unknown) continue;
         GameObject* badge = scene.createObject("Key", &b->transform());
         auto* badgeRect = badge->addComponent<RectTransform>();
         badgeRect->anchorMin = badgeRect->anchorMax = badgeRect->pivot = {1.0f, 1.0f};
@@ -139,7 +141,7 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
         auto* badgeImage = badge->addComponent<Image>();
         badgeImage->color = kBadge;
         badgeImage->raycastTarget = false;
-        Text* digit = label(scene, badge, std::to_string((i + 1) % 10), 13.0f);
+        Text* digit = label(scene, badge, keyName(tool.key), 13.0f);
         digit->gameObject().getComponent<RectTransform>()->stretch(0.0f);
         digit->wrap = false;
         toolBar->badges[static_cast<size_t>(i)] = badge;

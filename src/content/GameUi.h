@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -24,19 +24,18 @@ struct GameUiRefs {
     MenuController* menu = nullptr;
 };
 
-// The tool bar: one button per entry of the tool list (icon and label; the button's object
-// name is the label) that selects the tool by its ToolType name; the keys 1-9 and 0 select the
-// first ten too, shown as a badge on each tool while the player uses a mouse or keyboard. The
+// The tool bar: one button per entry of the tool list, in its order (icon and label; the
+// button's object name is the label), that selects the tool by its name; each tool's key selects
+// it too, shown as a badge on its button while the player uses a mouse or keyboard. The
 // selected tool's button is highlighted.
 class ToolBar : public Component {
 public:
-    static constexpr int kToolCount = 10;
-
     Ref<EffectsController> tools;
-    std::array<Ref<Image>, kToolCount> backgrounds;
-    std::array<Ref<GameObject>, kToolCount> badges;
+    std::vector<Ref<Image>> backgrounds;  // by tool number
+    std::vector<Ref<GameObject>> badges;  // by tool number; null for a tool without a key
 
     void update() override;
+    // Selects the tool of that number; other numbers do nothing.
     void select(int tool);
 
 private:

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/PlanetTextures.h"
 #include "content/Sprites.h"
@@ -38,7 +39,8 @@ struct GeneratedAssets {
     ImageData ring;
     ImageData clouds;
     std::array<ImageData, Sprites::kMarkerCount> markers;
-    std::array<ImageData, ToolIcons::kCount> toolIcons;
+    std::vector<ImageData> toolIcons =
+        std::vector<ImageData>(static_cast<size_t>(ToolIcons::kCount));  // by tool number
 
     const ImageData& marker(MarkerSprite kind) const { return markers[static_cast<size_t>(kind)]; }
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundTable.h"
 #include "platform/AudioClip.h"
 
 namespace orbiclast {
@@ -21,17 +22,17 @@ struct SoundInfo {
 // same samples on every call and every machine, already rounded to 16 bits so that a clip
 // read back from a 16-bit cache file is identical to a freshly made one.
 //
-// The effect table: 1 water splash, 2 oxygen hiss, 5 "planet added" chime, 9 selection
-// click, 12 explosion, 14 icy crackling beam, 15 rising repair hum, 16 horror drone with a
-// heartbeat, 17 bubbling water jet; 0, 3, 4, 6, 7, 8, 10, 11 and 13 are short soft tones
-// of their own pitch, so a wrong index is heard and told apart.
+// The effect table is SoundTable's, slot by slot: a water splash, an oxygen hiss, the "planet
+// added" chime, the selection click, the explosion, an icy crackling beam, a rising repair
+// hum, a horror drone with a heartbeat and a bubbling water jet, the other slots short soft
+// tones of their own pitch.
 // One-shots start and end at silence, have no DC, and peak at or below 0.89 (-1 dBFS).
 class SoundSynth {
 public:
     static constexpr int kSampleRate = 44100;
     // Bumped whenever any sound changes, so that cached files of older sounds are not used.
     static constexpr int kVersion = 1;
-    static constexpr int kTableSize = 18;
+    static constexpr int kTableSize = SoundTable::kSize;
 
     // The kTableSize table entries in index order, then "laser_hum" and "music".
     static const std::vector<SoundInfo>& catalogue();

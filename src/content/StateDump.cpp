@@ -60,7 +60,7 @@ std::string dumpGameState(const Scene& scene) {
     const SInitializer* initializer = scene.findObjectOfType<SInitializer>(true);
     out["amountOfReloads"] = initializer ? initializer->amountOfReloads : 0;
     const EffectsController* tools = scene.findObjectOfType<EffectsController>(true);
-    out["selectedTool"] = tools ? EffectsController::toolName(tools->selectedTool) : std::string();
+    out["selectedTool"] = tools ? tools->toolName(tools->selectedTool) : std::string();
     // Projectiles still in play, and the missile impacts so far.
     out["projectiles"] = {{"missiles", scene.findObjectsOfType<Missile>().size()},
                           {"bombs", scene.findObjectsOfType<Bomb>().size()},

@@ -2,13 +2,12 @@
 
 #include "content/SpriteCanvas.h"
 #include "content/ToolList.h"
-#include "tools/EffectsController.h"
 
 namespace orbiclast {
 
 const char* ToolIcons::toolName(int tool) {
     if (tool < 0 || tool >= kCount) return "";
-    return EffectsController::toolNameView(static_cast<EffectsController::ToolType>(tool)).data();
+    return gameTools()[static_cast<size_t>(tool)].name;
 }
 
 ImageData ToolIcons::make(int tool, int size) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "content/ToolList.h"
 #include "platform/ImageData.h"
 
 namespace orbiclast {
@@ -11,10 +12,10 @@ namespace orbiclast {
 // Each shape has a dark rim so it reads on light and dark buttons alike.
 class ToolIcons {
 public:
-    static constexpr int kCount = 10;        // the tool list's length
+    static inline const int kCount = static_cast<int>(gameTools().size());
     static constexpr uint32_t kVersion = 1;  // bumped when any icon's output changes
 
-    // The tool's member name ("ROCKET"), "" for an unknown number.
+    // The tool's name ("ROCKET"), "" for an unknown number.
     static const char* toolName(int tool);
     // An empty image for an unknown number.
     static ImageData make(int tool, int size = 96);

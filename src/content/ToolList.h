@@ -1,7 +1,10 @@
 #pragma once
 
-#include <array>
+#include <string_view>
+#include <vector>
 
+#include "content/Sprites.h"
+#include "platform/Input.h"
 #include "platform/Template.h"
 #include "tools/EffectsController.h"
 
@@ -10,32 +13,33 @@ namespace orbiclast {
 class SpriteCanvas;
 struct GameAssets;
 
-// One tool as the game shows and builds it. The tool's name is its ToolType member name
-// (EffectsController::toolName), which the tool bar passes to selectTool; what a press does is
-// the controller's press for the type.
+// The damage marker a tool lays: its template's name (none may be contained in another kind's,
+// see DamageMarkers), its sprite and its size in the marker plane.
+struct ToolMarker {
+    std::string_view name;  // empty: the tool lays none
+    MarkerSprite sprite = MarkerSprite::Scorch;
+    float size = 0.0f;
+};
+
+// One tool, everything the game needs of it: its descriptor lives in its own file in
+// content/tools (built from content/tools/ToolKit.h), beside its component in src/tools.
 struct GameTool {
-    EffectsController::ToolType type;
+    EffectsController::ToolType type;  // its number: its place in the list
+    const char* name;                  // upper case: what selectTool, replays and the dump say
     const char* label;                 // the tool bar's text and the button's object name
+    Key key;                           // selects it from the keyboard; Key::Unknown: none
+    EffectsController::PressKind press;
     void (*paintIcon)(SpriteCanvas&);  // the tool bar icon on a unit canvas
     // The object a press spawns (a projectile, a beam, an attacker); null when it spawns none.
     TemplateRef (*makeTemplate)(const GameAssets&);
+    ToolMarker marker = {};  // laid by the tool's object (the rocket's: by the controller's impact)
 };
 
-// Every tool, in ToolType order: the one list the tool controller's templates, the tool bar
-// and the icon set are made from. Each tool's description, icon and template live in its own
-// file in content/tools; a new tool is that file (beside its component in src/tools) and its
-// line in the list.
-const std::array<GameTool, EffectsController::kToolCount>& gameTools();
+// Every tool, in tool bar order: the one list that the tool controller's table, the tool bar
+// and its keys, the icons, replay names and the state dump are made from.
+const std::vector<GameTool>& gameTools();
 
-const GameTool& waterTool();
-const GameTool& oxygenTool();
-const GameTool& rocketTool();
-const GameTool& laserTool();
-const GameTool& iceLaserTool();
-const GameTool& repairTool();
-const GameTool& bombTool();
-const GameTool& allienShipTool();
-const GameTool& skullTool();
-const GameTool& waterLaserTool();
+// The controller's table for the list, templates left empty (addGameTools makes them).
+std::vector<EffectsController::ToolSlot> toolSlots();
 
 }  // namespace orbiclast

@@ -92,6 +92,17 @@ bool Beam::held(SoundEffects* sounds, void (SoundEffects::*stop)()) {
     return Input::getButton("Fire1");
 }
 
+bool Beam::heldOnPlanet(SoundEffects* sounds, RaycastHit& hit) {
+    if (!held(sounds, &SoundEffects::stopAudio)) return false;
+    Ray ray;
+    if (!castPointer(ray, hit)) return false;
+    const GameObject* target = hit.gameObject();
+    if (!target || target->name().find("Planet") == std::string::npos) return false;
+    if (sounds) playHit(*sounds);
+    drawTo(hit.point);
+    return true;
+}
+
 MarkingBeam::MarkingBeam() : gameInstance(&GameInstance::getInstance()) {}
 
 void MarkingBeam::start() {
@@ -106,14 +117,8 @@ void MarkingBeam::start() {
 }
 
 void MarkingBeam::update() {
-    if (!held(soundEffects.get(), &SoundEffects::stopAudio)) return;
-    Ray ray;
     RaycastHit hit;
-    if (!castPointer(ray, hit)) return;
-    const GameObject* target = hit.gameObject();
-    if (!target || target->name().find("Planet") == std::string::npos) return;
-    if (SoundEffects* sounds = soundEffects.get()) playHit(*sounds);
-    drawTo(hit.point);
+    if (!heldOnPlanet(soundEffects.get(), hit)) return;
     const glm::vec2 m = EffectsController::mapToTexture(hit.textureCoord, gameInstance->quality);
     DamageMarkers* plane = markers.get();
     if (!plane || !markerTemplate) return;

@@ -58,6 +58,13 @@ protected:
     bool held(SoundEffects* sounds, void (SoundEffects::*stop)());
     // The ray from the main camera through the pointer and what it hits first.
     bool castPointer(Ray& ray, RaycastHit& hit);
+    // One frame of a beam that works on the planet only: false in the frame "Fire1" is released
+    // (`held` with `stopAudio`), while it is up, and when the pointer ray's first hit is not
+    // named with "Planet"; otherwise the beam renews its sound (`playHit`) and draws to the hit,
+    // which it hands back in `hit`.
+    bool heldOnPlanet(SoundEffects* sounds, RaycastHit& hit);
+    // The sound renewed in each frame that heldOnPlanet meets the planet.
+    virtual void playHit(SoundEffects& /*sounds*/) {}
     // End effect at the hit, moved 0.1 towards the camera; line from the object to the hit.
     void drawTo(const glm::vec3& hitPoint);
     // The marker parent of the scene ("DamagePrefabParent"), found once.
@@ -86,7 +93,7 @@ public:
 protected:
     virtual float markerSpacing() const = 0;
     virtual void playStart(SoundEffects& sounds) = 0;
-    virtual void playHit(SoundEffects& sounds) = 0;
+    void playHit(SoundEffects& sounds) override = 0;
     // After the new marker is parented, before its position is read back.
     virtual void placed(GameObject& /*marker*/) {}
 

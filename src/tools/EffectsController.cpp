@@ -39,10 +39,6 @@ constexpr float kSmokeScale = 0.05f;
 
 using ToolType = EffectsController::ToolType;
 
-constexpr std::array<std::string_view, 10> kToolNames{
-    "WATER",  "OXYGEN", "ROCKET",      "LASER", "ICE_LASER",
-    "REPAIR", "BOMB",   "ALLIEN_SHIP", "SKULL", "WATER_LASER"};
-
 bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
@@ -66,10 +62,7 @@ Missile* missileOf(const GameObject& object) {
 
 }  // namespace
 
-EffectsController::EffectsController() : gameInstance(&GameInstance::getInstance()) {
-    for (size_t i = 0; i < tools.size(); ++i)
-        tools[i].press = standardPress(static_cast<ToolType>(i));
-}
+EffectsController::EffectsController() : gameInstance(&GameInstance::getInstance()) {}
 
 void EffectsController::start() {
     soundEffects = SoundEffects::Instance();
@@ -124,55 +117,39 @@ void EffectsController::onCollisionEnter(const Collision& collision) {
 void EffectsController::applyTool(const Ray& ray, const RaycastHit& hit) {
     StrikeLog::record(toolName(selectedTool), hit);
     const auto index = static_cast<std::int32_t>(selectedTool);
-    if (index < 0 || index >= kToolCount) return;
-    if (const Press press = tools[static_cast<size_t>(index)].press) press(*this, ray, hit);
+    if (index < 0 || index >= static_cast<std::int32_t>(tools.size())) return;
+    press(tools[static_cast<size_t>(index)].press, selectedTool, ray, hit);
 }
 
-EffectsController::Press EffectsController::standardPress(ToolType tool) {
-    switch (tool) {
-        case ToolType::ROCKET:
-            return [](EffectsController& c, const Ray& r, const RaycastHit& h) {
-                return c.hitRocket(r, h);
-            };
-        case ToolType::LASER:
-            return [](EffectsController& c, const Ray&, const RaycastHit&) { return c.hitLaser(); };
-        case ToolType::ICE_LASER:
-            return
-                [](EffectsController& c, const Ray&, const RaycastHit&) { return c.hitIceLaser(); };
-        case ToolType::REPAIR:
-            return
-                [](EffectsController& c, const Ray&, const RaycastHit&) { return c.hitRepair(); };
-        case ToolType::BOMB:
-            return [](EffectsController& c, const Ray& r, const RaycastHit& h) {
-                return c.hitBomb(r, h);
-            };
-        case ToolType::ALLIEN_SHIP:
-            return [](EffectsController& c, const Ray&, const RaycastHit& h) {
-                return c.hitAllienShip(h);
-            };
-        case ToolType::SKULL:
-            return
-                [](EffectsController& c, const Ray&, const RaycastHit& h) { return c.hitSkull(h); };
-        case ToolType::WATER_LASER:
-            return [](EffectsController& c, const Ray&, const RaycastHit&) {
-                return c.hitWaterLaser();
-            };
-        case ToolType::WATER:
-        case ToolType::OXYGEN:
-        default:
-            return nullptr;
+GameObject* EffectsController::press(PressKind kind, ToolType tool, const Ray& ray,
+                                     const RaycastHit& hit) {
+    if (static_cast<size_t>(tool) >= tools.size()) return nullptr;
+    switch (kind) {
+        case PressKind::Missile:
+            return launch(tool, ray, hit);
+        case PressKind::Bomb:
+            return dropBomb(tool, ray, hit);
+        case PressKind::Beam:
+            return spawnUnderPlanetParent(toolTemplate(tool), kSpawnPlace);
+        case PressKind::AllienShip:
+            return sendAttacker<AllienShip>(tool, hit);
+        case PressKind::Skull:
+            return sendAttacker<Skull>(tool, hit);
+        case PressKind::Nothing:
+            break;
     }
+    return nullptr;
 }
 
 TemplateRef& EffectsController::toolTemplate(ToolType tool) {
     const auto index = static_cast<size_t>(tool);
-    ORB_ASSERT(index < tools.size(), "toolTemplate: not a tool number");
+    ORB_ASSERT(index < tools.size(), "toolTemplate: not a tool of the table");
     return tools[index].tmpl;
 }
 
 const TemplateRef& EffectsController::toolTemplate(ToolType tool) const {
     const auto index = static_cast<size_t>(tool);
-    ORB_ASSERT(index < tools.size(), "toolTemplate: not a tool number");
+    ORB_ASSERT(index < tools.size(), "toolTemplate: not a tool of the table");
     return tools[index].tmpl;
 }
 
@@ -199,8 +176,8 @@ GameObject* EffectsController::spawnUnderPlanetParent(const TemplateRef& tmpl,
     return object;
 }
 
-GameObject* EffectsController::hitRocket(const Ray& ray, const RaycastHit& hit) {
-    GameObject* object = spawnUnderPlanetParent(toolTemplate(ToolType::ROCKET), kSpawnPlace);
+GameObject* EffectsController::launch(ToolType tool, const Ray& ray, const RaycastHit& hit) {
+    GameObject* object = spawnUnderPlanetParent(toolTemplate(tool), kSpawnPlace);
     if (!object) return nullptr;
     object->transform().setParent(planetGrandparent(), true);
     if (Missile* missile = object->getComponent<Missile>()) {
@@ -212,15 +189,14 @@ GameObject* EffectsController::hitRocket(const Ray& ray, const RaycastHit& hit) 
     return object;
 }
 
-GameObject* EffectsController::hitBomb(const Ray& ray, const RaycastHit& hit) {
+GameObject* EffectsController::dropBomb(ToolType tool, const Ray& ray, const RaycastHit& hit) {
     const Camera* camera = Camera::main(scene());
     if (!camera) {
         warnOnce(warnedNoCamera_, "EffectsController: no main camera; presses are ignored");
         return nullptr;
     }
     const float s = camera->orthographicSize;
-    GameObject* object =
-        spawnUnderPlanetParent(toolTemplate(ToolType::BOMB), glm::vec3(-2.0f, -s, -1.0f));
+    GameObject* object = spawnUnderPlanetParent(toolTemplate(tool), glm::vec3(-2.0f, -s, -1.0f));
     if (!object) return nullptr;
     object->transform().setParent(planetGrandparent(), true);
     if (Bomb* bomb = object->getComponent<Bomb>()) {
@@ -232,58 +208,54 @@ GameObject* EffectsController::hitBomb(const Ray& ray, const RaycastHit& hit) {
     return object;
 }
 
+// Attackers start at the camera, under the planet's grandparent, facing the vertical axis at
+// their own height.
+template <class Attacker>
+GameObject* EffectsController::sendAttacker(ToolType tool, const RaycastHit& hit) {
+    const Camera* camera = Camera::main(scene());
+    const TemplateRef& tmpl = toolTemplate(tool);
+    if (!tmpl || !camera || !planetParent) return nullptr;
+    GameObject* object = scene().instantiate(*tmpl);
+    Transform& t = object->transform();
+    t.setPosition(camera->transform().position());
+    t.setParent(planetGrandparent(), true);
+    t.lookAt(glm::vec3(0.0f, t.position().y, 0.0f));
+    if (auto* attacker = object->getComponent<Attacker>()) {
+        attacker->movingDestination = attackerDestination(hit.point);
+    }
+    return object;
+}
+
+GameObject* EffectsController::hitRocket(const Ray& ray, const RaycastHit& hit) {
+    return press(PressKind::Missile, ToolType::ROCKET, ray, hit);
+}
+
+GameObject* EffectsController::hitBomb(const Ray& ray, const RaycastHit& hit) {
+    return press(PressKind::Bomb, ToolType::BOMB, ray, hit);
+}
+
 GameObject* EffectsController::hitLaser() {
-    return spawnUnderPlanetParent(toolTemplate(ToolType::LASER), kSpawnPlace);
+    return press(PressKind::Beam, ToolType::LASER, {}, {});
 }
 
 GameObject* EffectsController::hitIceLaser() {
-    return spawnUnderPlanetParent(toolTemplate(ToolType::ICE_LASER), kSpawnPlace);
+    return press(PressKind::Beam, ToolType::ICE_LASER, {}, {});
 }
 
 GameObject* EffectsController::hitRepair() {
-    return spawnUnderPlanetParent(toolTemplate(ToolType::REPAIR), kSpawnPlace);
+    return press(PressKind::Beam, ToolType::REPAIR, {}, {});
 }
 
 GameObject* EffectsController::hitWaterLaser() {
-    return spawnUnderPlanetParent(toolTemplate(ToolType::WATER_LASER), kSpawnPlace);
+    return press(PressKind::Beam, ToolType::WATER_LASER, {}, {});
 }
-
-namespace {
-
-// Attackers start at the camera, under `grandparent`, facing the vertical axis at their own
-// height.
-GameObject* spawnAttacker(Scene& scene, const TemplateRef& tmpl, const Camera& camera,
-                          Transform* grandparent) {
-    GameObject* object = scene.instantiate(*tmpl);
-    Transform& t = object->transform();
-    t.setPosition(camera.transform().position());
-    t.setParent(grandparent, true);
-    t.lookAt(glm::vec3(0.0f, t.position().y, 0.0f));
-    return object;
-}
-
-}  // namespace
 
 GameObject* EffectsController::hitAllienShip(const RaycastHit& hit) {
-    const Camera* camera = Camera::main(scene());
-    if (!toolTemplate(ToolType::ALLIEN_SHIP) || !camera || !planetParent) return nullptr;
-    GameObject* object =
-        spawnAttacker(scene(), toolTemplate(ToolType::ALLIEN_SHIP), *camera, planetGrandparent());
-    if (auto* ship = object->getComponent<AllienShip>()) {
-        ship->movingDestination = attackerDestination(hit.point);
-    }
-    return object;
+    return press(PressKind::AllienShip, ToolType::ALLIEN_SHIP, {}, hit);
 }
 
 GameObject* EffectsController::hitSkull(const RaycastHit& hit) {
-    const Camera* camera = Camera::main(scene());
-    if (!toolTemplate(ToolType::SKULL) || !camera || !planetParent) return nullptr;
-    GameObject* object =
-        spawnAttacker(scene(), toolTemplate(ToolType::SKULL), *camera, planetGrandparent());
-    if (auto* skull = object->getComponent<Skull>()) {
-        skull->movingDestination = attackerDestination(hit.point);
-    }
-    return object;
+    return press(PressKind::Skull, ToolType::SKULL, {}, hit);
 }
 
 glm::vec3 EffectsController::attackerDestination(const glm::vec3& hitPoint) {
@@ -332,32 +304,29 @@ glm::vec2 EffectsController::mapToTexture(glm::vec2 coords, const std::string& q
     return DamageMarkers::mapToTexture(coords, quality);
 }
 
-std::string_view EffectsController::toolNameView(ToolType tool) {
+std::string_view EffectsController::toolNameView(ToolType tool) const {
     const auto index = static_cast<std::int32_t>(tool);
-    if (index < 0 || index >= static_cast<std::int32_t>(kToolNames.size())) return {};
-    return kToolNames[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<std::int32_t>(tools.size())) return {};
+    return tools[static_cast<size_t>(index)].name;
 }
 
-std::string EffectsController::toolName(ToolType tool) {
-    const auto index = static_cast<std::int32_t>(tool);
-    if (index >= 0 && index < static_cast<std::int32_t>(kToolNames.size())) {
-        return std::string(kToolNames[static_cast<size_t>(index)]);
-    }
-    return std::to_string(index);
+std::string EffectsController::toolName(ToolType tool) const {
+    const std::string_view name = toolNameView(tool);
+    return name.empty() ? std::to_string(static_cast<std::int32_t>(tool)) : std::string(name);
 }
 
-std::optional<ToolType> EffectsController::parseTool(std::string_view text) {
-    for (size_t i = 0; i < kToolNames.size(); ++i) {
-        if (equalsIgnoringCase(text, kToolNames[i])) return static_cast<ToolType>(i);
+std::optional<ToolType> EffectsController::parseTool(std::string_view text) const {
+    for (size_t i = 0; i < tools.size(); ++i) {
+        if (equalsIgnoringCase(text, tools[i].name)) return static_cast<ToolType>(i);
     }
-    // A member's number in decimal; leading zeros are fine, anything longer names nothing.
+    // A tool's number in decimal; leading zeros are fine, anything longer names nothing.
     if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) {
             return std::isdigit(static_cast<unsigned char>(c));
         })) {
         return std::nullopt;
     }
     const long value = std::stol(std::string(text));
-    if (value < 0 || value >= static_cast<long>(kToolNames.size())) return std::nullopt;
+    if (value < 0 || value >= static_cast<long>(tools.size())) return std::nullopt;
     return static_cast<ToolType>(value);
 }
 

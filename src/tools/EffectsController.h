@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -44,6 +45,8 @@ class SoundEffects;
 // same contact.
 class EffectsController : public Component {
 public:
+    // A tool's number: its place in the game's tool list. The members name the game's own
+    // tools; a tool added to the list takes the next number without a member of its own.
     enum class ToolType : std::int32_t {
         WATER = 0,
         OXYGEN = 1,
@@ -55,6 +58,16 @@ public:
         ALLIEN_SHIP = 7,
         SKULL = 8,
         WATER_LASER = 9,
+    };
+
+    // What a press with a tool does with the tool's template.
+    enum class PressKind : std::uint8_t {
+        Nothing,     // nothing is made
+        Missile,     // a Missile flies from the spawn place to the hit (hitRocket)
+        Bomb,        // a Bomb is pushed from below the view to the hit (hitBomb)
+        Beam,        // a held beam starts at the spawn place (hitLaser and the other beams)
+        AllienShip,  // the AllienShip flies from the camera (hitAllienShip)
+        Skull,       // the Skull flies from the camera (hitSkull)
     };
 
     // Render layer of every damage marker, by name and by number (named at start-up by the
@@ -70,19 +83,17 @@ public:
     // Parent of every damage marker: the object tagged "DamagePrefabParent".
     Ref<GameObject> damageMarkerParent;
     TemplateRef damageMarkerTemplate;
-    static constexpr int kToolCount = 10;
-    // What a press with a tool does, from the ray and hit of the press; returns the object it
-    // made (null when it made none).
-    using Press = GameObject* (*)(EffectsController&, const Ray&, const RaycastHit&);
-    // One tool as the controller knows it: the template its press spawns and the press.
+    // One tool as the controller knows it.
     struct ToolSlot {
-        TemplateRef tmpl;       // empty: the tool's press makes nothing
-        Press press = nullptr;  // null: the tool does nothing
+        std::string name;  // upper case, as selectTool, the strike log and the state dump say it
+        PressKind press = PressKind::Nothing;
+        TemplateRef tmpl;  // empty: the tool's press makes nothing
     };
-    // By ToolType number. The constructor gives every tool its press operation of the table
-    // below (ROCKET -> hitRocket, LASER -> hitLaser, ...); the scene sets the templates. The
-    // missile template's instances must carry Missile and have names containing "missile".
-    std::array<ToolSlot, kToolCount> tools;
+    // By tool number. Empty in a new controller: the scene fills it from the game's tool list
+    // before the component starts. The missile template's instances must carry Missile and have
+    // names containing "missile".
+    std::vector<ToolSlot> tools;
+    // The slot of a tool that is in the table.
     TemplateRef& toolTemplate(ToolType tool);
     const TemplateRef& toolTemplate(ToolType tool) const;
 
@@ -96,16 +107,20 @@ public:
     void onTriggerEnter(Collider& other) override;
     void onCollisionEnter(const Collision& collision) override;
 
-    // Selects by member name in any case, or by its number in decimal ("rocket", "ROCKET" and
+    // Selects by tool name in any case, or by its number in decimal ("rocket", "ROCKET" and
     // "2" select ROCKET); anything else selects WATER. Plays the selection sound, sends
     // "Weapon Choosen <NAME>" and, for ALLIEN_SHIP, hides the country map.
     void selectTool(const std::string& toolType);
 
-    // The dispatch of the selected tool; WATER, OXYGEN and unknown values do nothing.
+    // The press of the selected tool's kind; tools of kind Nothing (WATER, OXYGEN) and numbers
+    // outside the table do nothing.
     void applyTool(const Ray& ray, const RaycastHit& hit);
+    // What a press of `kind` does with `tool`'s template. Returns the created object (null when
+    // the template is unset or a scene object it needs is missing).
+    GameObject* press(PressKind kind, ToolType tool, const Ray& ray, const RaycastHit& hit);
 
-    // Spawn operations. Each returns the created object (null when its template is unset or
-    // a scene object it needs is missing).
+    // The spawn operations of the game's tools, each the press of its kind with its own
+    // template.
     GameObject* hitRocket(const Ray& ray, const RaycastHit& hit);
     GameObject* hitBomb(const Ray& ray, const RaycastHit& hit);
     GameObject* hitLaser();
@@ -124,24 +139,24 @@ public:
     // quality "high" the range 0.015..0.985 spans x -2.28..2.28 and y -2.2..2.2; for any other
     // quality 0..1 spans the same plane shifted by (+0.05, -0.05).
     static glm::vec2 mapToTexture(glm::vec2 coords, const std::string& quality);
-    // The press operation of the dispatch table for `tool`; null for WATER, OXYGEN and unknown
-    // numbers.
-    static Press standardPress(ToolType tool);
-
     // Where an attacker flies for a hit at `hitPoint`: pushed out horizontally by half.
     static glm::vec3 attackerDestination(const glm::vec3& hitPoint);
 
-    // Member names as declared ("ROCKET"); numbers outside the enumeration print as digits.
-    static std::string toolName(ToolType tool);
-    // The member name as declared, "" for numbers outside the enumeration.
-    static std::string_view toolNameView(ToolType tool);
-    // The parse of selectTool; nothing when the text names no member.
-    static std::optional<ToolType> parseTool(std::string_view text);
+    // The tool's name ("ROCKET"); numbers outside the table print as digits.
+    std::string toolName(ToolType tool) const;
+    // The tool's name, "" for numbers outside the table.
+    std::string_view toolNameView(ToolType tool) const;
+    // The parse of selectTool; nothing when the text names no tool of the table.
+    std::optional<ToolType> parseTool(std::string_view text) const;
 
 private:
     // Places a new object at the spawn place: world (0, -0.3, -1), then under `planetParent`
     // keeping those local values.
     GameObject* spawnUnderPlanetParent(const TemplateRef& tmpl, const glm::vec3& position);
+    GameObject* launch(ToolType tool, const Ray& ray, const RaycastHit& hit);
+    GameObject* dropBomb(ToolType tool, const Ray& ray, const RaycastHit& hit);
+    template <class Attacker>
+    GameObject* sendAttacker(ToolType tool, const RaycastHit& hit);
     Transform* planetGrandparent() const;
     bool castFromCamera(const glm::vec3& screenPoint, Ray& ray, RaycastHit& hit);
     void warnOnce(bool& warned, const std::string& message);

@@ -22,15 +22,13 @@ void Repair::start() {
     }
 }
 
+void Repair::playHit(SoundEffects& sounds) {
+    sounds.playNatureLaser();
+}
+
 void Repair::update() {
-    if (!held(soundEffects.get(), &SoundEffects::stopAudio)) return;
-    Ray ray;
     RaycastHit hit;
-    if (!castPointer(ray, hit)) return;
-    const GameObject* target = hit.gameObject();
-    if (!target || target->name().find("Planet") == std::string::npos) return;
-    if (SoundEffects* sounds = soundEffects.get()) sounds->playNatureLaser();
-    drawTo(hit.point);
+    if (!heldOnPlanet(soundEffects.get(), hit)) return;
     const glm::vec2 m = EffectsController::mapToTexture(hit.textureCoord, gameInstance->quality);
     if (MakeHole* hole = makeHole.get()) hole->fixMesh(hit);
     if (DamageMarkers* plane = markers.get()) {

@@ -21,6 +21,9 @@ public:
     void start() override;
     void update() override;
 
+protected:
+    void playHit(SoundEffects& sounds) override;
+
 private:
     GameInstance* gameInstance = nullptr;
     Ref<SoundEffects> soundEffects;

@@ -3,12 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include "content/AssetLoader.h"
 #include "content/GameAssets.h"
+#include "content/StateDump.h"
 #include "content/ToolList.h"
+#include "game/GameSceneFixture.h"
 #include "platform/LineRenderer.h"
+#include "platform/Scene.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Ui.h"
 #include "support/TestScene.h"
 #include "tools/Bomb.h"
 #include "tools/DamageMarkers.h"
@@ -93,6 +102,106 @@ TEST(ToolList, EachToolSpawnsItsOwnComponent) {
     // Tools that do nothing spawn nothing.
     EXPECT_EQ(gameTools()[0].makeTemplate, nullptr);
     EXPECT_EQ(gameTools()[1].makeTemplate, nullptr);
+}
+
+// The game's scene as the player meets the tool list.
+class ToolListInGame : public test::GameSceneFixture {
+protected:
+    EffectsController& controller() {
+        auto* c = t.scene().findObjectOfType<EffectsController>();
+        EXPECT_NE(c, nullptr);
+        return *c;
+    }
+    std::string dumpedTool() {
+        return nlohmann::json::parse(dumpGameState(t.scene()))["selectedTool"].get<std::string>();
+    }
+    static const GameObject* childNamed(const GameObject& parent, std::string_view name) {
+        for (const Transform* c : parent.transform().children()) {
+            if (c->gameObject().name() == name) return &c->gameObject();
+        }
+        return nullptr;
+    }
+    // Selects a tool other than `tool`, so that the next selection is seen to change it.
+    void selectAnotherThan(size_t tool) { controller().selectTool(tool == 0 ? "1" : "0"); }
+};
+
+// Every entry of the list reaches the player the same way, so a tool added to the list is checked
+// here without a line of its own: a button on the bar in list order with its label and icon, its
+// key (shown on a badge), its name in selectTool in any case, in the analytics event and in the
+// state dump.
+TEST_F(ToolListInGame, EveryToolIsOnTheBarByKeyByNameAndInTheDump) {
+    const std::vector<GameTool>& list = gameTools();
+    const GameObject* bar = t.scene().find("ToolBar", true);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->transform().childCount(), static_cast<int>(list.size()));
+    ASSERT_EQ(controller().tools.size(), list.size());
+    ASSERT_EQ(assets().toolIcons.size(), list.size());
+    std::set<std::string> names;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const GameTool& tool = list[i];
+        SCOPED_TRACE(tool.name);
+        const auto number = static_cast<ToolType>(i);
+        EXPECT_TRUE(names.insert(tool.name).second);
+
+        GameObject& button = bar->transform().children()[i]->gameObject();
+        EXPECT_EQ(button.name(), tool.label);
+        ASSERT_EQ(Ui::findButton(t.scene(), tool.label), button.getComponent<Button>());
+        const GameObject* icon = childNamed(button, "Icon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_NE(icon->getComponent<Image>()->sprite, nullptr);
+        EXPECT_EQ(icon->getComponent<Image>()->sprite, assets().toolIcons[i]);
+
+        selectAnotherThan(i);
+        analytics->clear();
+        ASSERT_TRUE(Ui::pressButton(t.scene(), tool.label));
+        EXPECT_EQ(controller().selectedTool, number);
+        EXPECT_EQ(analytics->names(),
+                  std::vector<std::string>{std::string("Weapon Choosen ") + tool.name});
+        EXPECT_EQ(dumpedTool(), tool.name);
+
+        std::string lower = tool.name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        selectAnotherThan(i);
+        controller().selectTool(lower);
+        EXPECT_EQ(controller().selectedTool, number);
+        EXPECT_EQ(controller().toolName(number), tool.name);
+
+        if (tool.key == Key::Unknown) continue;
+        const GameObject* badge = childNamed(button, "Key");
+        ASSERT_NE(badge, nullptr);
+        const GameObject* digit = childNamed(*badge, "Label");
+        const Text* shown = digit ? digit->getComponent<Text>() : nullptr;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text, keyName(tool.key));
+        selectAnotherThan(i);
+        frameWith([&](InputState& in) { in.keyDown(tool.key); });
+        frameWith([&](InputState& in) { in.keyUp(tool.key); });
+        EXPECT_EQ(controller().selectedTool, number);
+        EXPECT_EQ(dumpedTool(), tool.name);
+    }
+}
+
+// The game's own tools keep their names, numbers and keys 1-9 and 0 in bar order.
+TEST(ToolList, TheGamesToolsKeepTheirNamesNumbersAndKeys) {
+    const struct {
+        const char* name;
+        const char* label;
+        Key key;
+    } expected[] = {
+        {"WATER", "Water", Key::Num1},         {"OXYGEN", "Oxygen", Key::Num2},
+        {"ROCKET", "Rocket", Key::Num3},       {"LASER", "Laser", Key::Num4},
+        {"ICE_LASER", "Ice Laser", Key::Num5}, {"REPAIR", "Repair", Key::Num6},
+        {"BOMB", "Bomb", Key::Num7},           {"ALLIEN_SHIP", "Alien Ship", Key::Num8},
+        {"SKULL", "Skull", Key::Num9},         {"WATER_LASER", "Water Laser", Key::Num0},
+    };
+    ASSERT_GE(gameTools().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const GameTool& tool = gameTools()[i];
+        EXPECT_EQ(static_cast<size_t>(tool.type), i);
+        EXPECT_STREQ(tool.name, expected[i].name);
+        EXPECT_STREQ(tool.label, expected[i].label);
+        EXPECT_EQ(tool.key, expected[i].key) << tool.name;
+    }
 }
 
 }  // namespace

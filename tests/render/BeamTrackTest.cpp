@@ -70,7 +70,7 @@ protected:
 TEST_F(BeamTrack, ALaserDragLeavesADarkTrackThatTheRepairBeamTakesAway) {
     const float track[] = {78.0f, 84.0f, 90.0f, 96.0f};
     const auto before = frames(2);
-    ASSERT_EQ(EffectsController::toolName(tools->selectedTool), "LASER");
+    ASSERT_EQ(tools->toolName(tools->selectedTool), "LASER");
     drag(72.0f, 102.0f);
     const auto burnt = frames(2);
     keep(*burnt, "laser");

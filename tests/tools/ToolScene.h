@@ -10,6 +10,7 @@
 
 #include "audio/SoundEffects.h"
 #include "content/SoundObjects.h"
+#include "content/ToolList.h"
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "platform/Audio.h"
@@ -141,7 +142,9 @@ protected:
         GameInstance::getInstance().quality = "high";
     }
 
+    // The game's tools, with templates of the test's own making.
     void wireTemplates() {
+        controller->tools = toolSlots();
         controller->planetParent = spawnParent;
         controller->damageMarkerParent = markers;
         controller->smokeTemplate = makeTemplate("smoke", [](GameObject& o) {

@@ -18,6 +18,8 @@
 namespace orbiclast {
 namespace {
 
+constexpr ToolMarker kMarker{DamageMarkers::kShipMarker, MarkerSprite::LaserBurn, 0.2f};
+
 using namespace ToolKit;
 using glm::vec2;
 using glm::vec3;
@@ -77,8 +79,7 @@ void addEndEffect(GameObject& end, vec4 green, vec4 hot) {
 }
 
 TemplateRef buildTemplate(const GameAssets& assets) {
-    const TemplateRef marker =
-        markerTemplate(assets, DamageMarkers::kShipMarker, MarkerSprite::LaserBurn, 0.2f);
+    const TemplateRef marker = markerTemplate(assets, kMarker);
     const MaterialRef hull = colour("Standard", rgba(150, 158, 172));
     hull->setFloat("_Glossiness", 0.7f);
     const MaterialRef dome = colour("Standard/Transparent", rgba(120, 240, 200, 0.55f));
@@ -124,8 +125,16 @@ TemplateRef buildTemplate(const GameAssets& assets) {
 }  // namespace
 
 const GameTool& allienShipTool() {
-    static const GameTool tool{EffectsController::ToolType::ALLIEN_SHIP, "Alien Ship", paintIcon,
-                               buildTemplate};
+    static const GameTool tool{
+        .type = EffectsController::ToolType::ALLIEN_SHIP,
+        .name = "ALLIEN_SHIP",
+        .label = "Alien Ship",
+        .key = Key::Num8,
+        .press = EffectsController::PressKind::AllienShip,
+        .paintIcon = paintIcon,
+        .makeTemplate = buildTemplate,
+        .marker = kMarker,
+    };
     return tool;
 }
 

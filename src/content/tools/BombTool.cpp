@@ -92,7 +92,15 @@ TemplateRef buildTemplate(const GameAssets& assets) {
 }  // namespace
 
 const GameTool& bombTool() {
-    static const GameTool tool{EffectsController::ToolType::BOMB, "Bomb", paintIcon, buildTemplate};
+    static const GameTool tool{
+        .type = EffectsController::ToolType::BOMB,
+        .name = "BOMB",
+        .label = "Bomb",
+        .key = Key::Num7,
+        .press = EffectsController::PressKind::Bomb,
+        .paintIcon = paintIcon,
+        .makeTemplate = buildTemplate,
+    };
     return tool;
 }
 

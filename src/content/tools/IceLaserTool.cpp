@@ -14,6 +14,8 @@
 namespace orbiclast {
 namespace {
 
+constexpr ToolMarker kMarker{DamageMarkers::kIceMarker, MarkerSprite::Ice, 0.12f};
+
 using namespace ToolKit;
 using glm::vec2;
 using glm::vec4;
@@ -25,8 +27,7 @@ void paintIcon(SpriteCanvas& c) {
 }
 
 TemplateRef buildTemplate(const GameAssets& assets) {
-    const TemplateRef marker =
-        markerTemplate(assets, DamageMarkers::kIceMarker, MarkerSprite::Ice, 0.12f);
+    const TemplateRef marker = markerTemplate(assets, kMarker);
     const BeamLook look{
         {0.62f, 0.92f, 1.0f, 1.0f}, {0.92f, 0.98f, 1.0f, 1.0f}, 0.08f, 90.0f, 0.12f};
     return beamTemplate("IceLaser", look, [marker](GameObject& root) {
@@ -39,8 +40,16 @@ TemplateRef buildTemplate(const GameAssets& assets) {
 }  // namespace
 
 const GameTool& iceLaserTool() {
-    static const GameTool tool{EffectsController::ToolType::ICE_LASER, "Ice Laser", paintIcon,
-                               buildTemplate};
+    static const GameTool tool{
+        .type = EffectsController::ToolType::ICE_LASER,
+        .name = "ICE_LASER",
+        .label = "Ice Laser",
+        .key = Key::Num5,
+        .press = EffectsController::PressKind::Beam,
+        .paintIcon = paintIcon,
+        .makeTemplate = buildTemplate,
+        .marker = kMarker,
+    };
     return tool;
 }
 

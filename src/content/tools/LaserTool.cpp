@@ -14,6 +14,8 @@
 namespace orbiclast {
 namespace {
 
+constexpr ToolMarker kMarker{DamageMarkers::kLaserMarker, MarkerSprite::LaserBurn, 0.22f};
+
 using namespace ToolKit;
 using glm::vec2;
 using glm::vec4;
@@ -24,8 +26,7 @@ void paintIcon(SpriteCanvas& c) {
 }
 
 TemplateRef buildTemplate(const GameAssets& assets) {
-    const TemplateRef marker =
-        markerTemplate(assets, DamageMarkers::kLaserMarker, MarkerSprite::LaserBurn, 0.22f);
+    const TemplateRef marker = markerTemplate(assets, kMarker);
     const BeamLook look{
         {1.0f, 0.16f, 0.1f, 1.0f}, {1.0f, 0.78f, 0.35f, 1.0f}, 0.09f, 120.0f, 0.35f};
     return beamTemplate("Laser", look, [marker](GameObject& root) {
@@ -38,8 +39,16 @@ TemplateRef buildTemplate(const GameAssets& assets) {
 }  // namespace
 
 const GameTool& laserTool() {
-    static const GameTool tool{EffectsController::ToolType::LASER, "Laser", paintIcon,
-                               buildTemplate};
+    static const GameTool tool{
+        .type = EffectsController::ToolType::LASER,
+        .name = "LASER",
+        .label = "Laser",
+        .key = Key::Num4,
+        .press = EffectsController::PressKind::Beam,
+        .paintIcon = paintIcon,
+        .makeTemplate = buildTemplate,
+        .marker = kMarker,
+    };
     return tool;
 }
 

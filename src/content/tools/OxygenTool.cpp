@@ -36,7 +36,15 @@ void paintIcon(SpriteCanvas& c) {
 }  // namespace
 
 const GameTool& oxygenTool() {
-    static const GameTool tool{EffectsController::ToolType::OXYGEN, "Oxygen", paintIcon, nullptr};
+    static const GameTool tool{
+        .type = EffectsController::ToolType::OXYGEN,
+        .name = "OXYGEN",
+        .label = "Oxygen",
+        .key = Key::Num2,
+        .press = EffectsController::PressKind::Nothing,
+        .paintIcon = paintIcon,
+        .makeTemplate = nullptr,
+    };
     return tool;
 }
 

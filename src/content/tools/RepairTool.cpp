@@ -39,8 +39,15 @@ TemplateRef buildTemplate(const GameAssets&) {
 }  // namespace
 
 const GameTool& repairTool() {
-    static const GameTool tool{EffectsController::ToolType::REPAIR, "Repair", paintIcon,
-                               buildTemplate};
+    static const GameTool tool{
+        .type = EffectsController::ToolType::REPAIR,
+        .name = "REPAIR",
+        .label = "Repair",
+        .key = Key::Num6,
+        .press = EffectsController::PressKind::Beam,
+        .paintIcon = paintIcon,
+        .makeTemplate = buildTemplate,
+    };
     return tool;
 }
 

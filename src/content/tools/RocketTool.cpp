@@ -17,6 +17,8 @@
 namespace orbiclast {
 namespace {
 
+constexpr ToolMarker kMarker{DamageMarkers::kRocketMarker, MarkerSprite::Scorch, 0.32f};
+
 using namespace ToolKit;
 using glm::vec2;
 using glm::vec4;
@@ -109,18 +111,26 @@ TemplateRef smoke(const GameAssets&) {
 }
 
 TemplateRef rocketMarker(const GameAssets& assets) {
-    auto scorch = colour("Marker/Round", glm::vec4(1.0f), assets.marker(MarkerSprite::Scorch));
-    const MeshRef quad = Shapes::quad({0.32f, 0.32f});
+    auto scorch = colour("Marker/Round", glm::vec4(1.0f), assets.marker(kMarker.sprite));
+    const MeshRef quad = Shapes::quad({kMarker.size, kMarker.size});
     return DamageMarkers::registered(
-        makeTemplate(std::string(DamageMarkers::kRocketMarker),
+        makeTemplate(std::string(kMarker.name),
                      [scorch, quad](GameObject& root) { addMesh(root, quad, scorch); }));
 }
 
 }  // namespace ToolKit
 
 const GameTool& rocketTool() {
-    static const GameTool tool{EffectsController::ToolType::ROCKET, "Rocket", paintIcon,
-                               buildTemplate};
+    static const GameTool tool{
+        .type = EffectsController::ToolType::ROCKET,
+        .name = "ROCKET",
+        .label = "Rocket",
+        .key = Key::Num3,
+        .press = EffectsController::PressKind::Missile,
+        .paintIcon = paintIcon,
+        .makeTemplate = buildTemplate,
+        .marker = kMarker,
+    };
     return tool;
 }
 

@@ -72,8 +72,15 @@ TemplateRef buildTemplate(const GameAssets&) {
 }  // namespace
 
 const GameTool& skullTool() {
-    static const GameTool tool{EffectsController::ToolType::SKULL, "Skull", paintIcon,
-                               buildTemplate};
+    static const GameTool tool{
+        .type = EffectsController::ToolType::SKULL,
+        .name = "SKULL",
+        .label = "Skull",
+        .key = Key::Num9,
+        .press = EffectsController::PressKind::Skull,
+        .paintIcon = paintIcon,
+        .makeTemplate = buildTemplate,
+    };
     return tool;
 }
 

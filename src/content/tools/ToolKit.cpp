@@ -113,12 +113,13 @@ Shockwave* shockwave(GameObject& root, const MeshRef& ring, const MaterialRef& m
 }
 
 // A damage marker: one quad mesh and one material for every instance of the template.
-TemplateRef markerTemplate(const GameAssets& assets, std::string_view name, MarkerSprite sprite,
-                           float size) {
-    const MaterialRef material = colour("Sprites/Default", glm::vec4(1.0f), assets.marker(sprite));
-    const MeshRef quad = Shapes::quad({size, size});
-    return DamageMarkers::registered(makeTemplate(
-        std::string(name), [material, quad](GameObject& root) { addMesh(root, quad, material); }));
+TemplateRef markerTemplate(const GameAssets& assets, const ToolMarker& marker) {
+    const MaterialRef material =
+        colour("Sprites/Default", glm::vec4(1.0f), assets.marker(marker.sprite));
+    const MeshRef quad = Shapes::quad({marker.size, marker.size});
+    return DamageMarkers::registered(
+        makeTemplate(std::string(marker.name),
+                     [material, quad](GameObject& root) { addMesh(root, quad, material); }));
 }
 
 // A held beam: a glowing line from the spawn place to the hit and a looping particle effect

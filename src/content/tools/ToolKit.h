@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "content/Sprites.h"
+#include "content/ToolList.h"
 #include "platform/Material.h"
 #include "platform/Mesh.h"
 #include "platform/Template.h"
@@ -41,9 +42,8 @@ ParticleSystem* smokePuffs(GameObject& o, glm::vec4 color, int count, float size
 // with `material`, growing from `startScale` to `endScale` while its `color` fades.
 Shockwave* shockwave(GameObject& root, const MeshRef& ring, const MaterialRef& material,
                      glm::vec4 color, float startScale, float endScale);
-// A damage marker: one quad of `size` with `sprite`, named `name`.
-TemplateRef markerTemplate(const GameAssets& assets, std::string_view name, MarkerSprite sprite,
-                           float size);
+// A damage marker: one quad of the marker's size with its sprite, named as the marker.
+TemplateRef markerTemplate(const GameAssets& assets, const ToolMarker& marker);
 
 struct BeamLook {
     glm::vec4 color;     // the line, and the end effect's particles

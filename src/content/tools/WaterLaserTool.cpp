@@ -14,6 +14,8 @@
 namespace orbiclast {
 namespace {
 
+constexpr ToolMarker kMarker{DamageMarkers::kWaterMarker, MarkerSprite::Water, 0.12f};
+
 using namespace ToolKit;
 using glm::vec2;
 using glm::vec4;
@@ -28,8 +30,7 @@ void paintIcon(SpriteCanvas& c) {
 }
 
 TemplateRef buildTemplate(const GameAssets& assets) {
-    const TemplateRef marker =
-        markerTemplate(assets, DamageMarkers::kWaterMarker, MarkerSprite::Water, 0.12f);
+    const TemplateRef marker = markerTemplate(assets, kMarker);
     const BeamLook look{{0.15f, 0.45f, 1.0f, 1.0f}, {0.55f, 0.8f, 1.0f, 1.0f}, 0.09f, 110.0f, 0.3f};
     return beamTemplate("WaterLaser", look, [marker](GameObject& root) {
         auto* beam = root.addComponent<WaterLaser>();
@@ -41,8 +42,16 @@ TemplateRef buildTemplate(const GameAssets& assets) {
 }  // namespace
 
 const GameTool& waterLaserTool() {
-    static const GameTool tool{EffectsController::ToolType::WATER_LASER, "Water Laser", paintIcon,
-                               buildTemplate};
+    static const GameTool tool{
+        .type = EffectsController::ToolType::WATER_LASER,
+        .name = "WATER_LASER",
+        .label = "Water Laser",
+        .key = Key::Num0,
+        .press = EffectsController::PressKind::Beam,
+        .paintIcon = paintIcon,
+        .makeTemplate = buildTemplate,
+        .marker = kMarker,
+    };
     return tool;
 }
 

@@ -26,7 +26,15 @@ void paintIcon(SpriteCanvas& c) {
 }  // namespace
 
 const GameTool& waterTool() {
-    static const GameTool tool{EffectsController::ToolType::WATER, "Water", paintIcon, nullptr};
+    static const GameTool tool{
+        .type = EffectsController::ToolType::WATER,
+        .name = "WATER",
+        .label = "Water",
+        .key = Key::Num1,
+        .press = EffectsController::PressKind::Nothing,
+        .paintIcon = paintIcon,
+        .makeTemplate = nullptr,
+    };
     return tool;
 }
 
