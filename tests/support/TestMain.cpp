@@ -3,6 +3,7 @@
 #include "content/GameRegistry.h"
 #include "platform/Assert.h"
 #include "platform/Log.h"
+#include "support/TestContext.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     });
     // Game materials are made directly in many tests, without a game scene to register them.
     orbiclast::registerGameShadersAndLayers();
+    orbiclast::test::installTestContext();
     return RUN_ALL_TESTS();
 }
