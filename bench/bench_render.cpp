@@ -243,8 +243,6 @@ public:
         if (auto* ground = planet->getComponent<DamagedGround>()) {
             ground->setEnabled(!plain);
             if (plain) planet->getComponent<MeshRenderer>()->setAddedKeyword("");
-            GameObject* patch = scene.find(DamagedGround::kObjectName, true);
-            if (plain && patch) patch->getComponent<MeshRenderer>()->setEnabled(false);
         }
     }
 

@@ -343,6 +343,10 @@ void GlRenderer::Impl::drawLists(const DrawLists& lists, const View& v, const Li
 size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t first,
                                      const View& v, const Lighting& light) {
     const DrawItem& head = items[first];
+    if (!head.renderer->addedKeyword().empty() && !head.mesh->markedTriangles().empty()) {
+        draw(head, v, light);  // drawn in two parts
+        return 1;
+    }
     const std::vector<std::string>& keywords = keywordsOf(head);
     Program* instanced = programs->get(head.material->shader()->program(), true, keywords);
     if (!instanced) {
@@ -485,18 +489,24 @@ void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting&
         const MeshRef mesh = static_cast<MeshRenderer*>(item.renderer)->drawnMeshRef();
         GpuMesh* g = meshes->prepare(mesh, frame, stats);
         if (!g || item.subMesh >= static_cast<int>(g->subMeshes.size())) return;
-        const auto [first, count] = g->subMeshes[static_cast<size_t>(item.subMesh)];
-        if (count == 0) return;
-        if (!bindMaterial(*item.material, v, light, item.model, nullptr, false,
-                          &keywordsOf(item))) {
-            return;
+        // With an added keyword the marked triangles draw without it, after the others.
+        const bool split =
+            item.subMesh == 0 && !item.renderer->addedKeyword().empty() && g->hasMarked();
+        for (int part = 0; part < (split ? 2 : 1); ++part) {
+            const auto [first, count] =
+                split ? g->part(part == 1) : g->subMeshes[static_cast<size_t>(item.subMesh)];
+            if (count == 0) continue;
+            if (!bindMaterial(*item.material, v, light, item.model, nullptr, false,
+                              part == 1 ? &item.material->keywords() : &keywordsOf(item))) {
+                continue;
+            }
+            glBindVertexArray(g->vao);
+            setDefaultAttributes(g->present);
+            glDrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+            ++stats.drawCalls;
         }
-        glBindVertexArray(g->vao);
-        setDefaultAttributes(g->present);
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
-        ++stats.drawCalls;
         return;
     }
 

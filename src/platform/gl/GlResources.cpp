@@ -193,6 +193,80 @@ void MeshCache::uploadIndices(GpuMesh& g, const Mesh& mesh, RenderStats& stats) 
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytesOf(indices)), indices.data(),
                  GL_STATIC_DRAW);
     stats.vertexBytesUploaded += bytesOf(indices);
+    // Triangle order again: the marks are taken anew.
+    g.order.clear();
+    g.slotOf.clear();
+    g.unmarked = 0;
+    g.marksTaken = 0;
+}
+
+std::pair<uint32_t, uint32_t> GpuMesh::part(bool marked) const {
+    if (subMeshes.empty()) return {0, 0};
+    const auto [first, count] = subMeshes.front();
+    const uint32_t split = order.empty() ? count : unmarked * 3;
+    return marked ? std::make_pair(first + split, count - split) : std::make_pair(first, split);
+}
+
+void MeshCache::takeMarks(GpuMesh& g, const Mesh& mesh, RenderStats& stats) {
+    const std::vector<int32_t>& marks = mesh.markedTriangles();
+    if (marks.size() == g.marksTaken) return;
+    if (marks.size() < g.marksTaken) {
+        uploadIndices(g, mesh, stats);  // marks forgotten without a new topology seen
+        if (marks.empty()) return;
+    }
+    const std::vector<int32_t>& tris = mesh.getTriangles(0);
+    if (g.order.empty()) {
+        // The buffer holds the triangles left in, in triangle order (uploadIndices).
+        const auto n = static_cast<int64_t>(mesh.vertexCount());
+        g.slotOf.assign(tris.size() / 3, -1);
+        for (size_t t = 0; t < tris.size() / 3; ++t) {
+            const int32_t a = tris[t * 3], b = tris[t * 3 + 1], c = tris[t * 3 + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+            g.slotOf[t] = static_cast<int32_t>(g.order.size());
+            g.order.push_back(static_cast<uint32_t>(t));
+        }
+        g.unmarked = static_cast<uint32_t>(g.order.size());
+    }
+    slots_.clear();
+    for (size_t i = g.marksTaken; i < marks.size(); ++i) {
+        const auto t = static_cast<size_t>(marks[i]);
+        if (t >= g.slotOf.size()) continue;
+        const int32_t slot = g.slotOf[t];
+        if (slot < 0 || static_cast<uint32_t>(slot) >= g.unmarked) continue;
+        const uint32_t last = --g.unmarked;
+        const uint32_t moved = g.order[last];
+        g.order[static_cast<size_t>(slot)] = moved;
+        g.slotOf[moved] = slot;
+        g.order[last] = static_cast<uint32_t>(t);
+        g.slotOf[t] = static_cast<int32_t>(last);
+        slots_.push_back(static_cast<uint32_t>(slot));
+        slots_.push_back(last);
+    }
+    g.marksTaken = marks.size();
+    if (slots_.empty()) return;
+    std::sort(slots_.begin(), slots_.end());
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    const uint32_t first = g.subMeshes.empty() ? 0 : g.subMeshes.front().first;
+    // Runs of slots, bridging short gaps: fewer calls into the driver for a few more bytes.
+    constexpr uint32_t kGap = 4;
+    for (size_t i = 0; i < slots_.size();) {
+        size_t j = i + 1;
+        while (j < slots_.size() && slots_[j] - slots_[j - 1] <= kGap) ++j;
+        const uint32_t from = slots_[i], to = slots_[j - 1] + 1;
+        run_.clear();
+        for (uint32_t slot = from; slot < to; ++slot) {
+            const size_t t = g.order[slot];
+            run_.insert(run_.end(),
+                        {static_cast<uint32_t>(tris[t * 3]), static_cast<uint32_t>(tris[t * 3 + 1]),
+                         static_cast<uint32_t>(tris[t * 3 + 2])});
+        }
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER,
+                        static_cast<GLintptr>((first + from * 3) * sizeof(uint32_t)),
+                        static_cast<GLsizeiptr>(bytesOf(run_)), run_.data());
+        stats.vertexBytesUploaded += bytesOf(run_);
+        i = j;
+    }
 }
 
 GpuMesh* MeshCache::prepare(const MeshRef& meshRef, uint64_t frame, RenderStats& stats) {
@@ -208,7 +282,10 @@ GpuMesh* MeshCache::prepare(const MeshRef& meshRef, uint64_t frame, RenderStats&
         glGenBuffers(1, &g.ebo);
         g.owner = meshRef;
     }
-    if (!fresh && g.version == mesh.version()) return &g;
+    if (!fresh && g.version == mesh.version()) {
+        takeMarks(g, mesh, stats);
+        return &g;
+    }
 
     const Mesh::Dirty dirty = mesh.takeDirty();
     const auto count = static_cast<uint32_t>(mesh.vertexCount());
@@ -270,6 +347,7 @@ GpuMesh* MeshCache::prepare(const MeshRef& meshRef, uint64_t frame, RenderStats&
     g.dynamic = mesh.isDynamic();
     g.version = mesh.version();
     g.topologyVersion = mesh.topologyVersion();
+    takeMarks(g, mesh, stats);
     return &g;
 }
 

@@ -70,6 +70,16 @@ struct GpuMesh {
     bool present[kAttributeCount] = {};
     uint32_t vertexCount = 0;
     std::vector<std::pair<uint32_t, uint32_t>> subMeshes;  // first index, index count
+    // The first set's triangles in index-buffer order once any is marked (Mesh::markTriangle):
+    // the unmarked ones first, the marked after them, so each part is one index range. A mark
+    // swaps its triangle with the last unmarked one, two triangles' indices to upload.
+    std::vector<uint32_t> order;  // slot -> triangle
+    std::vector<int32_t> slotOf;  // triangle -> slot, -1 for a triangle left out
+    uint32_t unmarked = 0;        // slots before the marked ones, while `order` is in use
+    size_t marksTaken = 0;
+    // The index range of the first set's unmarked (`marked` false) or marked triangles.
+    std::pair<uint32_t, uint32_t> part(bool marked) const;
+    bool hasMarked() const { return !order.empty() && unmarked < order.size(); }
     uint64_t version = ~0ull;
     uint64_t topologyVersion = ~0ull;
     bool dynamic = false;
@@ -89,6 +99,9 @@ public:
 private:
     void release(GpuMesh& m);
     void uploadIndices(GpuMesh& g, const Mesh& mesh, RenderStats& stats);
+    void takeMarks(GpuMesh& g, const Mesh& mesh, RenderStats& stats);
+    std::vector<uint32_t> slots_;  // scratch of takeMarks
+    std::vector<uint32_t> run_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
 };
 
