@@ -431,14 +431,11 @@ GLuint TextureCache::bind(const std::shared_ptr<Texture>& texture, GLuint unit, 
         const bool mip =
             t->filterMode == FilterMode::Trilinear || t->filterMode == FilterMode::BilinearMips;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const bool replace = g.width == t->width() && g.height == t->height() && g.version != 0;
-        if (replace) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA,
-                            GL_UNSIGNED_BYTE, tex2d->rawData().data());
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, tex2d->rawData().data());
-        }
+        const bool alphaOnly = tex2d->gpuAlphaOnly;
+        const bool replace = g.width == t->width() && g.height == t->height() && g.version != 0 &&
+                             g.alphaOnly == alphaOnly;
+        g.alphaOnly = alphaOnly;
+        uploadLevel(0, t->width(), t->height(), tex2d->rawData().data(), alphaOnly, replace);
         if (mip) uploadMipmaps(*tex2d, replace && g.mipmaps);
         if (mip != g.mipmaps) g.samplerSet = false;
         g.mipmaps = mip;
@@ -460,16 +457,27 @@ void TextureCache::uploadMipmaps(const Texture2D& t, bool replace) {
     for (GLint level = 1; w > 1 || h > 1; ++level) {
         std::vector<uint8_t>& out = levels_[level & 1];
         const glm::ivec2 size = halveRgba8(pixels, w, h, out);
-        if (replace) {
-            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE,
-                            out.data());
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size.x, size.y, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, out.data());
-        }
+        uploadLevel(level, size.x, size.y, out.data(), t.gpuAlphaOnly, replace);
         pixels = out.data();
         w = size.x;
         h = size.y;
+    }
+}
+
+void TextureCache::uploadLevel(GLint level, int width, int height, const uint8_t* rgba,
+                               bool alphaOnly, bool replace) {
+    const void* data = rgba;
+    if (alphaOnly) {
+        alpha_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (size_t i = 0; i < alpha_.size(); ++i) alpha_[i] = rgba[i * 4 + 3];
+        data = alpha_.data();
+    }
+    const GLenum format = alphaOnly ? GL_RED : GL_RGBA;
+    if (replace) {
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, level, alphaOnly ? GL_R8 : GL_RGBA8, width, height, 0, format,
+                     GL_UNSIGNED_BYTE, data);
     }
 }
 

@@ -112,6 +112,7 @@ struct GpuTexture {
     int width = 0, height = 0;
     uint64_t version = 0;
     bool mipmaps = false;
+    bool alphaOnly = false;  // GL_R8 of the alpha channel (Texture2D::gpuAlphaOnly)
     TextureWrapMode wrapU = TextureWrapMode::Repeat, wrapV = TextureWrapMode::Repeat;
     FilterMode filter = FilterMode::Bilinear;
     bool samplerSet = false;
@@ -134,8 +135,12 @@ private:
     void release(GpuTexture& t);
     void applySampler(GpuTexture& g, const Texture& t);
     void uploadMipmaps(const Texture2D& t, bool replace);
+    // One level of RGBA8 pixels, or of their alpha channel as GL_R8.
+    void uploadLevel(GLint level, int width, int height, const uint8_t* rgba, bool alphaOnly,
+                     bool replace);
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::vector<uint8_t> levels_[2];  // scratch of uploadMipmaps
+    std::vector<uint8_t> alpha_;      // scratch of uploadLevel
 };
 
 // Interleaved vertices for geometry built each frame (lines, particles, sky, UI).
