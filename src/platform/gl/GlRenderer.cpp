@@ -77,6 +77,7 @@ StreamVertex vertex(const glm::vec3& p, const glm::vec2& uv, const glm::vec4& c)
 
 GlRenderer::Impl::~Impl() {
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+    if (fragmentQueries[0]) glDeleteQueries(2, fragmentQueries);
     for (auto& [camera, sky] : skies) {
         if (sky.fbo) glDeleteFramebuffers(1, &sky.fbo);
         if (sky.color) glDeleteTextures(1, &sky.color);
@@ -104,6 +105,17 @@ void GlRenderer::setPlainDrawing(bool on) {
     impl_->plain = on;
 }
 
+bool GlRenderer::setCountFragments(bool on) {
+    GLuint* q = impl_->fragmentQueries;
+    if (!on || !impl_->ready || !epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
+        if (q[0]) glDeleteQueries(2, q);
+        q[0] = q[1] = 0;
+        return !on;
+    }
+    if (!q[0]) glGenQueries(2, q);
+    return true;
+}
+
 bool GlRenderer::ready() const {
     return impl_->ready;
 }
@@ -122,7 +134,8 @@ bool GlRenderer::init() {
                    "); update the graphics driver or install libgl1-mesa-dri");
         return false;
     }
-    impl_->programs = std::make_unique<ProgramCache>(impl_->settings.shaderDir);
+    impl_->programs =
+        std::make_unique<ProgramCache>(impl_->settings.shaderDir, impl_->settings.programCacheDir);
     for (const char* core : {"unlit", "standard", "ui"}) {
         if (!impl_->programs->get(core)) {
             impl_->programs.reset();
@@ -165,9 +178,23 @@ void GlRenderer::render(const Scene& scene) {
     light.ambient = glm::vec3(RenderSettings::ambientLight());
 
     d.screenCleared = false;
+    const bool counting = d.fragmentQueries[0] != 0;
+    if (counting) {
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, d.fragmentQueries[0]);
+        glBeginQuery(GL_SAMPLES_PASSED, d.fragmentQueries[1]);
+    }
     for (Camera* c : Camera::allCameras(scene)) d.renderCamera(scene, *c, light);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!d.screenCleared) d.clearScreen();
+    if (counting) {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 n = 0;
+        glGetQueryObjectui64v(d.fragmentQueries[0], GL_QUERY_RESULT, &n);
+        d.stats.fragmentsShaded = n;
+        glGetQueryObjectui64v(d.fragmentQueries[1], GL_QUERY_RESULT, &n);
+        d.stats.samplesPassed = n;
+    }
     d.drawUi(scene);
     scene.markRendered();
 

@@ -1,6 +1,9 @@
 #include "platform/gl/GlResources.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -53,6 +56,77 @@ size_t bytesOf(const std::vector<T>& v) {
 
 // ---- programs
 
+namespace {
+
+// 64-bit FNV-1a: names a kept binary; a second seed checks its content belongs to the name.
+uint64_t fnv1a(std::string_view text, uint64_t hash = 0xcbf29ce484222325ull) {
+    for (const char c : text) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+constexpr std::string_view kBinaryMagic = "orbiclast program 1\n";
+
+std::string glString(GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "";
+}
+
+}  // namespace
+
+ProgramCache::ProgramCache(std::string dir, std::string binaryDir)
+    : dir_(std::move(dir)), binaryDir_(std::move(binaryDir)) {
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats <= 0) binaryDir_.clear();
+    driver_ = glString(GL_VENDOR) + "\n" + glString(GL_RENDERER) + "\n" + glString(GL_VERSION);
+}
+
+GLuint ProgramCache::loadBinary(const std::string& file, uint64_t check) {
+    const FileRead read = Files::read(file);
+    if (!read.ok) return 0;
+    const std::string& c = read.content;
+    const size_t head = kBinaryMagic.size() + sizeof(uint64_t) + sizeof(uint32_t);
+    if (c.size() <= head || c.compare(0, kBinaryMagic.size(), kBinaryMagic) != 0) return 0;
+    uint64_t stored = 0;
+    uint32_t format = 0;
+    std::memcpy(&stored, c.data() + kBinaryMagic.size(), sizeof stored);
+    std::memcpy(&format, c.data() + kBinaryMagic.size() + sizeof stored, sizeof format);
+    if (stored != check) return 0;
+    const GLuint p = glCreateProgram();
+    glProgramBinary(p, format, c.data() + head, static_cast<GLsizei>(c.size() - head));
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void ProgramCache::keepBinary(GLuint program, const std::string& file, uint64_t check) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return;
+    std::string binary(static_cast<size_t>(length), '\0');
+    GLenum format = 0;
+    GLsizei written = 0;
+    glGetProgramBinary(program, length, &written, &format, binary.data());
+    if (written <= 0) return;
+    binary.resize(static_cast<size_t>(written));
+    const auto format32 = static_cast<uint32_t>(format);
+    std::string error;
+    const bool kept = Files::writeAtomically(
+        file,
+        {kBinaryMagic, std::string_view(reinterpret_cast<const char*>(&check), sizeof check),
+         std::string_view(reinterpret_cast<const char*>(&format32), sizeof format32), binary},
+        &error);
+    // Only the next start is slower without it.
+    if (!kept) Log::warning("shader program binary not kept: " + error);
+}
+
 ProgramCache::~ProgramCache() {
     for (auto& [name, p] : programs_) glDeleteProgram(p->id);
 }
@@ -81,32 +155,46 @@ Program* ProgramCache::get(const std::string& program, bool instanced,
     std::string header =
         instanced ? "#version 330 core\n#define INSTANCED\n" : "#version 330 core\n";
     for (const std::string& k : keywords) header += "#define " + k + "\n";
-    const GLuint vs =
-        compile(GL_VERTEX_SHADER, header + "#define VERTEX\n#line 1\n" + body, name + " (vertex)");
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, header + "#define FRAGMENT\n#line 1\n" + body,
-                              name + " (fragment)");
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        fail(name);
-        return nullptr;
-    }
+    const std::string vertexSource = header + "#define VERTEX\n#line 1\n" + body;
+    const std::string fragmentSource = header + "#define FRAGMENT\n#line 1\n" + body;
+    std::string file;
+    uint64_t check = 0;
     auto p = std::make_unique<Program>();
-    p->id = glCreateProgram();
-    glAttachShader(p->id, vs);
-    glAttachShader(p->id, fs);
-    glLinkProgram(p->id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p->id, sizeof log, nullptr, log);
-        Log::error("Shader program " + name + " does not link: " + log);
-        glDeleteProgram(p->id);
-        fail(name);
-        return nullptr;
+    if (!binaryDir_.empty()) {
+        const std::string key = driver_ + "\n" + vertexSource + "\n" + fragmentSource;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a(key)));
+        file = binaryDir_ + "/" + hex + ".bin";
+        check = fnv1a(key, 0x84222325cbf29ce4ull);
+        p->id = loadBinary(file, check);
+    }
+    if (!p->id) {
+        const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, name + " (vertex)");
+        const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, name + " (fragment)");
+        if (!vs || !fs) {
+            if (vs) glDeleteShader(vs);
+            if (fs) glDeleteShader(fs);
+            fail(name);
+            return nullptr;
+        }
+        p->id = glCreateProgram();
+        if (!file.empty()) glProgramParameteri(p->id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+        glAttachShader(p->id, vs);
+        glAttachShader(p->id, fs);
+        glLinkProgram(p->id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(p->id, sizeof log, nullptr, log);
+            Log::error("Shader program " + name + " does not link: " + log);
+            glDeleteProgram(p->id);
+            fail(name);
+            return nullptr;
+        }
+        if (!file.empty()) keepBinary(p->id, file, check);
     }
 
     GLint count = 0;

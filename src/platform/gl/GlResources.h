@@ -40,9 +40,15 @@ struct Program {
 
 // Programs compiled on first use from <dir>/<name>.glsl. The file holds both stages: the
 // vertex stage is compiled with VERTEX defined, the fragment stage with FRAGMENT.
+//
+// With a `binaryDir`, a linked program's driver binary is kept there (glGetProgramBinary,
+// written with Files::writeAtomically) under a name made of the driver's vendor, renderer and
+// version strings and the sources, and loaded in place of compiling the next time: a driver's
+// front end and linker cost a start-up most of its time otherwise. A binary that is damaged,
+// from another driver or refused by this one is compiled anew and replaced.
 class ProgramCache {
 public:
-    explicit ProgramCache(std::string dir) : dir_(std::move(dir)) {}
+    explicit ProgramCache(std::string dir, std::string binaryDir = {});
     ~ProgramCache();
     // Null when the program cannot be built (logged once). The instanced variant is built
     // with INSTANCED defined; null without a log when the program has none. Each keyword
@@ -56,8 +62,13 @@ public:
 
 private:
     void fail(const std::string& name);
+    // The program linked from a kept binary, or 0.
+    GLuint loadBinary(const std::string& file, uint64_t check);
+    void keepBinary(GLuint program, const std::string& file, uint64_t check);
 
     std::string dir_;
+    std::string binaryDir_;  // empty: no binaries kept
+    std::string driver_;     // vendor, renderer and version strings
     std::string firstFailure_;
     std::map<std::string, std::unique_ptr<Program>> programs_;
     std::set<std::string> failed_;
