@@ -10,7 +10,14 @@
 // The plain drawing also draws the planet's layers the plain way: the cloud layer as a second
 // blended shell over the globe, the globe's maps filtered trilinearly, both windings of Saturn's
 // ring shaded (one discarded), the damage shading on every pixel of the globe. "earth struck"
-// is Earth after twelve rocket strikes with their scorch marks, one of them forty deep.
+// is Earth after twelve rocket strikes with their scorch marks, one of them forty deep, and 10k
+// laser marks in lines; "earth 100k sweep" 100k laser marks with a beam sweeping over the globe
+// while the frames are timed. Each scene says how its globe was drawn:
+//   damage 720p high earth struck: split, T triangles shaded as damage
+// Then the untouched Earth against the same frame with its globe drawn flat (texture only,
+// unlit, same mesh), and the driver's counts of one frame (where it has pipeline statistics):
+//   flat globe ratio: R
+//   fragments per sample: F
 // then the frame limiter at the display's rate against none, on a scene light enough to run
 // faster than the display:
 //   limiter 360p low earth at 60 Hz: on N fps, off M fps; cpu on C ms per frame, off D ms
@@ -32,6 +39,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,7 +95,9 @@ struct Case {
     int height;
     const char* quality;
     int planet;
-    bool struck = false;  // craters, a glowing pit and scorch marks over the globe's face
+    bool struck = false;   // craters, a glowing pit and scorch marks over the globe's face
+    int laserMarkers = 0;  // laser marks laid in lines over the globe's face beforehand
+    bool sweep = false;    // a beam sweeping over the globe while the frames are timed
 };
 
 // A private X server for machines without a display; stopped when this goes.
@@ -218,6 +228,65 @@ public:
         }
     }
 
+    // Laser marks in horizontal lines over the globe's face, as held beams leave them.
+    void layLaserMarks(int count) {
+        Scene& scene = engine.scene();
+        engine.frame(kFrameDt);  // the scene's objects start
+        auto* tools = scene.findObjectOfType<EffectsController>();
+        Camera* camera = Camera::main(scene);
+        const TemplateRef laser = DamageMarkers::templateNamed(DamageMarkers::kLaserMarker);
+        if (!tools || !camera || !laser || !tools->damageMarkerParent.get()) return;
+        DamageMarkers* plane = DamageMarkers::of(*tools->damageMarkerParent.get());
+        const int lines = 25;
+        const int perLine = std::max(1, count / lines);
+        const float w = static_cast<float>(Screen::width()),
+                    h = static_cast<float>(Screen::height());
+        for (int l = 0; l < lines; ++l) {
+            for (int k = 0; k < perLine; ++k) {
+                const glm::vec3 pixel(w * (0.3f + 0.4f * static_cast<float>(k) / perLine),
+                                      h * (0.2f + 0.6f * static_cast<float>(l) / lines), 0.0f);
+                const auto hit = Physics::raycast(camera->screenPointToRay(pixel));
+                if (!hit) continue;
+                const glm::vec2 at = DamageMarkers::mapToTexture(
+                    hit->textureCoord, GameInstance::getInstance().quality);
+                plane->create(*laser, {at.x, at.y, 0.0f});
+            }
+        }
+    }
+
+    // One frame's marks of a beam sweeping to and fro across the globe's face.
+    void sweepStep(int frame) {
+        Scene& scene = engine.scene();
+        auto* tools = scene.findObjectOfType<EffectsController>();
+        Camera* camera = Camera::main(scene);
+        const TemplateRef laser = DamageMarkers::templateNamed(DamageMarkers::kLaserMarker);
+        if (!tools || !camera || !laser || !tools->damageMarkerParent.get()) return;
+        const float t = 0.5f + 0.5f * std::sin(static_cast<float>(frame) * 0.05f);
+        const glm::vec3 pixel(static_cast<float>(Screen::width()) * (0.3f + 0.4f * t),
+                              static_cast<float>(Screen::height()) * 0.5f, 0.0f);
+        const auto hit = Physics::raycast(camera->screenPointToRay(pixel));
+        if (!hit) return;
+        const glm::vec2 at =
+            DamageMarkers::mapToTexture(hit->textureCoord, GameInstance::getInstance().quality);
+        DamageMarkers::of(*tools->damageMarkerParent.get())->create(*laser, {at.x, at.y, 0.0f});
+    }
+
+    // The globe drawn flat: its texture alone, unlit, on the same mesh (the other layers stay).
+    void setFlatGlobe(bool flat) {
+        GameObject* planet = engine.scene().find("SPlanet", true);
+        auto* r = planet ? planet->getComponent<MeshRenderer>() : nullptr;
+        if (!r) return;
+        if (flat) {
+            globe_ = r->sharedMaterial();
+            auto m = std::make_shared<Material>("Unlit/Texture");
+            if (globe_) m->setMainTexture(globe_->getTexture("Planet_texture"));
+            r->setSharedMaterial(m);
+        } else if (globe_) {
+            r->setSharedMaterial(globe_);
+        }
+    }
+    MaterialRef globe_;
+
     // The planet's layers drawn the plain way, or ours.
     void setPlainLayers(bool plain) {
         Scene& scene = engine.scene();
@@ -243,8 +312,6 @@ public:
         if (auto* ground = planet->getComponent<DamagedGround>()) {
             ground->setEnabled(!plain);
             if (plain) planet->getComponent<MeshRenderer>()->setAddedKeyword("");
-            GameObject* patch = scene.find(DamagedGround::kObjectName, true);
-            if (plain && patch) patch->getComponent<MeshRenderer>()->setEnabled(false);
         }
     }
 
@@ -266,6 +333,7 @@ public:
         const double c0 = cpuSeconds();
         const double m0 = threadCpuSeconds();
         for (int i = 0; i < frames; ++i) {
+            if (sweeping) sweepStep(sweptFrames++);
             engine.frame(kFrameDt);
             if (limiter) limiter->wait();
         }
@@ -281,6 +349,8 @@ public:
     Engine engine;
     InputState input;
     std::unique_ptr<WindowBackend> backend;
+    bool sweeping = false;
+    int sweptFrames = 0;
 };
 
 void measure(const Case& c, const Options& o) {
@@ -290,6 +360,8 @@ void measure(const Case& c, const Options& o) {
         return;
     }
     if (c.struck) w.strike();
+    if (c.laserMarkers > 0) w.layLaserMarks(c.laserMarkers);
+    w.sweeping = c.sweep;
     GlRenderer& renderer = w.backend->renderer();
     w.run(o.warmup, nullptr);
     std::vector<double> fps, cpu, mainCpu, plainFps, plainCpu, plainMainCpu;
@@ -312,6 +384,12 @@ void measure(const Case& c, const Options& o) {
         w.run(5, nullptr);
     }
     std::printf("fps %s: %.1f\n", c.name, median(fps));
+    if (const GameObject* ground = w.engine.scene().find("SPlanet", true)) {
+        if (const auto* d = ground->getComponent<DamagedGround>()) {
+            std::printf("damage %s: %s, %zu triangles shaded as damage\n", c.name, d->mode(),
+                        d->triangles());
+        }
+    }
     const RenderStats& st = renderer.stats();
     std::printf(
         "frame %s: %d draw calls, %d texture uploads, %d mesh uploads, sky %d shaded %d "
@@ -340,6 +418,7 @@ void comparePictures(const Case& c, const Options& o) {
         GameWindow w(c);
         if (!w.ok()) return;
         if (c.struck) w.strike();
+        if (c.laserMarkers > 0) w.layLaserMarks(c.laserMarkers);
         w.backend->renderer().setPlainDrawing(plain == 1);
         shots[plain] = w.picture(o.warmup);
     }
@@ -360,6 +439,43 @@ void comparePictures(const Case& c, const Options& o) {
         std::replace(name.begin(), name.end(), ' ', '-');
         ScreenCapture::writePng(*shots[0], o.shots + "/" + name + ".png");
         ScreenCapture::writePng(*shots[1], o.shots + "/" + name + "-plain.png");
+    }
+    std::fflush(stdout);
+}
+
+// The untouched frame against the same frame with the globe drawn flat (see setFlatGlobe):
+// the share of the frame rate the planet's shading leaves, with the rasterizer's work per
+// pixel the same. Then the driver's counts of one frame: fragment shader runs per sample that
+// passed the depth test (a software rasterizer shades whole blocks of pixels on a triangle's
+// edges).
+void measureFlat(const Case& c, const Options& o) {
+    GameWindow w(c);
+    if (!w.ok()) return;
+    w.run(o.warmup, nullptr);
+    std::vector<double> ours, flat;
+    for (int r = 0; r < o.repeats; ++r) {
+        ours.push_back(w.run(o.frames, nullptr).fps);
+        w.setFlatGlobe(true);
+        w.run(5, nullptr);
+        flat.push_back(w.run(o.frames, nullptr).fps);
+        w.setFlatGlobe(false);
+        w.run(5, nullptr);
+    }
+    std::printf("flat globe %s: %.1f fps, ours %.1f fps\n", c.name, median(flat), median(ours));
+    std::printf("flat globe ratio: %.2f\n", median(ours) / std::max(1e-9, median(flat)));
+    GlRenderer& renderer = w.backend->renderer();
+    if (renderer.setCountFragments(true)) {
+        w.run(1, nullptr);
+        const RenderStats& st = renderer.stats();
+        std::printf("fragments %s: %llu shaded, %llu samples passed\n", c.name,
+                    static_cast<unsigned long long>(st.fragmentsShaded),
+                    static_cast<unsigned long long>(st.samplesPassed));
+        std::printf("fragments per sample: %.2f\n",
+                    static_cast<double>(st.fragmentsShaded) /
+                        std::max<double>(1.0, static_cast<double>(st.samplesPassed)));
+        renderer.setCountFragments(false);
+    } else {
+        std::printf("fragments per sample: (the driver has no pipeline statistics)\n");
     }
     std::fflush(stdout);
 }
@@ -437,7 +553,8 @@ int main(int argc, char** argv) {
 
     const Case cases[] = {
         {"720p high earth", 1280, 720, "high", 2},
-        {"720p high earth struck", 1280, 720, "high", 2, true},
+        {"720p high earth struck", 1280, 720, "high", 2, true, 10000},
+        {"720p high earth 100k sweep", 1280, 720, "high", 2, false, 100000, true},
         {"720p high saturn", 1280, 720, "high", 5},
         {"1080p high earth", 1920, 1080, "high", 2},
         {"720p low earth", 1280, 720, "low", 2},
@@ -446,6 +563,11 @@ int main(int argc, char** argv) {
         if (!o.only.empty() && std::string(c.name).find(o.only) == std::string::npos) continue;
         measure(c, o);
         comparePictures(c, o);
+    }
+    const Case untouched = cases[0];
+    if (o.only.empty() || std::string("flat globe").find(o.only) != std::string::npos ||
+        std::string(untouched.name) == o.only) {
+        measureFlat(untouched, o);
     }
     // A scene light enough to outrun the display, so the limiter has frames to hold back.
     const Case light = {"360p low earth", 640, 360, "low", 2};

@@ -1,6 +1,6 @@
 // A cloud shell drawn on its own over a globe (the game scene draws its cloud layer in the
-// planet's pass instead, see planet.glsl). Its cover comes from the cloud map (alpha), bent into zonal
-// bands by `_CloudShape.y`, with a uniform veil of `_CloudShape.x` under it; `_Color` tints it
+// planet's pass instead, see planet.glsl). Its cover comes from the cloud map (one channel, read
+// as red), bent into zonal bands by `_CloudShape.y`, with a uniform veil of `_CloudShape.x` under it; `_Color` tints it
 // and its alpha scales the whole layer. The shell fades out towards its limb and is gone where
 // its edge would stand out past the globe's disc (`_CloudShape.w`, the facing cosine at which
 // the shell's rim passes the globe's).
@@ -56,7 +56,7 @@ void main() {
     // Half a texel of the level read, so filtering never reaches past a pole.
     float edge = 0.5 * exp2(max(lod, 0.0)) / rows;
     float v = clamp(lat / kPi + 0.5, edge, 1.0 - edge);
-    float cover = textureLod(_MainTex, vec2(u, v), lod).a;
+    float cover = textureLod(_MainTex, vec2(u, v), lod).r;
 
     // Bands whose edges the cloud map bends, so they ripple instead of ruling straight lines.
     float bent = lat + 0.1 * (cover - 0.35);

@@ -20,16 +20,17 @@
 //                   _CountryIdTex (red low byte, green high byte); lights go out under damage and
 //                   exposed core
 //   CLOUDS          the cloud layer, drawn in this pass rather than as a second shell over the
-//                   globe: cover from _CloudTex (alpha) at the texture coordinate turned east by
-//                   _CloudTurn (share of a turn), a uniform veil of _CloudShape.x under it,
+//                   globe: cover from _CloudTex (a one-channel map, read as red) at the texture
+//                   coordinate turned east by _CloudTurn (share of a turn), a uniform veil of
+//                   _CloudShape.x under it,
 //                   tinted by _CloudColor whose alpha scales the layer (0: hidden); the layer
 //                   thins out towards the limb from the facing cosine _CloudShape.w on
 //   CLOUD_BANDS     bends the cover into zonal bands: _CloudShape.y of banding, _CloudShape.z
 //                   bands per radian of latitude
-//   GROUND_ONLY     untouched ground: no damage markers, craters or exposed core. The globe
-//                   is drawn so where nothing happened and drawn again, without it, over the
-//                   triangles where something did; both draws give a pixel the same depth
-//                   (invariant positions) and, on untouched ground, the same colour
+//   GROUND_ONLY     untouched ground: no damage markers, craters or exposed core. The
+//                   triangles where nothing happened are drawn with it, those where something
+//                   did without it; both give untouched ground the same colour and meet
+//                   without cracks (invariant positions)
 // Everything is computed without branches: a software rasterizer runs both sides of a branch
 // and pays for the masks on top.
 
@@ -47,26 +48,36 @@ uniform mat3 u_normalMatrix;
 uniform float _SurfaceRadius;
 uniform float u_time;
 
+// Few varyings: a software rasterizer sets up and interpolates each one per triangle and
+// pixel. Untouched ground needs only the world position and texture coordinate; damage reads
+// the mesh position and gets the world position from it (an affine map commutes with the
+// interpolation).
+#ifdef GROUND_ONLY
 out vec3 v_world;
+#else
+out vec3 v_local;
 out vec3 v_normal;
 out vec3 v_sphereNormal;
-out vec3 v_local;
-out vec2 v_uv;
-out vec4 v_color;
+out float v_core;  // green over red, clamped per pixel: the difference interpolates linearly
 out float v_pulse;
+#endif
+out vec2 v_uv;
 
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
+#ifdef GROUND_ONLY
     v_world = world.xyz;
+#else
+    v_local = a_position;
     // The molten core's slow throb, varying over the surface; smooth enough to interpolate.
     v_pulse = 0.85 + 0.15 * sin(u_time * 2.5 + dot(world.xyz, vec3(7.0, 5.0, 3.0)));
     v_normal = u_normalMatrix * a_normal;
     float r = length(a_position);
     bool sphere = _SurfaceRadius > 0.0 && r > 1e-6;
     v_sphereNormal = u_normalMatrix * (sphere ? a_position / r : a_normal);
-    v_local = a_position;
+    v_core = a_color.g - a_color.r;
+#endif
     v_uv = a_uv;
-    v_color = a_color;
     gl_Position = u_proj * u_view * world;
 }
 #endif
@@ -95,13 +106,18 @@ uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform vec3 u_cameraPos;
 
+uniform mat4 u_model;
+#ifdef GROUND_ONLY
+// Untouched ground is the undeformed sphere about the object's origin, scaled evenly.
 in vec3 v_world;
+#else
+in vec3 v_local;
 in vec3 v_normal;
 in vec3 v_sphereNormal;
-in vec3 v_local;
-in vec2 v_uv;
-in vec4 v_color;
+in float v_core;
 in float v_pulse;
+#endif
+in vec2 v_uv;
 layout(location = 0) out vec4 fragColor;
 
 // Cheap lumpy variation in [0, 1] for rock: two octaves of value noise on the mesh position.
@@ -143,9 +159,11 @@ void main() {
     const float crater = 0.0;
     const float grain = 0.5;
     const float heat = 0.0;
-    vec3 sphereN = normalize(v_sphereNormal);
+    vec3 world = v_world;
+    vec3 sphereN = normalize(world - u_model[3].xyz);
     vec3 n = sphereN;
 #else
+    vec3 world = (u_model * vec4(v_local, 1.0)).xyz;
     // Outside the part of the marker plane the damage texture covers there is no damage.
     vec2 plane = v_uv * _MarkerMap.xy + _MarkerMap.zw;
     vec2 damageUv = (plane - _MarkerRect.xy) / (_MarkerRect.zw - _MarkerRect.xy);
@@ -172,7 +190,7 @@ void main() {
     vec3 sphereN = normalize(v_sphereNormal);
     vec3 n = normalize(mix(sphereN, normalize(v_normal), crater * 0.8));
 #endif
-    vec3 v = normalize(u_cameraPos - v_world);
+    vec3 v = normalize(u_cameraPos - world);
     float facing = dot(n, u_lightDir);
     float diffuse = max(facing, 0.0);
     vec3 color = albedo * (u_ambient + u_lightColor * diffuse);
@@ -201,7 +219,7 @@ void main() {
 #ifdef GROUND_ONLY
     const float core = 0.0;
 #else
-    float core = clamp(v_color.g - v_color.r, 0.0, 1.0);
+    float core = clamp(v_core, 0.0, 1.0);
 #endif
 
 #ifdef NIGHT_LIGHTS
@@ -215,13 +233,15 @@ void main() {
     color += vec3(1.0, 0.78, 0.45) * city * night * 2.4;
 #endif
 
+#ifndef GROUND_ONLY
     // Exposed core: molten, brightest where most of the surrounding vertices reached it.
     vec3 molten = mix(_CoreColor.rgb, vec3(1.0, 0.9, 0.62), 0.2 + 0.3 * core * core);
     color = mix(color, min(molten * (1.2 * v_pulse), vec3(1.0)), core);
+#endif
 
 #ifdef CLOUDS
     // The layer lies over everything on the ground, lit as the sphere it wraps.
-    float cover = texture(_CloudTex, vec2(v_uv.x + _CloudTurn, v_uv.y)).a;
+    float cover = texture(_CloudTex, vec2(v_uv.x + _CloudTurn, v_uv.y)).r;
 #ifdef CLOUD_BANDS
     // Bands whose edges the cloud map bends, so they ripple instead of ruling straight lines.
     float latitude = (v_uv.y - 0.5) * 3.14159265;

@@ -246,6 +246,9 @@ int runApp(const AppOptions& options) {
         def.fullscreen = options.fullscreen;
         def.appId = AppIcon::kAppId;
         def.icon = AppIcon::render(64);
+        if (const std::string cache = Paths::cacheDir(); !cache.empty()) {
+            def.programCacheDir = cache + "/programs";
+        }
         WindowBackend::Failure failure = WindowBackend::Failure::None;
         window = WindowBackend::open(def, &failure);
         if (!window) {

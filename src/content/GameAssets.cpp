@@ -158,6 +158,7 @@ void uploadRest(GameAssets& out, GeneratedAssets& generated, SoundSet sounds) {
     assets->clouds = upload(generated.clouds, TextureWrapMode::Repeat);
     assets->clouds->wrapModeV = TextureWrapMode::Clamp;  // read by latitude: no wrap at a pole
     assets->clouds->filterMode = FilterMode::BilinearMips;
+    assets->clouds->gpuAlphaOnly = true;  // cover only: the shaders read no colour
     for (size_t i = 0; i < generated.markers.size(); ++i) {
         assets->markers[i] = upload(generated.markers[i], TextureWrapMode::Clamp);
     }

@@ -6,7 +6,6 @@
 
 #include "deformation/CraterDeformation.h"
 #include "platform/GameObject.h"
-#include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
@@ -27,16 +26,6 @@ int cellOf(float t, int cells) {
 void DamagedGround::start() {
     hole_ = gameObject().getComponent<CraterDeformation>();
     planet_ = gameObject().getComponent<MeshRenderer>();
-    GameObject* child = scene().createObject(kObjectName, &transform());
-    child->setLayer(gameObject().layer());
-    patch_ = std::make_shared<Mesh>("damaged ground");
-    patch_->markDynamic();
-    child->addComponent<MeshFilter>()->setSharedMesh(patch_);
-    MeshRenderer* renderer = child->addComponent<MeshRenderer>();
-    // After the planet among renderers of its queue and shader: the two draw equal depths.
-    renderer->sortingOrder = 1;
-    renderer->setEnabled(false);
-    patchRenderer_ = renderer;
 }
 
 void DamagedGround::onDestroy() {
@@ -51,8 +40,7 @@ const char* DamagedGround::mode() const {
 void DamagedGround::lateUpdate() {
     CraterDeformation* hole = hole_.get();
     MeshRenderer* planet = planet_.get();
-    MeshRenderer* patch = patchRenderer_.get();
-    if (!hole || !planet || !patch) return;
+    if (!hole || !planet) return;
     const MeshRef& mesh = hole->workingMesh();
     if (!mesh || mesh->vertexCount() == 0 || !(hole->surfaceRadius() > 0.0f)) {
         // No sphere to tell craters by (the skull's mesh): the planet is drawn whole.
@@ -65,28 +53,18 @@ void DamagedGround::lateUpdate() {
     if (mesh.get() != mesh_ || mesh->topologyVersion() != topology_) reset(mesh);
     following_ = true;
     if (!whole_) {
-        const size_t before = joined_.size();
-        const bool edited = mesh->version() != seenVersion_;
-        if (edited) followEdits(*mesh, *hole);
+        if (mesh->version() != seenVersion_) followEdits(*mesh, *hole);
         followMarkers();
         if (static_cast<float>(joined_.size()) >
             kWholeShare * static_cast<float>(isJoined_.size())) {
             whole_ = true;
-        } else if (edited || joined_.size() != before) {
-            refreshPatch(*mesh, edited);
         }
-    }
-    if (patch->sharedMaterial() != planet->sharedMaterial()) {
-        patch->setSharedMaterial(planet->sharedMaterial());
     }
     drawWhole(whole_);
 }
 
 void DamagedGround::drawWhole(bool whole) {
     planet_.get()->setAddedKeyword(whole ? "" : kGroundOnly);
-    MeshRenderer* patch = patchRenderer_.get();
-    const bool show = !whole && !joined_.empty();
-    if (patch->enabled() != show) patch->setEnabled(show);
 }
 
 void DamagedGround::reset(const MeshRef& mesh) {
@@ -146,10 +124,8 @@ void DamagedGround::reset(const MeshRef& mesh) {
 
     isJoined_.assign(count, 0);
     joined_.clear();
-    patchIndexOf_.assign(n, -1);
-    patchVertices_.clear();
-    builtTriangles_ = 0;
-    patch_->clear();
+    // Marks the mesh came with are followed as joined.
+    for (int32_t t : mesh->markedTriangles()) join(t);
     // The markers already laid count on the new mesh too: have them all handed over again.
     if (DamageMarkers* plane = markers()) plane->reindex();
 }
@@ -159,6 +135,7 @@ void DamagedGround::join(int32_t triangle) {
     if (flag) return;
     flag = 1;
     joined_.push_back(triangle);
+    mesh_->markTriangle(triangle);
 }
 
 void DamagedGround::followEdits(const Mesh& mesh, const CraterDeformation& hole) {
@@ -230,57 +207,6 @@ void DamagedGround::followMarkers() {
                 }
             }
         }
-    }
-}
-
-void DamagedGround::refreshPatch(const Mesh& mesh, bool vertexDataChanged) {
-    const auto& tris = mesh.triangles();
-    const size_t before = patchVertices_.size();
-    for (size_t j = builtTriangles_; j < joined_.size(); ++j) {
-        const auto t = static_cast<size_t>(joined_[j]);
-        for (size_t k = 0; k < 3; ++k) {
-            const auto v = static_cast<size_t>(tris[t * 3 + k]);
-            if (patchIndexOf_[v] < 0) {
-                patchIndexOf_[v] = static_cast<int32_t>(patchVertices_.size());
-                patchVertices_.push_back(static_cast<int32_t>(v));
-            }
-        }
-    }
-    const bool grew = builtTriangles_ != joined_.size();
-    if (!grew && !vertexDataChanged && before == patchVertices_.size()) return;
-    builtTriangles_ = joined_.size();
-
-    // The corners as the working mesh has them now, whole: strikes move normals around
-    // the vertices they edit too.
-    const auto& p = mesh.vertices();
-    const auto& nrm = mesh.normals();
-    const auto& uv = mesh.uv();
-    const auto& col = mesh.colors();
-    std::vector<glm::vec3> positions, normals;
-    std::vector<glm::vec2> coords;
-    std::vector<glm::vec4> colors;
-    positions.reserve(patchVertices_.size());
-    for (int32_t v : patchVertices_) {
-        const auto i = static_cast<size_t>(v);
-        positions.push_back(p[i]);
-        if (i < nrm.size()) normals.push_back(nrm[i]);
-        if (i < uv.size()) coords.push_back(uv[i]);
-        if (i < col.size()) colors.push_back(col[i]);
-    }
-    patch_->setVertices(std::move(positions));
-    if (normals.size() == patchVertices_.size()) patch_->setNormals(std::move(normals));
-    if (coords.size() == patchVertices_.size()) patch_->setUv(std::move(coords));
-    if (colors.size() == patchVertices_.size()) patch_->setColors(std::move(colors));
-    if (grew) {
-        std::vector<int32_t> indices;
-        indices.reserve(joined_.size() * 3);
-        for (int32_t t : joined_) {
-            for (size_t k = 0; k < 3; ++k) {
-                indices.push_back(
-                    patchIndexOf_[static_cast<size_t>(tris[static_cast<size_t>(t) * 3 + k])]);
-            }
-        }
-        patch_->setTriangles(std::move(indices));
     }
 }
 

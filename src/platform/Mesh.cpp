@@ -22,11 +22,33 @@ Mesh& Mesh::operator=(const Mesh& other) {
     allTrianglesValid_ = false;
     bounds_ = other.bounds_;
     dynamic_ = other.dynamic_;
+    marked_ = other.marked_;
+    isMarked_ = other.isMarked_;
     ++version_;
     ++topologyVersion_;
     dirty_ = Dirty{kAllAttributes, 0, static_cast<uint32_t>(vertices_.size()), true};
     forgetPositionEdits();
     return *this;
+}
+
+void Mesh::forgetMarks() {
+    marked_.clear();
+    isMarked_.clear();
+}
+
+void Mesh::markTriangle(int32_t triangle) {
+    const size_t count = getTriangles(0).size() / 3;
+    if (triangle < 0 || static_cast<size_t>(triangle) >= count) return;
+    if (isMarked_.size() != count) isMarked_.assign(count, 0);
+    uint8_t& flag = isMarked_[static_cast<size_t>(triangle)];
+    if (flag) return;
+    flag = 1;
+    marked_.push_back(triangle);
+}
+
+bool Mesh::isMarked(int32_t triangle) const {
+    return triangle >= 0 && static_cast<size_t>(triangle) < isMarked_.size() &&
+           isMarked_[static_cast<size_t>(triangle)] != 0;
 }
 
 void Mesh::forgetPositionEdits() {
@@ -124,6 +146,7 @@ void Mesh::setTriangles(std::vector<int32_t> indices, int subMesh) {
     if (subMesh >= subMeshCount()) subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
     subMeshes_[static_cast<size_t>(subMesh)] = std::move(indices);
     allTrianglesValid_ = false;
+    if (subMesh == 0) forgetMarks();
     ++version_;
     ++topologyVersion_;
     dirty_.topology = true;
@@ -181,6 +204,7 @@ void Mesh::clear() {
     colors_.clear();
     subMeshes_.assign(1, {});
     allTrianglesValid_ = false;
+    forgetMarks();
     bounds_ = Bounds{};
     ++version_;
     ++topologyVersion_;

@@ -104,12 +104,24 @@ public:
     static constexpr size_t kPositionHistory = 64;
     bool positionEditsSince(uint64_t version, std::vector<VertexRange>& out) const;
 
+    // Marked triangles of the first set, for drawing it in two parts: a MeshRenderer with an
+    // added keyword (Renderer::setAddedKeyword) draws the unmarked triangles with it and the
+    // marked ones without it, as two disjoint draws of the same vertices. Marks only
+    // accumulate and change neither `version()` nor the dirty range (nothing to upload but the
+    // moved indices); a new first set (setTriangles of set 0, clear, assignment) starts
+    // unmarked. Triangles out of range or already marked are ignored.
+    void markTriangle(int32_t triangle);
+    bool isMarked(int32_t triangle) const;
+    // In marking order.
+    const std::vector<int32_t>& markedTriangles() const { return marked_; }
+
     // Drops all data.
     void clear();
 
 private:
     void touch(uint32_t attributes, uint32_t begin, uint32_t end);
     void forgetPositionEdits();
+    void forgetMarks();
 
     struct PositionEdit {
         uint64_t version = 0;
@@ -132,6 +144,8 @@ private:
     Dirty dirty_;
     std::vector<PositionEdit> positionEdits_;  // oldest first
     uint64_t positionHistoryFloor_ = 0;        // edits after this version are all recorded
+    std::vector<int32_t> marked_;
+    std::vector<uint8_t> isMarked_;  // per triangle of the first set, once any is marked
 };
 
 using MeshRef = std::shared_ptr<Mesh>;

@@ -38,7 +38,9 @@ public:
 
     // A keyword (see Material::enableKeyword) this renderer draws its materials with on top
     // of their own, so renderers sharing one material draw it as different programs; empty for
-    // none. A name Material would refuse is refused (false) and changes nothing.
+    // none. A name Material would refuse is refused (false) and changes nothing. A
+    // MeshRenderer draws the marked triangles of its mesh (Mesh::markTriangle) without it, in a
+    // draw of their own after the rest.
     bool setAddedKeyword(const std::string& name);
     const std::string& addedKeyword() const { return addedKeyword_; }
 

@@ -69,6 +69,11 @@ public:
     // Marks the pixels changed so the renderer uploads them again.
     void apply() { bump(); }
 
+    // The GPU copy keeps the alpha channel only, as the one channel of a red texture: a quarter
+    // of the memory and of every read, for maps whose colour nothing samples. Shaders read it
+    // as `.r`. Set before the first draw (a change uploads the texture anew).
+    bool gpuAlphaOnly = false;
+
     // PNG bytes (top row first, as image files are); empty on failure.
     std::vector<uint8_t> encodeToPng() const;
     // A texture from PNG bytes (grey, grey and alpha, RGB or RGBA; no palette; every chunk

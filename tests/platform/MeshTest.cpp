@@ -38,6 +38,26 @@ TEST(MeshPositionEdits, ReportsRangesAfterAVersionUntilItForgets) {
     EXPECT_TRUE(copy.positionEditsSince(copy.version(), out));
 }
 
+TEST(MeshMarks, AccumulateOnTheFirstSetUntilItIsReplaced) {
+    Mesh mesh;
+    mesh.setVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    mesh.setTriangles({0, 1, 2, 1, 3, 2});
+    const uint64_t version = mesh.version();
+    for (int32_t t : {1, 1, 2, -1}) mesh.markTriangle(t);
+    EXPECT_EQ(mesh.markedTriangles(), std::vector<int32_t>{1});
+    EXPECT_TRUE(mesh.isMarked(1));
+    EXPECT_FALSE(mesh.isMarked(0));
+    EXPECT_EQ(mesh.version(), version) << "a mark sends no vertices";
+
+    const Mesh copy(mesh);
+    EXPECT_TRUE(copy.isMarked(1));
+    mesh.setTriangles({0, 1, 2}, 1);
+    EXPECT_TRUE(mesh.isMarked(1)) << "another set leaves the first set's marks";
+    mesh.setTriangles({0, 1, 2, 1, 3, 2});
+    EXPECT_TRUE(mesh.markedTriangles().empty());
+    EXPECT_FALSE(mesh.isMarked(1));
+}
+
 TEST(MeshFilterInstance, CopiesTheSharedMeshOnFirstUseOnly) {
     test::TestScene ts;
     auto shared = std::make_shared<Mesh>("asset");

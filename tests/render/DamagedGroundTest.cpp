@@ -13,7 +13,7 @@ namespace orbiclast {
 namespace {
 
 // The real game planet with its ground drawn apart from its damage: after every kind of
-// change the picture must be the planet drawn whole, and the triangles drawn twice only
+// change the picture must be the planet drawn whole, and the triangles shaded as damage only
 // those where something happened.
 class DamagedGroundLook : public test::GamePlanetFixture,
                           public ::testing::WithParamInterface<const char*> {
@@ -42,15 +42,10 @@ protected:
         auto split = frames(2);
         ground->setEnabled(false);
         planet->getComponent<MeshRenderer>()->setAddedKeyword("");
-        GameObject* patch = ts.scene().find(DamagedGround::kObjectName, true);
-        auto* patchRenderer = patch ? patch->getComponent<MeshRenderer>() : nullptr;
-        const bool patchShown = patchRenderer && patchRenderer->enabled();
-        if (patchRenderer) patchRenderer->setEnabled(false);
         // The same moment drawn again: nothing may move in between.
         renderer->render(ts.scene());
         auto whole = renderer->readPixels();
         window->swapBuffers();
-        if (patchRenderer) patchRenderer->setEnabled(patchShown);
         ground->setEnabled(true);
         return {split, whole};
     }
@@ -112,7 +107,7 @@ TEST_P(DamagedGroundLook, LooksAsThePlanetDrawnWholeWhateverHappened) {
         EXPECT_STREQ(ground->mode(), "split");
         EXPECT_EQ(differing(*split, *whole), 0);
         EXPECT_EQ(ground->triangles() > 0, step.anyTriangles);
-        EXPECT_LT(ground->triangles(), all / 10) << "only what happened is drawn twice";
+        EXPECT_LT(ground->triangles(), all / 10) << "only what happened is shaded as damage";
         if (step.anyTriangles && before > 0) {
             EXPECT_GE(ground->triangles(), before);
         }

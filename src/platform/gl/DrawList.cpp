@@ -148,7 +148,8 @@ uint64_t materialSignature(const Material& m) {
 }
 
 uint64_t meshSignature(const Mesh& m) {
-    return m.version() * 0x9E3779B97F4A7C15ull + m.topologyVersion();
+    return m.version() * 0x9E3779B97F4A7C15ull + m.topologyVersion() +
+           m.markedTriangles().size() * 0xC2B2AE3D27D4EB4Full;
 }
 
 void remember(KeptDrawing& kept, const DrawLists& lists) {

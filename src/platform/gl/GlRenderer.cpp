@@ -77,6 +77,7 @@ StreamVertex vertex(const glm::vec3& p, const glm::vec2& uv, const glm::vec4& c)
 
 GlRenderer::Impl::~Impl() {
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+    if (fragmentQueries[0]) glDeleteQueries(2, fragmentQueries);
     for (auto& [camera, sky] : skies) {
         if (sky.fbo) glDeleteFramebuffers(1, &sky.fbo);
         if (sky.color) glDeleteTextures(1, &sky.color);
@@ -104,6 +105,17 @@ void GlRenderer::setPlainDrawing(bool on) {
     impl_->plain = on;
 }
 
+bool GlRenderer::setCountFragments(bool on) {
+    GLuint* q = impl_->fragmentQueries;
+    if (!on || !impl_->ready || !epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
+        if (q[0]) glDeleteQueries(2, q);
+        q[0] = q[1] = 0;
+        return !on;
+    }
+    if (!q[0]) glGenQueries(2, q);
+    return true;
+}
+
 bool GlRenderer::ready() const {
     return impl_->ready;
 }
@@ -122,7 +134,8 @@ bool GlRenderer::init() {
                    "); update the graphics driver or install libgl1-mesa-dri");
         return false;
     }
-    impl_->programs = std::make_unique<ProgramCache>(impl_->settings.shaderDir);
+    impl_->programs =
+        std::make_unique<ProgramCache>(impl_->settings.shaderDir, impl_->settings.programCacheDir);
     for (const char* core : {"unlit", "standard", "ui"}) {
         if (!impl_->programs->get(core)) {
             impl_->programs.reset();
@@ -165,9 +178,23 @@ void GlRenderer::render(const Scene& scene) {
     light.ambient = glm::vec3(RenderSettings::ambientLight());
 
     d.screenCleared = false;
+    const bool counting = d.fragmentQueries[0] != 0;
+    if (counting) {
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, d.fragmentQueries[0]);
+        glBeginQuery(GL_SAMPLES_PASSED, d.fragmentQueries[1]);
+    }
     for (Camera* c : Camera::allCameras(scene)) d.renderCamera(scene, *c, light);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!d.screenCleared) d.clearScreen();
+    if (counting) {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 n = 0;
+        glGetQueryObjectui64v(d.fragmentQueries[0], GL_QUERY_RESULT, &n);
+        d.stats.fragmentsShaded = n;
+        glGetQueryObjectui64v(d.fragmentQueries[1], GL_QUERY_RESULT, &n);
+        d.stats.samplesPassed = n;
+    }
     d.drawUi(scene);
     scene.markRendered();
 
@@ -343,6 +370,10 @@ void GlRenderer::Impl::drawLists(const DrawLists& lists, const View& v, const Li
 size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t first,
                                      const View& v, const Lighting& light) {
     const DrawItem& head = items[first];
+    if (!head.renderer->addedKeyword().empty() && !head.mesh->markedTriangles().empty()) {
+        draw(head, v, light);  // drawn in two parts
+        return 1;
+    }
     const std::vector<std::string>& keywords = keywordsOf(head);
     Program* instanced = programs->get(head.material->shader()->program(), true, keywords);
     if (!instanced) {
@@ -485,18 +516,24 @@ void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting&
         const MeshRef mesh = static_cast<MeshRenderer*>(item.renderer)->drawnMeshRef();
         GpuMesh* g = meshes->prepare(mesh, frame, stats);
         if (!g || item.subMesh >= static_cast<int>(g->subMeshes.size())) return;
-        const auto [first, count] = g->subMeshes[static_cast<size_t>(item.subMesh)];
-        if (count == 0) return;
-        if (!bindMaterial(*item.material, v, light, item.model, nullptr, false,
-                          &keywordsOf(item))) {
-            return;
+        // With an added keyword the marked triangles draw without it, after the others.
+        const bool split =
+            item.subMesh == 0 && !item.renderer->addedKeyword().empty() && g->hasMarked();
+        for (int part = 0; part < (split ? 2 : 1); ++part) {
+            const auto [first, count] =
+                split ? g->part(part == 1) : g->subMeshes[static_cast<size_t>(item.subMesh)];
+            if (count == 0) continue;
+            if (!bindMaterial(*item.material, v, light, item.model, nullptr, false,
+                              part == 1 ? &item.material->keywords() : &keywordsOf(item))) {
+                continue;
+            }
+            glBindVertexArray(g->vao);
+            setDefaultAttributes(g->present);
+            glDrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+            ++stats.drawCalls;
         }
-        glBindVertexArray(g->vao);
-        setDefaultAttributes(g->present);
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
-        ++stats.drawCalls;
         return;
     }
 

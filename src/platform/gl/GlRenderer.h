@@ -32,6 +32,10 @@ struct RenderStats {
     int skyCopies = 0;
     // Stars of the built-in star field drawn as their own small triangles (Settings::starSprites).
     int stars = 0;
+    // With GlRenderer::setCountFragments, where the driver counts them: fragment shader runs
+    // and samples that passed the depth test in the 3D pass (cameras, not the UI); 0 otherwise.
+    uint64_t fragmentsShaded = 0;
+    uint64_t samplesPassed = 0;
 };
 
 // Draws a scene with OpenGL 3.3 core (shaders kept to the GLES 3.0 subset). Needs a current GL
@@ -56,6 +60,9 @@ public:
         // per star in view over the cleared sky colour, not a pass over every pixel of the
         // view; false draws it as any other sky.
         bool starSprites = true;
+        // Folder where linked shader programs are kept as the driver's binaries, to load
+        // instead of compiling at the next start (see ProgramCache); empty keeps none.
+        std::string programCacheDir;
     };
 
     GlRenderer();
@@ -87,6 +94,9 @@ public:
     // For benchmarks: draws the straightforward way, every pixel of every full-screen pass and
     // every kept picture drawn anew each frame, to compare the renderer's savings against.
     void setPlainDrawing(bool on);
+    // For benchmarks: counts fragments and samples in RenderStats (the driver's pipeline
+    // statistics; each frame waits for its counts). False when the driver has no such counts.
+    bool setCountFragments(bool on);
 
     // Where shader programs are looked for by default.
     static std::string defaultShaderDir();

@@ -76,6 +76,7 @@ struct GlRenderer::Impl {
     uint64_t frame = 0;
     bool ready = false;
     bool plain = false;
+    GLuint fragmentQueries[2] = {};  // fragment shader runs, samples passed; 0: not counting
     std::vector<gl::StreamVertex> scratch;
     std::vector<glm::mat4> instances;
     GLuint instanceBuffer = 0;

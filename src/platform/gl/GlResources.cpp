@@ -1,6 +1,9 @@
 #include "platform/gl/GlResources.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -53,6 +56,77 @@ size_t bytesOf(const std::vector<T>& v) {
 
 // ---- programs
 
+namespace {
+
+// 64-bit FNV-1a: names a kept binary; a second seed checks its content belongs to the name.
+uint64_t fnv1a(std::string_view text, uint64_t hash = 0xcbf29ce484222325ull) {
+    for (const char c : text) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+constexpr std::string_view kBinaryMagic = "orbiclast program 1\n";
+
+std::string glString(GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "";
+}
+
+}  // namespace
+
+ProgramCache::ProgramCache(std::string dir, std::string binaryDir)
+    : dir_(std::move(dir)), binaryDir_(std::move(binaryDir)) {
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats <= 0) binaryDir_.clear();
+    driver_ = glString(GL_VENDOR) + "\n" + glString(GL_RENDERER) + "\n" + glString(GL_VERSION);
+}
+
+GLuint ProgramCache::loadBinary(const std::string& file, uint64_t check) {
+    const FileRead read = Files::read(file);
+    if (!read.ok) return 0;
+    const std::string& c = read.content;
+    const size_t head = kBinaryMagic.size() + sizeof(uint64_t) + sizeof(uint32_t);
+    if (c.size() <= head || c.compare(0, kBinaryMagic.size(), kBinaryMagic) != 0) return 0;
+    uint64_t stored = 0;
+    uint32_t format = 0;
+    std::memcpy(&stored, c.data() + kBinaryMagic.size(), sizeof stored);
+    std::memcpy(&format, c.data() + kBinaryMagic.size() + sizeof stored, sizeof format);
+    if (stored != check) return 0;
+    const GLuint p = glCreateProgram();
+    glProgramBinary(p, format, c.data() + head, static_cast<GLsizei>(c.size() - head));
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void ProgramCache::keepBinary(GLuint program, const std::string& file, uint64_t check) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return;
+    std::string binary(static_cast<size_t>(length), '\0');
+    GLenum format = 0;
+    GLsizei written = 0;
+    glGetProgramBinary(program, length, &written, &format, binary.data());
+    if (written <= 0) return;
+    binary.resize(static_cast<size_t>(written));
+    const auto format32 = static_cast<uint32_t>(format);
+    std::string error;
+    const bool kept = Files::writeAtomically(
+        file,
+        {kBinaryMagic, std::string_view(reinterpret_cast<const char*>(&check), sizeof check),
+         std::string_view(reinterpret_cast<const char*>(&format32), sizeof format32), binary},
+        &error);
+    // Only the next start is slower without it.
+    if (!kept) Log::warning("shader program binary not kept: " + error);
+}
+
 ProgramCache::~ProgramCache() {
     for (auto& [name, p] : programs_) glDeleteProgram(p->id);
 }
@@ -81,32 +155,46 @@ Program* ProgramCache::get(const std::string& program, bool instanced,
     std::string header =
         instanced ? "#version 330 core\n#define INSTANCED\n" : "#version 330 core\n";
     for (const std::string& k : keywords) header += "#define " + k + "\n";
-    const GLuint vs =
-        compile(GL_VERTEX_SHADER, header + "#define VERTEX\n#line 1\n" + body, name + " (vertex)");
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, header + "#define FRAGMENT\n#line 1\n" + body,
-                              name + " (fragment)");
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        fail(name);
-        return nullptr;
-    }
+    const std::string vertexSource = header + "#define VERTEX\n#line 1\n" + body;
+    const std::string fragmentSource = header + "#define FRAGMENT\n#line 1\n" + body;
+    std::string file;
+    uint64_t check = 0;
     auto p = std::make_unique<Program>();
-    p->id = glCreateProgram();
-    glAttachShader(p->id, vs);
-    glAttachShader(p->id, fs);
-    glLinkProgram(p->id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p->id, sizeof log, nullptr, log);
-        Log::error("Shader program " + name + " does not link: " + log);
-        glDeleteProgram(p->id);
-        fail(name);
-        return nullptr;
+    if (!binaryDir_.empty()) {
+        const std::string key = driver_ + "\n" + vertexSource + "\n" + fragmentSource;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a(key)));
+        file = binaryDir_ + "/" + hex + ".bin";
+        check = fnv1a(key, 0x84222325cbf29ce4ull);
+        p->id = loadBinary(file, check);
+    }
+    if (!p->id) {
+        const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, name + " (vertex)");
+        const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, name + " (fragment)");
+        if (!vs || !fs) {
+            if (vs) glDeleteShader(vs);
+            if (fs) glDeleteShader(fs);
+            fail(name);
+            return nullptr;
+        }
+        p->id = glCreateProgram();
+        if (!file.empty()) glProgramParameteri(p->id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+        glAttachShader(p->id, vs);
+        glAttachShader(p->id, fs);
+        glLinkProgram(p->id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(p->id, sizeof log, nullptr, log);
+            Log::error("Shader program " + name + " does not link: " + log);
+            glDeleteProgram(p->id);
+            fail(name);
+            return nullptr;
+        }
+        if (!file.empty()) keepBinary(p->id, file, check);
     }
 
     GLint count = 0;
@@ -193,6 +281,80 @@ void MeshCache::uploadIndices(GpuMesh& g, const Mesh& mesh, RenderStats& stats) 
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytesOf(indices)), indices.data(),
                  GL_STATIC_DRAW);
     stats.vertexBytesUploaded += bytesOf(indices);
+    // Triangle order again: the marks are taken anew.
+    g.order.clear();
+    g.slotOf.clear();
+    g.unmarked = 0;
+    g.marksTaken = 0;
+}
+
+std::pair<uint32_t, uint32_t> GpuMesh::part(bool marked) const {
+    if (subMeshes.empty()) return {0, 0};
+    const auto [first, count] = subMeshes.front();
+    const uint32_t split = order.empty() ? count : unmarked * 3;
+    return marked ? std::make_pair(first + split, count - split) : std::make_pair(first, split);
+}
+
+void MeshCache::takeMarks(GpuMesh& g, const Mesh& mesh, RenderStats& stats) {
+    const std::vector<int32_t>& marks = mesh.markedTriangles();
+    if (marks.size() == g.marksTaken) return;
+    if (marks.size() < g.marksTaken) {
+        uploadIndices(g, mesh, stats);  // marks forgotten without a new topology seen
+        if (marks.empty()) return;
+    }
+    const std::vector<int32_t>& tris = mesh.getTriangles(0);
+    if (g.order.empty()) {
+        // The buffer holds the triangles left in, in triangle order (uploadIndices).
+        const auto n = static_cast<int64_t>(mesh.vertexCount());
+        g.slotOf.assign(tris.size() / 3, -1);
+        for (size_t t = 0; t < tris.size() / 3; ++t) {
+            const int32_t a = tris[t * 3], b = tris[t * 3 + 1], c = tris[t * 3 + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+            g.slotOf[t] = static_cast<int32_t>(g.order.size());
+            g.order.push_back(static_cast<uint32_t>(t));
+        }
+        g.unmarked = static_cast<uint32_t>(g.order.size());
+    }
+    slots_.clear();
+    for (size_t i = g.marksTaken; i < marks.size(); ++i) {
+        const auto t = static_cast<size_t>(marks[i]);
+        if (t >= g.slotOf.size()) continue;
+        const int32_t slot = g.slotOf[t];
+        if (slot < 0 || static_cast<uint32_t>(slot) >= g.unmarked) continue;
+        const uint32_t last = --g.unmarked;
+        const uint32_t moved = g.order[last];
+        g.order[static_cast<size_t>(slot)] = moved;
+        g.slotOf[moved] = slot;
+        g.order[last] = static_cast<uint32_t>(t);
+        g.slotOf[t] = static_cast<int32_t>(last);
+        slots_.push_back(static_cast<uint32_t>(slot));
+        slots_.push_back(last);
+    }
+    g.marksTaken = marks.size();
+    if (slots_.empty()) return;
+    std::sort(slots_.begin(), slots_.end());
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    const uint32_t first = g.subMeshes.empty() ? 0 : g.subMeshes.front().first;
+    // Runs of slots, bridging short gaps: fewer calls into the driver for a few more bytes.
+    constexpr uint32_t kGap = 4;
+    for (size_t i = 0; i < slots_.size();) {
+        size_t j = i + 1;
+        while (j < slots_.size() && slots_[j] - slots_[j - 1] <= kGap) ++j;
+        const uint32_t from = slots_[i], to = slots_[j - 1] + 1;
+        run_.clear();
+        for (uint32_t slot = from; slot < to; ++slot) {
+            const size_t t = g.order[slot];
+            run_.insert(run_.end(),
+                        {static_cast<uint32_t>(tris[t * 3]), static_cast<uint32_t>(tris[t * 3 + 1]),
+                         static_cast<uint32_t>(tris[t * 3 + 2])});
+        }
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER,
+                        static_cast<GLintptr>((first + from * 3) * sizeof(uint32_t)),
+                        static_cast<GLsizeiptr>(bytesOf(run_)), run_.data());
+        stats.vertexBytesUploaded += bytesOf(run_);
+        i = j;
+    }
 }
 
 GpuMesh* MeshCache::prepare(const MeshRef& meshRef, uint64_t frame, RenderStats& stats) {
@@ -208,7 +370,10 @@ GpuMesh* MeshCache::prepare(const MeshRef& meshRef, uint64_t frame, RenderStats&
         glGenBuffers(1, &g.ebo);
         g.owner = meshRef;
     }
-    if (!fresh && g.version == mesh.version()) return &g;
+    if (!fresh && g.version == mesh.version()) {
+        takeMarks(g, mesh, stats);
+        return &g;
+    }
 
     const Mesh::Dirty dirty = mesh.takeDirty();
     const auto count = static_cast<uint32_t>(mesh.vertexCount());
@@ -270,6 +435,7 @@ GpuMesh* MeshCache::prepare(const MeshRef& meshRef, uint64_t frame, RenderStats&
     g.dynamic = mesh.isDynamic();
     g.version = mesh.version();
     g.topologyVersion = mesh.topologyVersion();
+    takeMarks(g, mesh, stats);
     return &g;
 }
 
@@ -353,14 +519,11 @@ GLuint TextureCache::bind(const std::shared_ptr<Texture>& texture, GLuint unit, 
         const bool mip =
             t->filterMode == FilterMode::Trilinear || t->filterMode == FilterMode::BilinearMips;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const bool replace = g.width == t->width() && g.height == t->height() && g.version != 0;
-        if (replace) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA,
-                            GL_UNSIGNED_BYTE, tex2d->rawData().data());
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, tex2d->rawData().data());
-        }
+        const bool alphaOnly = tex2d->gpuAlphaOnly;
+        const bool replace = g.width == t->width() && g.height == t->height() && g.version != 0 &&
+                             g.alphaOnly == alphaOnly;
+        g.alphaOnly = alphaOnly;
+        uploadLevel(0, t->width(), t->height(), tex2d->rawData().data(), alphaOnly, replace);
         if (mip) uploadMipmaps(*tex2d, replace && g.mipmaps);
         if (mip != g.mipmaps) g.samplerSet = false;
         g.mipmaps = mip;
@@ -382,16 +545,27 @@ void TextureCache::uploadMipmaps(const Texture2D& t, bool replace) {
     for (GLint level = 1; w > 1 || h > 1; ++level) {
         std::vector<uint8_t>& out = levels_[level & 1];
         const glm::ivec2 size = halveRgba8(pixels, w, h, out);
-        if (replace) {
-            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE,
-                            out.data());
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size.x, size.y, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, out.data());
-        }
+        uploadLevel(level, size.x, size.y, out.data(), t.gpuAlphaOnly, replace);
         pixels = out.data();
         w = size.x;
         h = size.y;
+    }
+}
+
+void TextureCache::uploadLevel(GLint level, int width, int height, const uint8_t* rgba,
+                               bool alphaOnly, bool replace) {
+    const void* data = rgba;
+    if (alphaOnly) {
+        alpha_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (size_t i = 0; i < alpha_.size(); ++i) alpha_[i] = rgba[i * 4 + 3];
+        data = alpha_.data();
+    }
+    const GLenum format = alphaOnly ? GL_RED : GL_RGBA;
+    if (replace) {
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, level, alphaOnly ? GL_R8 : GL_RGBA8, width, height, 0, format,
+                     GL_UNSIGNED_BYTE, data);
     }
 }
 

@@ -40,9 +40,15 @@ struct Program {
 
 // Programs compiled on first use from <dir>/<name>.glsl. The file holds both stages: the
 // vertex stage is compiled with VERTEX defined, the fragment stage with FRAGMENT.
+//
+// With a `binaryDir`, a linked program's driver binary is kept there (glGetProgramBinary,
+// written with Files::writeAtomically) under a name made of the driver's vendor, renderer and
+// version strings and the sources, and loaded in place of compiling the next time: a driver's
+// front end and linker cost a start-up most of its time otherwise. A binary that is damaged,
+// from another driver or refused by this one is compiled anew and replaced.
 class ProgramCache {
 public:
-    explicit ProgramCache(std::string dir) : dir_(std::move(dir)) {}
+    explicit ProgramCache(std::string dir, std::string binaryDir = {});
     ~ProgramCache();
     // Null when the program cannot be built (logged once). The instanced variant is built
     // with INSTANCED defined; null without a log when the program has none. Each keyword
@@ -56,8 +62,13 @@ public:
 
 private:
     void fail(const std::string& name);
+    // The program linked from a kept binary, or 0.
+    GLuint loadBinary(const std::string& file, uint64_t check);
+    void keepBinary(GLuint program, const std::string& file, uint64_t check);
 
     std::string dir_;
+    std::string binaryDir_;  // empty: no binaries kept
+    std::string driver_;     // vendor, renderer and version strings
     std::string firstFailure_;
     std::map<std::string, std::unique_ptr<Program>> programs_;
     std::set<std::string> failed_;
@@ -70,6 +81,16 @@ struct GpuMesh {
     bool present[kAttributeCount] = {};
     uint32_t vertexCount = 0;
     std::vector<std::pair<uint32_t, uint32_t>> subMeshes;  // first index, index count
+    // The first set's triangles in index-buffer order once any is marked (Mesh::markTriangle):
+    // the unmarked ones first, the marked after them, so each part is one index range. A mark
+    // swaps its triangle with the last unmarked one, two triangles' indices to upload.
+    std::vector<uint32_t> order;  // slot -> triangle
+    std::vector<int32_t> slotOf;  // triangle -> slot, -1 for a triangle left out
+    uint32_t unmarked = 0;        // slots before the marked ones, while `order` is in use
+    size_t marksTaken = 0;
+    // The index range of the first set's unmarked (`marked` false) or marked triangles.
+    std::pair<uint32_t, uint32_t> part(bool marked) const;
+    bool hasMarked() const { return !order.empty() && unmarked < order.size(); }
     uint64_t version = ~0ull;
     uint64_t topologyVersion = ~0ull;
     bool dynamic = false;
@@ -89,6 +110,9 @@ public:
 private:
     void release(GpuMesh& m);
     void uploadIndices(GpuMesh& g, const Mesh& mesh, RenderStats& stats);
+    void takeMarks(GpuMesh& g, const Mesh& mesh, RenderStats& stats);
+    std::vector<uint32_t> slots_;  // scratch of takeMarks
+    std::vector<uint32_t> run_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
 };
 
@@ -99,6 +123,7 @@ struct GpuTexture {
     int width = 0, height = 0;
     uint64_t version = 0;
     bool mipmaps = false;
+    bool alphaOnly = false;  // GL_R8 of the alpha channel (Texture2D::gpuAlphaOnly)
     TextureWrapMode wrapU = TextureWrapMode::Repeat, wrapV = TextureWrapMode::Repeat;
     FilterMode filter = FilterMode::Bilinear;
     bool samplerSet = false;
@@ -121,8 +146,12 @@ private:
     void release(GpuTexture& t);
     void applySampler(GpuTexture& g, const Texture& t);
     void uploadMipmaps(const Texture2D& t, bool replace);
+    // One level of RGBA8 pixels, or of their alpha channel as GL_R8.
+    void uploadLevel(GLint level, int width, int height, const uint8_t* rgba, bool alphaOnly,
+                     bool replace);
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::vector<uint8_t> levels_[2];  // scratch of uploadMipmaps
+    std::vector<uint8_t> alpha_;      // scratch of uploadLevel
 };
 
 // Interleaved vertices for geometry built each frame (lines, particles, sky, UI).

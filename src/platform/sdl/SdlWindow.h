@@ -21,6 +21,9 @@ struct WindowDef {
     // and the picture the window manager shows; empty values leave SDL's defaults.
     std::string appId;
     ImageData icon;
+    // Where the renderer keeps the driver's binaries of its shader programs between starts
+    // (GlRenderer::Settings::programCacheDir); empty keeps none.
+    std::string programCacheDir;
 };
 
 // What decides whether a window would reach the player's screen.

@@ -51,7 +51,9 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowDef& def, Failure
     // of the drawing thread's time in measurements). Freed memory is kept up to this much.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
-    impl->renderer = std::make_unique<GlRenderer>();
+    GlRenderer::Settings settings;
+    settings.programCacheDir = def.programCacheDir;
+    impl->renderer = std::make_unique<GlRenderer>(std::move(settings));
     if (!impl->renderer->init()) {
         why = Failure::Renderer;
         impl->renderer.reset();  // its GL objects go while the context is still there
