@@ -398,12 +398,11 @@ AssetLoader::AssetLoader(AssetSettings settings, std::vector<Task> tasks)
 
     std::vector<Job> first;
     s.addSurfaceJobs(first, true);
-    constexpr int moon = PlanetList::kMoon;
-    first.push_back({std::string(PlanetTextures::name(moon)) + ", small",
-                     static_cast<double>(sw) * sh * 2.0, true,
-                     [&s, sw, sh](const ProgressFn& report) {
-                         s.out.planetTextures[moon] = s.planet(moon, sw, sh, report);
-                     }});
+    first.push_back(
+        {std::string(PlanetTextures::name(PlanetList::kMoon)) + ", small",
+         static_cast<double>(sw) * sh * 2.0, true, [&s, sw, sh](const ProgressFn& report) {
+             s.out.planetTextures[PlanetList::kMoon] = s.planet(PlanetList::kMoon, sw, sh, report);
+         }});
     std::vector<std::function<void()>> firstTasks;
     std::vector<std::function<void()>> laterTasks;
     std::vector<size_t> firstTaskIndex, laterTaskIndex;

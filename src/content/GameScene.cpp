@@ -150,14 +150,14 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     markers->setLayer(EffectsController::kDeformationLayer);
     DamageCamera::create(scene, DamageCamera::Def{}, root);
 
-    // The background scene mode's sphere, dressed as the sky planet, off at start.
+    // The background scene mode's sphere, in the sky planet's texture, off at start.
     auto skyMaterial = texturedMaterial("Unlit/Texture", assets.planetTextures[PlanetList::kSky],
                                         {0.25f, 0.3f, 0.45f, 1});
     GameObject* bgSphere = meshObject(scene, "BackgroundSphere", root,
                                       Shapes::sphere(40.0f, 48, 24, true), skyMaterial);
     bgSphere->setActive(false);
 
-    // A small satellite on a slow orbit, dressed as the moon; presses on it count as strikes.
+    // A small satellite on a slow orbit, in the moon's texture; presses on it count as strikes.
     GameObject* orbit = scene.createObject("SatelliteOrbit", root);
     orbit->transform().setLocalEulerAngles({8.0f, 0.0f, 12.0f});
     orbit->addComponent<rotator>()->factor = {0.0f, 0.12f, 0.0f};

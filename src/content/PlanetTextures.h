@@ -12,8 +12,8 @@ namespace orbiclast {
 // The planet textures, by planet id, each made by its painter in PlanetList. Each is an
 // equirectangular map (u = (longitude + 180) / 360, v = (latitude + 90) / 180, row 0 at the
 // south pole) painted from 3D noise sampled on the unit sphere, so it is seamless at longitude
-// ±180 and free of polar pinching. Output depends only on the arguments: the same
-// id, size and seed give the same bytes on every run and thread count.
+// ±180 and free of polar pinching. Output depends only on the arguments: the same id, size and
+// seed give the same bytes on every run and thread count.
 class PlanetTextures {
 public:
     static constexpr int kCount = PlanetList::kCount;
