@@ -48,7 +48,7 @@ struct PlanetDescriptor {
     bool countries = false;
 };
 
-// The descriptor with id `Id`. Each planet specialises it in its own file under
+// The descriptor with id `Id` (0 to 63). Each planet specialises it in its own file under
 // src/state/planets, which only PlanetList.h includes: read the catalogue through PlanetList,
 // never through this template, so every reader sees every planet.
 template <int32_t Id>
