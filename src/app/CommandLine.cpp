@@ -151,9 +151,13 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
                    "Rendering quality at start: low or high (default)")
         ->type_name("low|high")
         ->check(oneOf({"low", "high"}));
-    app.add_option("--planet", options.planet, "Planet shown at start, 0 to 12 (default: 2, Earth)")
+    constexpr int kLastPlanet = PlanetList::kCount - 1;
+    app.add_option("--planet", options.planet,
+                   "Planet shown at start, 0 to " + std::to_string(kLastPlanet) +
+                       " (default: " + std::to_string(PlanetList::kEarth) + ", " +
+                       PlanetList::find(PlanetList::kEarth)->name + ")")
         ->type_name("ID")
-        ->check(wholeNumber(0, 12));
+        ->check(wholeNumber(0, kLastPlanet));
     registerScenes();
     app.add_option("--scene", options.scene,
                    "Scene to run: one of " + knownScenes() + " (default: " + kGameSceneName + ")")

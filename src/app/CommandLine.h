@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "state/planets/PlanetList.h"
+
 namespace orbiclast {
 
 // What the player (or a test harness) asked for on the command line. Every field holds a valid
@@ -41,8 +43,8 @@ struct AppOptions {
     bool noFrameLimit = false;
     // Rendering quality at start: "high" (the game's default) or "low".
     std::string quality = "high";
-    // Planet shown at start, 0..12 (2 is Earth).
-    int planet = 2;
+    // Planet shown at start, a PlanetList id (Earth by default).
+    int planet = PlanetList::kEarth;
     // Scene to run; "game" is the game itself.
     std::string scene = "game";
     // Write a JSON summary of the game to this file at exit.

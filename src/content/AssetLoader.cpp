@@ -198,7 +198,7 @@ struct AssetLoader::Shared {
         });
     }
     ImageData menuPicture(int id, const ImageData& texture, uint64_t textureStamp) {
-        const bool ringed = id == PlanetTextures::kSaturn;
+        const bool ringed = PlanetList::has(id, &PlanetDescriptor::ring);
         const uint64_t stamp = stampOf(
             {MenuPictures::kVersion, textureStamp, static_cast<uint64_t>(kMenuPictureSize),
              ringed ? AssetCache::bulkChecksum(ringCopy.pixels.data(), ringCopy.pixels.size())
@@ -217,10 +217,12 @@ struct AssetLoader::Shared {
             stampOf({PlanetTextures::version(PlanetTextures::kEarth), static_cast<uint64_t>(pw),
                      static_cast<uint64_t>(ph), settings.seed, outlineHash()});
         const std::string tag = sizeTag(pw, ph);
+        const std::string colorKey = "planet_" + std::to_string(PlanetTextures::kEarth) + "_" +
+                                     PlanetTextures::name(PlanetTextures::kEarth) + "_" + tag;
         ImageData& color = out.planetTextures[PlanetTextures::kEarth];
         std::optional<ImageData> hitColor, hitMask;
         if (cache) {
-            hitColor = cache->load("planet_2_Earth_" + tag, earthStamp);
+            hitColor = cache->load(colorKey, earthStamp);
             if (hitColor) hitMask = cache->load("earth_ocean_mask_" + tag, earthStamp);
         }
         if (hitColor && hitMask) {
@@ -230,7 +232,7 @@ struct AssetLoader::Shared {
         } else {
             auto made = PlanetTextures::makeEarth(pw, ph, settings.seed, outlines(), report);
             if (cache) {
-                cache->store("planet_2_Earth_" + tag, earthStamp, made.color);
+                cache->store(colorKey, earthStamp, made.color);
                 cache->store("earth_ocean_mask_" + tag, earthStamp, made.oceanMask);
             }
             color = std::move(made.color);
@@ -389,17 +391,18 @@ AssetLoader::AssetLoader(AssetSettings settings, std::vector<Task> tasks)
     Shared& s = *shared_;
     const int pw = s.settings.planetWidth;
     const int ph = s.settings.planetHeight;
-    // Mercury dresses the satellite, a few dozen pixels wide: an eighth of the size looks the
-    // same there until the full texture replaces it.
+    // The moon's texture dresses the satellite, a few dozen pixels wide: an eighth of the size
+    // looks the same there until the full texture replaces it.
     const int sw = std::max(16, pw / 8);
     const int sh = std::max(8, ph / 8);
 
     std::vector<Job> first;
     s.addSurfaceJobs(first, true);
-    first.push_back({"Mercury, small", static_cast<double>(sw) * sh * 2.0, true,
-                     [&s, sw, sh](const ProgressFn& report) {
-                         s.out.planetTextures[0] = s.planet(0, sw, sh, report);
-                     }});
+    first.push_back(
+        {std::string(PlanetTextures::name(PlanetList::kMoon)) + ", small",
+         static_cast<double>(sw) * sh * 2.0, true, [&s, sw, sh](const ProgressFn& report) {
+             s.out.planetTextures[PlanetList::kMoon] = s.planet(PlanetList::kMoon, sw, sh, report);
+         }});
     std::vector<std::function<void()>> firstTasks;
     std::vector<std::function<void()>> laterTasks;
     std::vector<size_t> firstTaskIndex, laterTaskIndex;
@@ -471,7 +474,8 @@ AssetLoader::AssetLoader(AssetSettings settings, std::vector<Task> tasks)
         planetJobs_[slot] = queue_->add([&s, queue, spritesJob, id, pw, ph, laterDone] {
             Planet& planet = s.later[static_cast<size_t>(id)];
             planet.texture = s.planet(id, pw, ph, {});
-            if (id == PlanetTextures::kSaturn) queue->runOrWait(spritesJob);
+            // The ring is among the sprites.
+            if (PlanetList::has(id, &PlanetDescriptor::ring)) queue->runOrWait(spritesJob);
             planet.menuPicture = s.menuPicture(id, planet.texture, s.planetStamp(id, pw, ph));
             laterDone();
         });

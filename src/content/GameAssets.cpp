@@ -6,6 +6,7 @@
 
 #include "content/MenuPictures.h"
 #include "content/PlanetMesh.h"
+#include "state/planets/PlanetList.h"
 
 namespace orbiclast {
 namespace {
@@ -58,8 +59,9 @@ void uploadRest(GameAssets& assets, GeneratedAssets& generated, SoundSet sounds)
 std::shared_ptr<GameAssets> GameAssets::from(GeneratedAssets generated, SoundSet sounds) {
     auto assets = std::make_shared<GameAssets>();
     for (size_t i = 0; i < generated.planetTextures.size(); ++i) {
+        const bool ringed = PlanetList::has(static_cast<int32_t>(i), &PlanetDescriptor::ring);
         ImageData picture = MenuPictures::render(generated.planetTextures[i], kMenuPictureSize,
-                                                 i == 5, &generated.ring);
+                                                 ringed, &generated.ring);
         assets->menuPictures[i] = upload(picture, TextureWrapMode::Clamp);
     }
     packNightLights(generated.planetTextures[PlanetTextures::kEarth], generated.earthNightLights);

@@ -40,6 +40,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "state/SInitializer.h"
+#include "state/planets/PlanetList.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {
@@ -149,20 +150,20 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     markers->setLayer(EffectsController::kDeformationLayer);
     DamageCamera::create(scene, DamageCamera::Def{}, root);
 
-    // The background scene mode's sphere, off at start.
-    auto skyMaterial =
-        texturedMaterial("Unlit/Texture", assets.planetTextures[7], {0.25f, 0.3f, 0.45f, 1});
+    // The background scene mode's sphere, in the sky planet's texture, off at start.
+    auto skyMaterial = texturedMaterial("Unlit/Texture", assets.planetTextures[PlanetList::kSky],
+                                        {0.25f, 0.3f, 0.45f, 1});
     GameObject* bgSphere = meshObject(scene, "BackgroundSphere", root,
                                       Shapes::sphere(40.0f, 48, 24, true), skyMaterial);
     bgSphere->setActive(false);
 
-    // A small satellite on a slow orbit; presses on it count as strikes.
+    // A small satellite on a slow orbit, in the moon's texture; presses on it count as strikes.
     GameObject* orbit = scene.createObject("SatelliteOrbit", root);
     orbit->transform().setLocalEulerAngles({8.0f, 0.0f, 12.0f});
     orbit->addComponent<rotator>()->factor = {0.0f, 0.12f, 0.0f};
     GameObject* satellite =
         meshObject(scene, "multiplier satellite", &orbit->transform(), Shapes::sphere(1.0f, 16, 8),
-                   texturedMaterial("Standard", assets.planetTextures[0]));
+                   texturedMaterial("Standard", assets.planetTextures[PlanetList::kMoon]));
     satellite->transform().setLocalPosition({2.9f, 0.0f, 0.0f});
     satellite->transform().setLocalScale({0.14f, 0.14f, 0.14f});
     satellite->addComponent<SphereCollider>()->radius = 1.0f;

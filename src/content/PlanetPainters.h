@@ -5,8 +5,8 @@
 #include "content/SphereRaster.h"
 #include "platform/ImageData.h"
 
-// The painters behind PlanetTextures, one per look. Each fills an equirectangular image of the
-// requested size on the calling thread.
+// The painters the planet descriptors name (src/state/planets), one per look. Each fills an
+// equirectangular image of the requested size on the calling thread.
 namespace orbiclast::painters {
 
 void mercury(ImageData& image, uint32_t seed, const ProgressFn& progress);

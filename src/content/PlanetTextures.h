@@ -5,23 +5,25 @@
 #include "content/CountryOutlines.h"
 #include "content/SphereRaster.h"
 #include "platform/ImageData.h"
+#include "state/planets/PlanetList.h"
 
 namespace orbiclast {
 
-// The thirteen planet textures, by planet id (0 Mercury ... 12 Eris, the game's catalogue
-// order). Each is an equirectangular map (u = (longitude + 180) / 360, v = (latitude + 90) / 180,
-// row 0 at the south pole) painted from 3D noise sampled on the unit sphere, so it is seamless
-// at longitude ±180 and free of polar pinching. Output depends only on the arguments: the same
-// id, size and seed give the same bytes on every run and thread count.
+// The planet textures, by planet id, each made by its painter in PlanetList. Each is an
+// equirectangular map (u = (longitude + 180) / 360, v = (latitude + 90) / 180, row 0 at the
+// south pole) painted from 3D noise sampled on the unit sphere, so it is seamless at longitude
+// ±180 and free of polar pinching. Output depends only on the arguments: the same id, size and
+// seed give the same bytes on every run and thread count.
 class PlanetTextures {
 public:
-    static constexpr int kCount = 13;
-    static constexpr int kEarth = 2;
-    static constexpr int kSaturn = 5;
+    static constexpr int kCount = PlanetList::kCount;
+    static constexpr int kEarth = PlanetList::kEarth;  // painted from the country outlines
+    static constexpr int kSaturn = PlanetList::kRinged;
     static constexpr uint32_t kDefaultSeed = 7;
 
     static const char* name(int id);  // the catalogue name, "" for an unknown id
-    // Bumped whenever the painter of `id` changes its output, so cached copies are replaced.
+    // Bumped whenever the painter of `id` changes its output, so cached copies are replaced;
+    // 0 for an unknown id.
     static uint32_t version(int id);
 
     // Paints planet `id` at width x height (width = 2 x height keeps pixels square at the

@@ -5,6 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
+#include "state/planets/PlanetList.h"
 
 namespace orbiclast {
 namespace {
@@ -13,8 +14,6 @@ namespace {
 constexpr size_t kEffectsTask = 0;
 constexpr size_t kMusicTask = 1;
 constexpr size_t kMeshTask = 2;
-// The background sphere wears this planet's texture.
-constexpr int kBackgroundPlanet = 7;
 
 std::vector<AssetLoader::Task> tasks(const std::shared_ptr<SoundSet>& effects,
                                      const std::shared_ptr<SoundSet>& music,
@@ -143,7 +142,7 @@ void AssetDelivery::lateUpdate() {
     GameInstance& game = GameInstance::getInstance();
     if (game.selectedPlanet) assets->needPlanet(game.selectedPlanet->index);
     if (GameObject* sphere = backgroundSphere_.get(); sphere && sphere->activeInHierarchy())
-        assets->needPlanet(kBackgroundPlanet);
+        assets->needPlanet(PlanetList::kSky);
     const GameObject* menu = subMenu_.get();
     const GameObject* ad = adCanvas_.get();
     if ((menu && menu->activeInHierarchy()) || (ad && ad->activeInHierarchy()))

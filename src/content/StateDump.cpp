@@ -25,6 +25,7 @@
 #include "state/SInitializer.h"
 #include "state/StrikeHistory.h"
 #include "state/StrikeLog.h"
+#include "state/planets/PlanetList.h"
 #include "tools/Beam.h"
 #include "tools/Bomb.h"
 #include "tools/DamageMarkers.h"
@@ -44,11 +45,8 @@ std::string dumpGameState(const Scene& scene) {
     const GameInstance& game = GameInstance::getInstance();
     nlohmann::ordered_json out;
     const int index = game.selectedPlanet ? game.selectedPlanet->index : -1;
-    out["planet"] = {
-        {"index", index},
-        {"name", index >= 0 && index < 13
-                     ? std::string(GameInstance::planetNames[static_cast<size_t>(index)])
-                     : std::string()}};
+    const PlanetDescriptor* shown = PlanetList::find(index);
+    out["planet"] = {{"index", index}, {"name", shown ? shown->name : ""}};
     out["quality"] = game.quality;
     const GameObject* clouds = scene.find("Clouds", true);
     out["clouds"] =

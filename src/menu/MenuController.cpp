@@ -40,7 +40,7 @@ MenuController::StoredPlanets MenuController::readAllowedPlanets(std::string_vie
     }
     if (ignored > 0) {
         out.problem = std::to_string(ignored) + " of its " + std::to_string(document.size()) +
-                      " entries are not planet ids 0 to 12";
+                      " entries are not planet ids 0 to " + std::to_string(kPlanetCount - 1);
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include "platform/Ref.h"
 #include "platform/Template.h"
 #include "state/GameInstance.h"
+#include "state/planets/PlanetList.h"
 
 namespace orbiclast {
 
@@ -24,7 +25,7 @@ class Texture;
 // The planet sub-menu, the roadmap and settings panels and the quality label.
 //
 // The sub-menu holds one button per planet in a four-column grid, rebuilt from `menuPlanet` on
-// every change. Earth (2) is always unlocked; the other unlocks persist in the settings store
+// every change. Earth is always unlocked; the other unlocks persist in the settings store
 // under ALLOWED_PLANETS_KEY as a compact JSON array, written and saved at each unlock. An
 // unlocked button loads its planet, a locked one asks for a rewarded video, after which the
 // advertising side hands the planet back through `addAllowedPlanetAsync` (applied next frame).
@@ -38,7 +39,7 @@ class Texture;
 class MenuController : public Component {
 public:
     static constexpr const char* ALLOWED_PLANETS_KEY = "allowed_planets";
-    static constexpr int kPlanetCount = 13;
+    static constexpr int kPlanetCount = PlanetList::kCount;
 
     Ref<GameObject> subMenuParent;                             // set by the scene
     Ref<SInitializer> initializer;                             // set by the scene
@@ -50,7 +51,7 @@ public:
     Ref<Text> qualityText;                                     // set by the scene
 
     bool opened = false;
-    std::array<int, kPlanetCount> menuPlanetIds{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    std::array<int, kPlanetCount> menuPlanetIds = PlanetList::ids();  // every planet, by id
     GameInstance& gameInstance = GameInstance::getInstance();
     std::set<int> allowedPlanets;
     int planetIdToAllowAsync = -1;

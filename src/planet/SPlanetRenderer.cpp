@@ -14,27 +14,8 @@
 namespace orbiclast {
 
 SPlanetRenderer::CloudLook SPlanetRenderer::cloudLook(int index) {
-    switch (index) {
-        case 2:
-            return {"weather", {1.0f, 1.0f, 1.0f, 0.9f}};
-        case 1:
-            return {"veil", {1.0f, 0.93f, 0.74f, 1.0f}, 0.62f, 0.55f, 5.0f};
-        case 3:
-            return {"haze", {1.0f, 0.82f, 0.66f, 0.16f}, 0.4f};  // thin Martian dust
-        case 4:
-            return {"haze", {0.97f, 0.86f, 0.68f, 0.34f}, 0.15f, 0.85f, 11.0f};
-        case 5:
-            return {"haze", {1.0f, 0.93f, 0.76f, 0.3f}, 0.2f, 0.8f, 17.0f};
-        case 6:
-            return {"haze", {0.78f, 0.96f, 1.0f, 0.3f}, 0.55f, 0.6f, 7.0f};
-        case 7:
-            return {"haze", {0.62f, 0.76f, 1.0f, 0.34f}, 0.1f, 0.6f, 10.0f};
-        case 9:
-        case 10:
-            return {"weather", {1.0f, 1.0f, 1.0f, 0.6f}};  // made-up worlds keep some weather
-        default:
-            return {};  // airless: nothing to see
-    }
+    const PlanetDescriptor* planet = PlanetList::find(index);
+    return planet ? planet->clouds : CloudLook{};
 }
 
 MaterialRef SPlanetRenderer::cloudMaterial(std::shared_ptr<Texture> map) {
@@ -55,6 +36,7 @@ void SPlanetRenderer::drawPlanet() {
     if (!planet) return;
     auto* renderer = gameObject().getComponent<MeshRenderer>();
     material = renderer ? renderer->material() : nullptr;
+    const bool countries = PlanetList::has(planet->index, &PlanetDescriptor::countries);
     const auto index = static_cast<size_t>(planet->index);
     if (index < planetTextures.size()) {
         planetTexture = planetTextures[index];
@@ -64,9 +46,10 @@ void SPlanetRenderer::drawPlanet() {
     }
     if (material) {
         material->setTexture("Planet_texture", planetTexture);
-        material->setInt("is_earth", planet->index == 2 ? 1 : 0);
+        material->setInt("is_earth", countries ? 1 : 0);
     }
-    if (Transform* ring = transform().getChild(0)) ring->gameObject().setActive(planet->index == 5);
+    if (Transform* ring = transform().getChild(0))
+        ring->gameObject().setActive(PlanetList::has(planet->index, &PlanetDescriptor::ring));
     // The cloud object stays and holds the look; the planet's pass draws it.
     const CloudLook look = cloudLook(planet->index);
     // The facing cosine at which a point of the shell leaves the globe's disc.
@@ -88,7 +71,7 @@ void SPlanetRenderer::drawPlanet() {
         // Nothing to show costs nothing to draw.
         material->setKeyword("CLOUDS", look.visible());
         material->setKeyword("CLOUD_BANDS", look.visible() && look.banding > 0.0f);
-        material->setKeyword("WATER_SHINE", planet->index == 2);
+        material->setKeyword("WATER_SHINE", countries);
     }
     applyClouds(true);
     if (material) {

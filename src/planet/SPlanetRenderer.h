@@ -16,7 +16,7 @@ class Material;
 class Texture;
 
 // Makes the planet object look like the selected catalogue entry: texture and material values,
-// Saturn's ring (child 0) only for Saturn, the quality mesh (handed to the crater deformation
+// the ring (child 0) only for a ringed planet, the quality mesh (handed to the crater deformation
 // as its new base), and the cloud layer (child 1). Driven by the scene initializer; the clouds
 // also by the skull.
 //
@@ -26,7 +26,7 @@ class Texture;
 // pixel instead of a second blended shell over the globe; the shell's renderer stays off.
 class SPlanetRenderer : public Component {
 public:
-    std::vector<std::shared_ptr<Texture>> planetTextures;  // by planet id, 13 entries
+    std::vector<std::shared_ptr<Texture>> planetTextures;  // by planet id, one per planet
     MeshRef lowQualityMesh;
     MeshRef highQualityMesh;
     float waterRotationSpeed = 0.55f;
@@ -42,18 +42,9 @@ public:
     void hideClouds();
     void showClouds();
 
-    // What the cloud layer shows on one planet: Earth's weather, Venus's thick veil, banded
-    // haze on the giants, nothing on airless bodies (the layer's object stays active, only its
-    // drawing stops).
-    struct CloudLook {
-        const char* name = "none";                // "weather", "veil", "haze" or "none"
-        glm::vec4 color{1.0f, 1.0f, 1.0f, 0.0f};  // tint; alpha scales the whole layer
-        float veil = 0.0f;     // cover everywhere, under the cloud map's (0 to 1)
-        float banding = 0.0f;  // 0: the cloud map's own shapes, 1: zonal bands
-        float bands = 0.0f;    // band frequency, per radian of latitude
-        bool visible() const { return color.w > 0.0f; }
-    };
-    static CloudLook cloudLook(int index);  // index as in the planet list
+    // What the cloud layer shows on one planet, as its catalogue entry has it.
+    using CloudLook = PlanetCloudLook;
+    static CloudLook cloudLook(int index);  // planet id; no clouds for an unknown one
     // The cloud shell's radius over the planet's, as the scene makes it.
     static constexpr float kCloudShellScale = 1.015f;
     // The cloud layer's material: the look's values, `map`'s alpha read as cover.

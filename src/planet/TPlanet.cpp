@@ -3,6 +3,7 @@
 #include "platform/GameObject.h"
 #include "platform/Material.h"
 #include "platform/MeshRenderer.h"
+#include "state/planets/PlanetList.h"
 
 namespace orbiclast {
 
@@ -28,7 +29,8 @@ void TPlanet::drawPlanet() {
         const auto tile = static_cast<float>(planet.tile);
         material->setVector("Tiling", {tile, tile, 0.0f, 0.0f});
     }
-    if (Transform* ring = transform().getChild(0)) ring->gameObject().setActive(planet.index == 5);
+    if (Transform* ring = transform().getChild(0))
+        ring->gameObject().setActive(PlanetList::has(planet.index, &PlanetDescriptor::ring));
 }
 
 void TPlanet::update() {

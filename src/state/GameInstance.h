@@ -9,6 +9,7 @@
 
 #include "state/Country.h"
 #include "state/Planet.h"
+#include "state/planets/PlanetList.h"
 
 namespace orbiclast {
 
@@ -18,27 +19,27 @@ inline bool isHigh(std::string_view quality) {
 }
 
 // The state of a running game: the planet on display, Earth's countries, the rendering
-// quality and the skull flag, plus the planet catalogue. Nothing here is persisted.
+// quality and the skull flag, plus the planet catalogue's names (read from PlanetList). Nothing
+// here is persisted.
 //
 // One instance serves the whole process. `getInstance()` creates it on first use and it is
 // never reset or destroyed, so a reference obtained once stays valid until exit. All access is
 // from the main thread; nothing is locked.
 class GameInstance {
 public:
-    static constexpr int32_t kEarthIndex = 2;   // country map, casualty board, `isEarth`
-    static constexpr int32_t kSaturnIndex = 5;  // the only planet showing its ring
+    static constexpr int32_t kEarthIndex = PlanetList::kEarth;  // the planet with countries
+    static constexpr int32_t kSaturnIndex = PlanetList::kRinged;
 
     // Display name per planet id; the element index is the id used everywhere (texture,
     // menu entry, unlock persistence, analytics).
-    static constexpr std::array<std::string_view, 13> planetNames{
-        "Mercury", "Venus", "Earth", "Mars",    "Jupiter", "Saturn", "Uran",
-        "Neptune", "Pluto", "Make",  "Mystery", "Ceres",   "Eris"};
+    static constexpr std::array<std::string_view, PlanetList::kCount> planetNames =
+        PlanetList::names();
 
     // The single instance, created on the first call.
     static GameInstance& getInstance();
 
-    // Builds a fresh state: no countries, quality "high", then a Planet(0) with index 2
-    // (Earth). The game itself only uses `getInstance()`; a separate instance is for tests
+    // Builds a fresh state: no countries, quality "high", then a Planet(0) with Earth's index.
+    // The game itself only uses `getInstance()`; a separate instance is for tests
     // that need untouched defaults.
     GameInstance();
     // Records are shared, never copied: a copy would silently split the game state.

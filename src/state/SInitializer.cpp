@@ -10,6 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "state/planets/PlanetList.h"
 #include "tools/Bomb.h"
 #include "tools/Missile.h"
 
@@ -97,14 +98,15 @@ void SInitializer::reloadPlanet(int index) {
         if (auto* hole = planetObject.getComponent<MakeHole>()) hole->resetMesh();
         if (auto* countries = planetObject.getComponent<CountryFinder>()) {
             countries->resetState();
-            if (index == 2) countries->redrawMap();
+            if (PlanetList::has(index, &PlanetDescriptor::countries)) countries->redrawMap();
         }
     }
     Services::analytics().customEvent("Planet Loaded " + std::to_string(index));
 }
 
 void SInitializer::reload() {
-    const int index = gameInstance.selectedPlanet ? gameInstance.selectedPlanet->index : 2;
+    const int index = gameInstance.selectedPlanet ? gameInstance.selectedPlanet->index
+                                                  : GameInstance::kEarthIndex;
     reloadPlanet(index);
     Services::analytics().customEvent("Planet Reload " + std::to_string(index));
 }

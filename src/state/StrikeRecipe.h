@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "state/StrikeHistory.h"
+#include "state/planets/PlanetList.h"
 
 namespace orbiclast {
 
@@ -51,7 +52,7 @@ namespace orbiclast {
 // - kMaxBytes: 80 bytes a step (a crater line at full precision is about 65) for kMaxSteps.
 struct StrikeRecipe {
     static constexpr int kVersion = 1;
-    static constexpr int kMaxPlanet = 12;
+    static constexpr int kMaxPlanet = PlanetList::kCount - 1;
     static constexpr size_t kMaxSteps = 600'000;
     static constexpr size_t kMaxActions = 100'000;
     static constexpr size_t kMaxMarkers = 200'000;

@@ -47,7 +47,10 @@ TEST(CommandLine, AcceptsGoodCommandLines) {
              EXPECT_EQ(o.height, 720);
              EXPECT_FALSE(o.fullscreen);
              EXPECT_EQ(o.ads, "normal");
+             EXPECT_EQ(o.planet, 2) << "Earth";
          }},
+        {{"--planet", "12"}, [](const AppOptions& o) { EXPECT_EQ(o.planet, 12); }},
+        {{"--planet=0"}, [](const AppOptions& o) { EXPECT_EQ(o.planet, 0); }},
         {{"--ads", "no-fill"}, [](const AppOptions& o) { EXPECT_EQ(o.ads, "no-fill"); }},
         {{"--ads=off"}, [](const AppOptions& o) { EXPECT_EQ(o.ads, "off"); }},
         {{"--headless"},
@@ -142,6 +145,9 @@ TEST(CommandLine, RejectsBadCommandLinesWithAMessage) {
         {{"--quality", "medium"}, "--quality"},
         {{"--ads", "sometimes"}, "--ads"},
         {{"--ads", "--headless"}, "--ads"},
+        // Planet ids are the catalogue's, 0 to 12.
+        {{"--planet", "13"}, "--planet"},
+        {{"--planet", "-1"}, "--planet"},
         // A screenshot is of the last frame of a window run.
         {{"--headless", "--screenshot", "shot.png", "--frames", "3"}, "--headless"},
         {{"--screenshot", "shot.png"}, "--frames"},
@@ -178,6 +184,8 @@ TEST(CommandLine, HelpListsEveryFlagOnStdout) {
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
     }
     EXPECT_NE(p.out.find("--quality low|high "), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("Planet shown at start, 0 to 12 (default: 2, Earth)"), std::string::npos)
+        << p.out;
     EXPECT_EQ(p.out.find("{low,high}"), std::string::npos) << p.out;
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "content/PlanetPainters.h"
+#include "state/planets/PlanetDescriptor.h"
+
+namespace orbiclast {
+
+// A dwarf planet: dark grey rock, airless.
+template <>
+inline constexpr PlanetDescriptor kPlanet<11>{
+    .name = "Ceres",
+    .paint = painters::ceres,
+};
+
+}  // namespace orbiclast

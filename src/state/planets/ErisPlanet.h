@@ -1,0 +1,15 @@
+#pragma once
+
+#include "content/PlanetPainters.h"
+#include "state/planets/PlanetDescriptor.h"
+
+namespace orbiclast {
+
+// A dwarf planet: icy white, airless.
+template <>
+inline constexpr PlanetDescriptor kPlanet<12>{
+    .name = "Eris",
+    .paint = painters::eris,
+};
+
+}  // namespace orbiclast

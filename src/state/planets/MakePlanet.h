@@ -1,0 +1,16 @@
+#pragma once
+
+#include "content/PlanetPainters.h"
+#include "state/planets/PlanetDescriptor.h"
+
+namespace orbiclast {
+
+// An invented world; made-up worlds keep some weather.
+template <>
+inline constexpr PlanetDescriptor kPlanet<9>{
+    .name = "Make",
+    .paint = painters::make,
+    .clouds = {"weather", {1.0f, 1.0f, 1.0f, 0.6f}},
+};
+
+}  // namespace orbiclast

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "content/PlanetPainters.h"
+#include "state/planets/PlanetDescriptor.h"
+
+namespace orbiclast {
+
+// Rust under a thin dust haze.
+template <>
+inline constexpr PlanetDescriptor kPlanet<3>{
+    .name = "Mars",
+    .paint = painters::mars,
+    .clouds = {"haze", {1.0f, 0.82f, 0.66f, 0.16f}, 0.4f},
+};
+
+}  // namespace orbiclast

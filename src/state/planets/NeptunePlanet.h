@@ -1,0 +1,17 @@
+#pragma once
+
+#include "content/PlanetPainters.h"
+#include "state/planets/PlanetDescriptor.h"
+
+namespace orbiclast {
+
+// Deep blue; the background scene mode's sphere wears it.
+template <>
+inline constexpr PlanetDescriptor kPlanet<7>{
+    .name = "Neptune",
+    .paint = painters::neptune,
+    .clouds = {"haze", {0.62f, 0.76f, 1.0f, 0.34f}, 0.1f, 0.6f, 10.0f},
+    .sky = true,
+};
+
+}  // namespace orbiclast
