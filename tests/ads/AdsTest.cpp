@@ -258,7 +258,6 @@ TEST(AdsWeaponVideos, CountMissedVideosAndGrantNothing) {
     videos->showMissedVideo();
     EXPECT_EQ(videos->amountOfMissedVideos, 1);
     EXPECT_EQ(analytics->count("Rewarded Video Loaded Delayed"), 1u);
-    Services::reset();
 }
 
 }  // namespace

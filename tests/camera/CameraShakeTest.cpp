@@ -27,7 +27,6 @@ protected:
         shake = cam->addComponent<CameraShake>();
         ts.step();
     }
-    ~CameraShakeTest() override { Services::reset(); }
 
     static void setReducedFlashes(bool on) {
         ComfortSettings comfort = ComfortSettings::read(Services::settings());

@@ -268,7 +268,6 @@ TEST_F(MakeHoleTest, ImpactDepthInTheFixedStepDoesNotDependOnTheFrameRate) {
 }
 
 TEST(MakeHoleExperimentTest, BehavesExactlyLikeMakeHoleUnderItsOwnName) {
-    GameInstance::getInstance().quality = "high";
     test::TestScene ts;
     MeshRef base = test::makeUvSphere(12, 24);
     GameObject* a = ts.scene().createObject("a");

@@ -27,7 +27,6 @@ class PlanetFixture : public ::testing::Test {
 protected:
     explicit PlanetFixture(int rings = 24, int segments = 48)
         : base(makeUvSphere(rings, segments)) {
-        GameInstance::getInstance().quality = "high";
         GameObject* cam = scene().createObject("Main Camera");
         cam->setTag(Camera::kMainCameraTag);
         camera = cam->addComponent<Camera>();
@@ -41,7 +40,6 @@ protected:
         hole->baseMesh = base;
         ts.step();  // starts everything
     }
-    ~PlanetFixture() override { GameInstance::getInstance().quality = "high"; }
 
     Scene& scene() { return ts.scene(); }
     const MeshRef& mesh() const { return hole->workingMesh(); }

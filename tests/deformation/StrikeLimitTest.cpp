@@ -18,7 +18,6 @@ protected:
         ts.step();
         step = (kScale * Time::deltaTime()) * 90.0f;
     }
-    ~StrikeLimitTest() override { GameInstance::getInstance().quality = "high"; }
 
     static MeshRef triangle(const glm::vec3& first) {
         auto m = std::make_shared<Mesh>();

@@ -44,10 +44,7 @@ protected:
         t.step();
     }
 
-    void TearDown() override {
-        Input::setCurrent(nullptr);
-        Services::reset();
-    }
+    void TearDown() override { Input::setCurrent(nullptr); }
 
     // Runs one frame with `events` fed at its input stage.
     void frameWith(std::function<void(InputState&)> events) {

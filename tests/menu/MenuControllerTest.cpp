@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "support/TempDir.h"
+#include "support/TestContext.h"
 
 namespace orbiclast {
 namespace {
@@ -223,7 +224,6 @@ TEST(MenuStoredValue, DamagedValuesNeverStopTheMenu) {
         auto store = std::make_shared<SettingsStore>(std::string());
         store->set(MenuController::ALLOWED_PLANETS_KEY, c.text);
         Services::setSettings(store);
-        GameInstance::getInstance().quality = "high";
         Log::clearLines();
         {
             test::TestScene t(1.0f / 60.0f);
@@ -243,7 +243,7 @@ TEST(MenuStoredValue, DamagedValuesNeverStopTheMenu) {
             EXPECT_EQ(warnings, c.warns ? 1 : 0);
             for (const std::string& l : lines) EXPECT_LT(l.size(), 1000u);
         }
-        Services::reset();
+        test::restoreGlobalState();  // the next case starts as a new run
     }
 }
 

@@ -25,7 +25,6 @@ protected:
                          R"([{"country":"A","population":1000}])");
         Resources::setAssetsDir(dir.path().string());
         setPlanet(GameInstance::kEarthIndex);
-        GameInstance::getInstance().quality = "high";
         GameObject* planet = ts.scene().createObject("SPlanet");
         renderer = planet->addComponent<MeshRenderer>();
         renderer->setSharedMaterial(std::make_shared<Material>("Planet"));
@@ -37,12 +36,7 @@ protected:
         lights->countries = finder;
         ts.step();
     }
-    void TearDown() override {
-        Resources::setAssetsDir("");
-        GameInstance::getInstance().countries.clear();
-        GameInstance::getInstance().quality = "high";
-        setPlanet(GameInstance::kEarthIndex);
-    }
+    void TearDown() override { Resources::setAssetsDir(""); }
     static void setPlanet(int index) {
         auto planet = std::make_shared<Planet>(0);
         planet->index = index;

@@ -19,7 +19,6 @@ void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tol = 
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override { Screen::setSize(1280, 720); }
-    void TearDown() override { Screen::setSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
 
     Camera& makeCamera(const CameraDef& def = {}) {
         GameObject* o = ts.scene().createObject("Main Camera");

@@ -35,7 +35,6 @@ protected:
         t.step();  // starts both
         startTime = Time::time();
     }
-    void TearDown() override { Services::reset(); }
 
     float elapsed() const { return Time::time() - startTime; }
     // Interstitials shown so far; each one is watched to its end at once.

@@ -44,7 +44,6 @@ protected:
         controller->selectedTool = ToolType::ALLIEN_SHIP;
         plane = DamageMarkers::of(*markers);
     }
-    ~AllienShipTest() override { GameInstance::getInstance().selectedPlanet = planetBefore; }
 
     // A ship made as the controller makes it, then put at `at` with `destination`.
     AllienShip* ship(const glm::vec3& at, const glm::vec3& destination, bool flying) {
@@ -66,7 +65,6 @@ protected:
     }
     bool humming() { return SoundEffects::Instance()->laser->isPlaying(); }
 
-    std::shared_ptr<Planet> planetBefore = GameInstance::getInstance().selectedPlanet;
     TemplateRef shipMarker;
     TemplateRef rocketMarker;
     DamageMarkers* plane = nullptr;

@@ -46,7 +46,6 @@ protected:
         plane = DamageMarkers::of(*markers);
         aim = screenOf(surface({0.3f, 0.25f, -1.0f}));
     }
-    ~BeamsTest() override { GameInstance::getInstance().isSkull = false; }
 
     // A beam object as the game builds it: line renderer, the component, an end effect child.
     template <class B>
@@ -219,7 +218,6 @@ TEST_F(BeamsTest, HeldStillTheLaserKeepsDeepeningTheCraterButMarksOnce) {
 }
 
 TEST_F(BeamsTest, OnEarthTheLaserCountsEveryHittingFrameTheOthersOnlyFramesThatMark) {
-    const std::shared_ptr<Planet> planetBefore = GameInstance::getInstance().selectedPlanet;
     auto earth = std::make_shared<Planet>();
     earth->index = GameInstance::kEarthIndex;
     GameInstance::getInstance().selectedPlanet = earth;
@@ -245,7 +243,6 @@ TEST_F(BeamsTest, OnEarthTheLaserCountsEveryHittingFrameTheOthersOnlyFramesThatM
         for (GameObject* o : live(c.marker)) scene().destroy(o);
         ts.step();
     }
-    GameInstance::getInstance().selectedPlanet = planetBefore;
 }
 
 TEST_F(BeamsTest, AtAMultiplierTheLaserDrawsAndHumsButLeavesThePlanetAlone) {

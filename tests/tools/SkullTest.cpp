@@ -33,7 +33,6 @@ MeshRef probeMesh() {
 class SkullTest : public test::ToolScene {
 protected:
     SkullTest() { useMesh(AttackerMeshes::skull()); }
-    ~SkullTest() override { GameInstance::getInstance().isSkull = false; }
 
     void useMesh(MeshRef mesh) {
         controller->toolTemplate(ToolType::SKULL) = makeTemplate("Skull", [mesh](GameObject& root) {

@@ -55,7 +55,6 @@ inline std::shared_ptr<const AudioClip> toolTone(int index) {
 class ToolScene : public ::testing::Test {
 protected:
     ToolScene() {
-        GameInstance::getInstance().quality = "high";
         Services::setAnalytics(analytics);
         auto backend = std::make_unique<SimulatedAudioBackend>();
         sim = backend.get();
@@ -136,11 +135,7 @@ protected:
         return total;
     }
 
-    ~ToolScene() override {
-        Services::reset();
-        Audio::setBackend(nullptr);
-        GameInstance::getInstance().quality = "high";
-    }
+    ~ToolScene() override { Audio::setBackend(nullptr); }
 
     // The game's tools, with templates of the test's own making.
     void wireTemplates() {
