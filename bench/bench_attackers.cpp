@@ -6,6 +6,7 @@
 // markers, for the skull copies of both vertex arrays read back from the meshes each frame.
 // Prints one line per case:
 //   ship 320k: ours X us, plain Y us, ratio R
+// where R is plain over ours (above 1: ours is faster), as in every benchmark here.
 
 #include <algorithm>
 #include <chrono>
@@ -143,7 +144,7 @@ void shipFrames() {
     }
     const double a = median(ours);
     const double b = median(plain);
-    std::printf("ship 320k: ours %.1f us, plain %.1f us, ratio %.4f (%d ship hits)\n", a, b, a / b,
+    std::printf("ship 320k: ours %.1f us, plain %.1f us, ratio %.1f (%d ship hits)\n", a, b, b / a,
                 ship->hittingFrames());
 }
 
@@ -184,7 +185,7 @@ void morphFrames() {
     const double a = median(ours);
     const double b = median(plain);
     std::printf("skull morph (%zu vertices): ours %.1f us, plain %.1f us, ratio %.2f\n",
-                AttackerMeshes::skull()->vertexCount(), a, b, a / b);
+                AttackerMeshes::skull()->vertexCount(), a, b, b / a);
 }
 
 }  // namespace

@@ -6,7 +6,19 @@
 //   frame: median X us, p99 Y us, max Z us (N frames, R rockets, I impacts)
 //   plain refresh: median X us, p99 Y us; p99 ratio Q
 // where "plain refresh" is the same minute with the planet collider rebuilt from scratch at
-// every 0.5 s refresh instead of refitted, the plain design of the refresh.
+// every 0.5 s refresh instead of refitted, the plain design of the refresh; then
+//   worst frame: X ms
+// the longest frame of those minutes.
+//
+// Then a session: the real game scene (small generated assets, no advertising answering, the
+// strike history saved to a temporary folder as in play), with a rocket tap every 0.2 s and
+// the UI's pointer step every frame, for 30 minutes of game time at a fixed 1/60 s. Ends with
+//   session: 0-10 min X us, 10-20 min Y us, 20-30 min Z us per frame (N impacts)
+//   session slice ratio: R
+//   plain save: session slice ratio: Q
+// R is the mean CPU time of a frame in the last ten minutes over the first ten (the first
+// ten seconds, the scene's start, left out). "plain save" is the same session with the whole
+// history also written out afresh at every save, the plain design of saving.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -20,20 +32,30 @@
 #include <vector>
 
 #include "audio/SoundEffects.h"
+#include "content/GameAssets.h"
+#include "content/GameScene.h"
 #include "content/PlanetMesh.h"
 #include "content/SoundObjects.h"
+#include "content/TempFolder.h"
 #include "content/ToolList.h"
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/MeshCollider.h"
 #include "platform/MeshFilter.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Random.h"
+#include "platform/ScriptedAdvertising.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
 #include "platform/SphereCollider.h"
+#include "platform/ui/Ui.h"
 #include "state/GameInstance.h"
+#include "state/StrikeHistory.h"
+#include "state/StrikeRecipe.h"
 #include "support/ScriptedInput.h"
 #include "tools/DissapearingObject.h"
 #include "tools/EffectsController.h"
@@ -174,6 +196,127 @@ private:
     }
 };
 
+// The plain design of saving: the whole history made into a recipe and written afresh.
+class PlainSave : public Component {
+public:
+    PlainSave(StrikeHistory* history, std::string path)
+        : history_(history), path_(std::move(path)) {
+        invokable("save", &PlainSave::save);
+    }
+    void start() override {
+        invokeRepeating("save", StrikeHistory::kSaveSeconds, StrikeHistory::kSaveSeconds);
+    }
+
+private:
+    void save() {
+        const std::string text =
+            StrikeRecipe::of(*history_, 2, GameInstance::getInstance().quality).write();
+        Files::writeAtomically(path_, text);
+    }
+    StrikeHistory* history_;
+    std::string path_;
+};
+
+constexpr int kSessionFrames = 30 * 60 * 60;
+constexpr int kSliceFrames = 10 * 60 * 60;
+constexpr int kStartFrames = 10 * 60;
+
+struct SessionResult {
+    double slices[3] = {0.0, 0.0, 0.0};  // mean microseconds per frame
+    int impacts = 0;
+    double ratio() const { return slices[0] > 0.0 ? slices[2] / slices[0] : 0.0; }
+};
+
+// Thirty minutes of rockets in the game scene.
+SessionResult playSession(bool plainSave) {
+    static const std::shared_ptr<GameAssets> assets = GameAssets::loadSmall();
+    test::TempFolder folder;
+    Services::setAdvertising(std::make_shared<ScriptedAdvertising>());
+    Services::setSettings(std::make_shared<SettingsStore>(std::string()));
+    StrikeHistory::defaultSavePath = folder.file("history.recipe");
+    GameInstance& game = GameInstance::getInstance();
+    game.quality = "high";
+    game.selectedPlanet = std::make_shared<Planet>(0);
+    game.selectedPlanet->index = 2;
+    game.isSkull = false;
+
+    SessionResult result;
+    {
+        Engine engine;
+        InputState input;
+        input.setScreenSize(1280, 720);
+        Screen::setSize(1280, 720);
+        Input::setCurrent(&input);
+        std::function<void(InputState&)> feed;
+        engine.setInputHook([&] {
+            input.beginFrame();
+            if (feed) feed(input);
+            feed = nullptr;
+            // The game's UI step: presses on controls are the UI's.
+            const PointerState p = input.pointer();
+            if (Ui::handlePointer(engine.scene(), UiPointer{p.position, p.down, p.held, p.up})) {
+                input.claimPointerForUi();
+            }
+        });
+        buildGameScene(engine.scene(), *assets);
+        engine.frame(kFrameDt);
+        Scene& scene = engine.scene();
+        auto* tools = scene.findObjectOfType<EffectsController>();
+        tools->selectTool("ROCKET");
+        if (plainSave) {
+            scene.createObject("PlainSave")
+                ->addComponent<PlainSave>(scene.findObjectOfType<StrikeHistory>(),
+                                          folder.file("plain.recipe"));
+        }
+        const Camera* camera = Camera::main(scene);
+        const GameObject* planet = scene.find("SPlanet");
+        const glm::vec3 centre = planet->transform().position();
+        const float radius = planet->transform().lossyScale().x;
+        Rng rng(20240607);
+        const auto randomPoint = [&] {
+            const glm::vec3 toCamera = glm::normalize(camera->transform().position() - centre);
+            glm::vec3 d;
+            do {
+                d = rng.onUnitSphere();
+            } while (glm::dot(d, toCamera) < 0.7f);
+            const glm::vec3 s = camera->worldToScreenPoint(centre + radius * d);
+            return glm::vec2(s.x, 720.0f - s.y);  // window pixels, top left
+        };
+        double sums[3] = {0.0, 0.0, 0.0};
+        int counts[3] = {0, 0, 0};
+        glm::vec2 tap{0.0f};
+        for (int f = 0; f < kSessionFrames; ++f) {
+            if (f % kFramesPerRocket == 0) {
+                tap = randomPoint();
+                feed = [tap](InputState& s) { s.mouseButtonDown(0, tap.x, tap.y); };
+            } else if (f % kFramesPerRocket == 1) {
+                feed = [tap](InputState& s) { s.mouseButtonUp(0, tap.x, tap.y); };
+            }
+            const double t0 = threadCpuMicros();
+            engine.frame(kFrameDt);
+            const double t = threadCpuMicros() - t0;
+            if (f < kStartFrames) continue;
+            const int slice = std::min(2, f / kSliceFrames);
+            sums[slice] += t;
+            ++counts[slice];
+        }
+        for (int i = 0; i < 3; ++i) result.slices[i] = counts[i] ? sums[i] / counts[i] : 0.0;
+        result.impacts = tools->missileImpacts();
+        Input::setCurrent(nullptr);
+    }
+    Screen::setSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+    StrikeHistory::defaultSavePath.clear();
+    Services::reset();
+    return result;
+}
+
+SessionResult sessions[2];
+
+void playSessions(benchmark::State& state, bool plainSave) {
+    for (auto _ : state) sessions[plainSave ? 1 : 0] = playSession(plainSave);
+    state.counters["ratio"] = sessions[plainSave ? 1 : 0].ratio();
+}
+
 struct Summary {
     double median = 0.0;
     double p99 = 0.0;
@@ -231,6 +374,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("minute/plain_refresh", playMinutes, true)
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("session/ours", playSessions, false)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("session/plain_save", playSessions, true)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     const Summary& ours = results[0];
     const Summary& plain = results[1];
@@ -243,6 +392,20 @@ int main(int argc, char** argv) {
     if (ours.frames > 0 && plain.frames > 0 && ours.p99 > 0.0) {
         std::printf("plain refresh: median %.1f us, p99 %.1f us; p99 ratio %.1f\n", plain.median,
                     plain.p99, plain.p99 / ours.p99);
+    }
+    if (ours.frames > 0) {
+        std::printf("worst frame: %.2f ms\n", ours.max / 1000.0);
+    }
+    if (const SessionResult& s = sessions[0]; s.slices[0] > 0.0) {
+        std::printf(
+            "session: 0-10 min %.1f us, 10-20 min %.1f us, 20-30 min %.1f us per frame (%d "
+            "impacts)\n",
+            s.slices[0], s.slices[1], s.slices[2], s.impacts);
+        std::printf("session slice ratio: %.2f\n", s.ratio());
+    }
+    if (const SessionResult& s = sessions[1]; s.slices[0] > 0.0) {
+        std::printf("plain save: session slice ratio: %.2f (%.1f -> %.1f us)\n", s.ratio(),
+                    s.slices[0], s.slices[2]);
     }
     benchmark::Shutdown();
     return 0;

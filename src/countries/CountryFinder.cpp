@@ -460,6 +460,11 @@ void CountryFinder::resetState() {
 }
 
 void CountryFinder::lateUpdate() {
+    // Here rather than at the first strike, which would pay for it in the middle of play.
+    if (lookupStale_) {
+        lookup_.build(gameInstance->countries);
+        lookupStale_ = false;
+    }
     if (gameInstance->isSkull && !fittedToSkull_) {
         fittedToSkull_ = true;
         fitMapToSurface();

@@ -33,6 +33,7 @@ void Component::setEnabled(bool enabled) {
         }
     }
     enabled_ = enabled;
+    if (owner_) owner_->layoutChanged();
 }
 
 void Component::renderStateChanged() {

@@ -14,6 +14,7 @@ GameObject::~GameObject() = default;
 void GameObject::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
+    layoutChanged();
     scene_.subtreeChanged(subtreeLayers_, oldestInSubtree_);
     refreshActiveInHierarchy();
 }
@@ -61,8 +62,13 @@ void GameObject::transformChanged() {
     scene_.subtreeChanged(subtreeLayers_, oldestInSubtree_);
 }
 
+void GameObject::layoutChanged() {
+    if (layoutWatched_) scene_.layoutChanged();
+}
+
 void GameObject::attach(std::shared_ptr<Component> component) {
     component->owner_ = this;
+    layoutChanged();
     if (destroyed_) component->destroyed_ = true;
     components_.push_back(component);
     scene_.registerComponent(std::move(component));

@@ -106,14 +106,23 @@ public:
 
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
+    // Marks this object as read by the UI layout: from then on every change that can move
+    // what the layout made of it (activity, local position or scale, parent, child order,
+    // components added, enabled or destroyed) advances its scene's `layoutVersion`.
+    void watchLayout() { layoutWatched_ = true; }
+    bool layoutWatched() const { return layoutWatched_; }
+
 private:
     friend class Scene;
     friend class Transform;
+    friend class Component;
 
     void attach(std::shared_ptr<Component> component);
     // Called by Transform after its parent link changed, and after it moved.
     void parentChanged();
     void transformChanged();
+    // A change the UI layout may depend on (see watchLayout).
+    void layoutChanged();
     void refreshActiveInHierarchy();
     // Adds layers and the oldest id of a subtree that joined below this object to its own
     // and its ancestors' summaries (which only ever grow: they may overstate, never miss).
@@ -139,6 +148,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool persistent_ = false;
+    bool layoutWatched_ = false;
     uint64_t id_ = 0;
     // Layers used in this object's subtree and the smallest id in it: a move of the subtree
     // tells the cameras of those layers, unless every object in it is newer than their draw.

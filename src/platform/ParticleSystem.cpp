@@ -1,7 +1,6 @@
 #include "platform/ParticleSystem.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -12,10 +11,11 @@
 
 namespace orbiclast {
 namespace {
-// Each system gets its own generator so effects never disturb the game's seeded sequence.
-uint64_t nextSeed() {
-    static std::atomic<uint64_t> counter{0x9a77c1e5};
-    return counter.fetch_add(0x9e3779b97f4a7c15ull);
+// Every system draws from one generator of its own, so effects never disturb the game's seeded
+// sequence; a generator per system would cost a seeding per explosion.
+Rng& effects() {
+    thread_local Rng rng(0x9a77c1e5);
+    return rng;
 }
 constexpr glm::vec3 kGravity{0.0f, -9.81f, 0.0f};
 }  // namespace
@@ -34,7 +34,6 @@ glm::vec4 Gradient::evaluate(float t) const {
 }
 
 void ParticleSystem::awake() {
-    rng_.seed(nextSeed());
     if (main.playOnAwake) playSelf();
 }
 
@@ -149,18 +148,18 @@ void ParticleSystem::emitOne() {
     glm::vec3 pos(0.0f);
     switch (shape.shape) {
         case Shape::Point:
-            dir = rng_.onUnitSphere();
+            dir = effects().onUnitSphere();
             break;
         case Shape::Sphere:
         case Shape::Hemisphere:
-            dir = rng_.onUnitSphere();
+            dir = effects().onUnitSphere();
             if (shape.shape == Shape::Hemisphere) dir.z = std::abs(dir.z);
-            pos = dir * shape.radius * std::cbrt(rng_.value());
+            pos = dir * shape.radius * std::cbrt(effects().value());
             break;
         case Shape::Cone: {
             const float a = glm::radians(std::clamp(shape.angle, 0.0f, 90.0f));
-            const float phi = rng_.range(0.0f, glm::two_pi<float>());
-            const float r = std::sqrt(rng_.value());
+            const float phi = effects().range(0.0f, glm::two_pi<float>());
+            const float r = std::sqrt(effects().value());
             const float tilt = a * r;
             dir = {std::sin(tilt) * std::cos(phi), std::sin(tilt) * std::sin(phi), std::cos(tilt)};
             pos = glm::vec3(std::cos(phi), std::sin(phi), 0.0f) * shape.radius * r;
@@ -168,10 +167,10 @@ void ParticleSystem::emitOne() {
         }
     }
     Particle p;
-    p.lifetime = std::max(1e-3f, main.startLifetime.pick(rng_));
-    p.size = main.startSize.pick(rng_);
+    p.lifetime = std::max(1e-3f, main.startLifetime.pick(effects()));
+    p.size = main.startSize.pick(effects());
     p.color = main.startColor;
-    p.velocity = dir * main.startSpeed.pick(rng_);
+    p.velocity = dir * main.startSpeed.pick(effects());
     p.position = pos;
     if (main.simulationSpace == SimulationSpace::World) {
         const Transform& t = transform();

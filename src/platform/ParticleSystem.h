@@ -129,7 +129,6 @@ private:
     std::vector<ParticleSystem*> family(bool withChildren) const;
 
     std::vector<Particle> particles_;
-    Rng rng_;
     double elapsed_ = 0.0;
     float cycleTime_ = 0.0f;
     float emitCarry_ = 0.0f;

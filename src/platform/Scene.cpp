@@ -96,6 +96,7 @@ void Scene::markDestroyed(GameObject& object) {
         }
     }
     for (GameObject* o : subtree) {
+        o->layoutChanged();
         o->destroyed_ = true;
         for (auto& c : o->components_) c->destroyed_ = true;
     }
@@ -114,6 +115,7 @@ void Scene::destroy(Component* component) {
     } else if (component->enabled_) {
         rendererRemoved(static_cast<const Renderer&>(*component));
     }
+    component->owner_->layoutChanged();
     component->destroyed_ = true;
     componentDestroyQueue_.push_back(component->shared_from_this());
 }

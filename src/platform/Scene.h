@@ -98,6 +98,10 @@ public:
     void rendererChanged(const Component& c);
     // A renderer stops drawing (removed or switched off).
     void rendererRemoved(const Renderer& r);
+    // Advances whenever an object marked with GameObject::watchLayout changes in a way the UI
+    // layout reads; a layout made at one version holds until it moves.
+    uint64_t layoutVersion() const { return layoutVersion_; }
+    void layoutChanged() { ++layoutVersion_; }
     void subtreeChanged(uint32_t layers, uint64_t oldestId) {
         if (oldestId < renderedObjects_) touchLayers(layers);
     }
@@ -196,6 +200,7 @@ private:
     std::vector<Call> calls_;
     std::vector<Routine> routines_;
     std::string pendingLoad_;
+    uint64_t layoutVersion_ = 0;
     uint64_t nextId_ = 1;
     uint64_t nextSerial_ = 1;
     uint64_t nextCallOrder_ = 1;

@@ -73,6 +73,7 @@ glm::quat Transform::lookRotation(const glm::vec3& forwardIn, const glm::vec3& u
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {
+    if (p != localPosition_) owner_.layoutChanged();
     localPosition_ = p;
     owner_.transformChanged();
 }
@@ -88,6 +89,7 @@ void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
     owner_.transformChanged();
 }
 void Transform::setLocalScale(const glm::vec3& s) {
+    if (s != localScale_) owner_.layoutChanged();
     localScale_ = s;
     owner_.transformChanged();
 }
@@ -114,7 +116,10 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::setPosition(const glm::vec3& p) {
-    localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p;
+    const glm::vec3 local =
+        parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p;
+    if (local != localPosition_) owner_.layoutChanged();
+    localPosition_ = local;
     owner_.transformChanged();
 }
 
@@ -226,6 +231,9 @@ bool Transform::setParent(Transform* newParent, bool worldPositionStays) {
     const glm::vec3 worldPos = position();
     const glm::quat worldRot = rotation();
     const glm::vec3 worldScale = lossyScale();
+    owner_.layoutChanged();
+    if (parent_) parent_->owner_.layoutChanged();
+    if (newParent) newParent->owner_.layoutChanged();
     detachFromParent();
     parent_ = newParent;
     if (newParent) {
@@ -298,6 +306,7 @@ int Transform::siblingIndex() const {
 void Transform::setSiblingIndex(int index) {
     if (!parent_) return;
     parent_->closeGaps();
+    parent_->owner_.layoutChanged();
     auto& s = parent_->children_;
     const int last = static_cast<int>(s.size()) - 1;
     const int from = static_cast<int>(slot_);

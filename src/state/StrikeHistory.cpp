@@ -151,6 +151,7 @@ void StrikeHistory::beforeStep() {
         // Recording after an undo: what could have been redone is gone.
         steps_.resize(actions_[position_].firstStep);
         actions_.resize(position_);
+        if (savedText_) savedText_->changedFrom(position_);
         while (!checkpoints_.empty() && checkpoints_.back().position > position_) {
             checkpoints_.pop_back();
         }
@@ -252,8 +253,9 @@ bool StrikeHistory::saveNow() {
     if (savePath.empty() || playing_) return false;
     unsaved_ = false;
     bool cut = false;
+    if (!savedText_) savedText_ = std::make_shared<StrikeRecipeText>();
     const std::string text =
-        StrikeRecipe::of(*this, savedPlanet(), GameInstance::getInstance().quality, &cut).write();
+        savedText_->write(*this, savedPlanet(), GameInstance::getInstance().quality, &cut);
     if (cut && !warnedCut_) {
         Log::warning(
             "the strike history is longer than a saved history may be; Continue will "
@@ -460,6 +462,7 @@ void StrikeHistory::clear() {
     unsaved_ = unsaved_ || !actions_.empty();
     steps_.clear();
     actions_.clear();
+    if (savedText_) savedText_->changedFrom(0);
     checkpoints_.clear();
     position_ = 0;
     spacing_ = kFirstSpacing;

@@ -24,6 +24,7 @@ class CountryFinder;
 class GameObject;
 class DamageMarkers;
 class MakeHole;
+class StrikeRecipeText;
 struct StrikeRecipe;
 struct Template;
 
@@ -248,6 +249,8 @@ private:
     void stopPlaying();
     bool warnedUnknownTemplate_ = false;
     bool warnedCut_ = false;
+    // The saved text, kept between saves (made on the first).
+    std::shared_ptr<StrikeRecipeText> savedText_;
 };
 
 }  // namespace orbiclast

@@ -1,5 +1,6 @@
 #include "state/StrikeRecipe.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -310,7 +311,8 @@ StrikeRecipe StrikeRecipe::of(const StrikeHistory& history, int planet, std::str
     StrikeRecipe recipe;
     recipe.planet = planet;
     recipe.quality = std::move(quality);
-    bool stopped = history.position() > kMaxActions;
+    // The longest start that fits: the first kMaxActions of a longer history.
+    bool stopped = false;
     const auto& actions = history.actionList();
     const auto& steps = history.stepList();
     // Counted as the parser counts them.
@@ -358,8 +360,78 @@ StrikeRecipe StrikeRecipe::of(const StrikeHistory& history, int planet, std::str
             stopped = true;
         }
     }
-    if (cut) *cut = stopped;
+    if (cut) *cut = stopped || history.position() > kMaxActions;
     return recipe;
+}
+
+std::string StrikeRecipeText::write(const StrikeHistory& history, int planet,
+                                    const std::string& quality, bool* cut) {
+    using Recipe = StrikeRecipe;
+    const auto& actions = history.actionList();
+    const auto& steps = history.stepList();
+    const size_t count = std::min<size_t>(history.position(), Recipe::kMaxActions);
+    if (marks_.empty()) marks_.emplace_back();
+    // Undone actions are not written.
+    const size_t kept = std::min({valid_, marks_.size() - 1, count});
+    body_.resize(marks_[kept].bytes);
+    names_.resize(marks_[kept].names);
+    marks_.resize(kept + 1);
+
+    // The rest as StrikeRecipe::of counts and writes it, an action at a time.
+    bool stopped = false;
+    const auto addName = [&](uint16_t name) {
+        if (!history.name(name).empty() &&
+            std::find(names_.begin(), names_.end(), name) == names_.end()) {
+            names_.push_back(name);
+        }
+    };
+    std::string text;
+    for (size_t a = kept; a < count; ++a) {
+        const Mark before = marks_.back();
+        text.clear();
+        appendAction(text, history.name(actions[a].tool));
+        addName(actions[a].tool);
+        const size_t last = a + 1 < actions.size() ? actions[a + 1].firstStep : steps.size();
+        size_t markers = 0;
+        for (size_t i = actions[a].firstStep; i < last; ++i) {
+            Recipe::Step s;
+            s.step = steps[i];
+            if (s.step.kind == Kind::Marker || s.step.kind == Kind::Clear) {
+                s.name = history.name(s.step.name);
+                addName(s.step.name);
+            }
+            markers += s.step.kind == Kind::Marker ? 1 : 0;
+            appendStep(text, s);
+        }
+        const size_t made = last - actions[a].firstStep;
+        if (before.steps + made > Recipe::kMaxSteps ||
+            before.markers + markers > Recipe::kMaxMarkers || names_.size() > Recipe::kMaxNames) {
+            names_.resize(before.names);
+            stopped = true;
+            break;
+        }
+        body_ += text;
+        marks_.push_back(
+            Mark{body_.size(), before.steps + made, before.markers + markers, names_.size()});
+    }
+    // Only the last action can still grow; the others stay until reported dropped.
+    valid_ = actions.empty() ? 0 : actions.size() - 1;
+
+    const std::string start = head(planet, quality);
+    size_t bytes = body_.size();
+    if (start.size() + bytes + kEnd.size() > Recipe::kMaxBytes) {
+        size_t k = marks_.size() - 1;
+        while (k > 0 && start.size() + marks_[k].bytes + kEnd.size() > Recipe::kMaxBytes) --k;
+        bytes = marks_[k].bytes;
+        stopped = true;
+    }
+    if (cut) *cut = stopped || history.position() > Recipe::kMaxActions;
+    std::string out;
+    out.reserve(start.size() + bytes + kEnd.size());
+    out += start;
+    out.append(body_, 0, bytes);
+    out += kEnd;
+    return out;
 }
 
 }  // namespace orbiclast

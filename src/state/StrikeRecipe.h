@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +85,31 @@ struct StrikeRecipe {
     // take the recipe past a limit (then `cut`, if given, is set).
     static StrikeRecipe of(const StrikeHistory& history, int planet, std::string quality,
                            bool* cut = nullptr);
+};
+
+// The text of a growing history for saving it again and again: the lines of actions that can
+// no longer change are kept from one call to the next, so a save costs what changed since the
+// last one, not the whole history. The owner reports actions it drops or replaces.
+class StrikeRecipeText {
+public:
+    // The actions from index `first` on were dropped (and may be made anew).
+    void changedFrom(size_t first) { valid_ = std::min(valid_, first); }
+    // The same text as StrikeRecipe::of(history, planet, quality, cut).write().
+    std::string write(const StrikeHistory& history, int planet, const std::string& quality,
+                      bool* cut = nullptr);
+
+private:
+    // What the kept lines hold up to the start of an action.
+    struct Mark {
+        size_t bytes = 0;
+        size_t steps = 0;
+        size_t markers = 0;
+        size_t names = 0;
+    };
+    std::string body_;             // the lines of the kept actions
+    std::vector<Mark> marks_;      // before each kept action, and after the last
+    std::vector<uint16_t> names_;  // named by the kept actions, in order of first use
+    size_t valid_ = 0;             // actions before this index are as they were kept
 };
 
 }  // namespace orbiclast

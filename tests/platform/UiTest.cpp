@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/Log.h"
@@ -357,6 +359,167 @@ TEST(UiMeshGrouping, KeepsTheOrderOfWhatOverlapsAndJoinsTheRest) {
             }
         }
     }
+}
+
+// A small game-like UI: a panel with a button and its label, a score box, a hidden panel, and
+// an overlay canvas under a plain object.
+void buildKeptUi(Scene& scene) {
+    auto place = [&scene](const char* name, Transform& parent, glm::vec2 anchor, glm::vec2 at,
+                          glm::vec2 size) {
+        GameObject* o = scene.createObject(name, &parent);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
+        rt->sizeDelta = size;
+        rt->setAnchoredPosition(at);
+        return o;
+    };
+    GameObject* root = scene.createObject("Canvas");
+    root->addComponent<Canvas>();
+    GameObject* panel = place("Panel", root->transform(), {0, 0}, {20, 20}, {400, 300});
+    panel->addComponent<Image>();
+    GameObject* fire = place("Fire", panel->transform(), {0.5f, 0.5f}, {0, 0}, {120, 60});
+    fire->addComponent<Image>();
+    fire->addComponent<Button>();
+    place("Label", fire->transform(), {0.5f, 0.5f}, {0, 0}, {100, 30})->addComponent<Text>()->text =
+        "Fire";
+    place("Score", root->transform(), {0, 1}, {10, -10}, {150, 40})->addComponent<Image>();
+    place("Hidden", root->transform(), {1, 1}, {-10, -10}, {200, 100})
+        ->addComponent<Image>()
+        ->gameObject()
+        .setActive(false);
+    GameObject* holder = scene.createObject("OverlayHolder");
+    GameObject* overlay = scene.createObject("Overlay", &holder->transform());
+    overlay->addComponent<Canvas>()->sortingOrder = 2;
+    place("Badge", overlay->transform(), {1, 0}, {-5, 5}, {50, 50})->addComponent<Image>();
+}
+
+// What a layout shows, by name: each element's object, graphic, button, canvas, box and scale,
+// and the modal canvas.
+std::vector<std::string> shown(const Scene& scene) {
+    std::vector<std::string> out;
+    for (const UiDrawItem& item : Ui::layout(scene)) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "%s graphic:%d button:%d canvas:%s %.3f %.3f %.3f %.3f x%.3f",
+                      item.object->name().c_str(), item.graphic != nullptr, item.button != nullptr,
+                      item.canvas->gameObject().name().c_str(), item.rect.min.x, item.rect.min.y,
+                      item.rect.max.x, item.rect.max.y, item.scale);
+        out.emplace_back(line);
+    }
+    const Canvas* modal = Ui::modalCanvas(scene);
+    out.push_back(std::string("modal:") + (modal ? modal->gameObject().name() : "none"));
+    return out;
+}
+
+GameObject& named(Scene& scene, const char* name) {
+    GameObject* o = scene.find(name, true);
+    if (!o) throw std::runtime_error(std::string("no object ") + name);
+    return *o;
+}
+
+// A layout kept from before a change must show what a first layout after it shows.
+TEST_F(UiTest, AKeptLayoutFollowsEveryChangeItReads) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;
+    };
+    const std::vector<Case> cases{
+        {"a box resized through its fields",
+         [](Scene& s) {
+             named(s, "Panel").getComponent<RectTransform>()->sizeDelta = {500, 50};
+         }},
+        {"a box re-anchored through its fields",
+         [](Scene& s) {
+             auto* rt = named(s, "Fire").getComponent<RectTransform>();
+             rt->anchorMin = rt->anchorMax = {1, 1};
+             rt->pivot = {0, 0};
+         }},
+        {"a box moved through its transform",
+         [](Scene& s) {
+             named(s, "Panel").transform().setLocalPosition({-100, 40, 0});
+         }},
+        {"a box scaled",
+         [](Scene& s) {
+             named(s, "Fire").transform().setLocalScale({2, 2, 1});
+         }},
+        {"a panel hidden", [](Scene& s) { named(s, "Panel").setActive(false); }},
+        {"a hidden panel shown", [](Scene& s) { named(s, "Hidden").setActive(true); }},
+        {"the object above a canvas hidden",
+         [](Scene& s) { named(s, "OverlayHolder").setActive(false); }},
+        {"an image disabled",
+         [](Scene& s) { named(s, "Panel").getComponent<Image>()->setEnabled(false); }},
+        {"a button disabled",
+         [](Scene& s) { named(s, "Fire").getComponent<Button>()->setEnabled(false); }},
+        {"a canvas disabled",
+         [](Scene& s) { named(s, "Overlay").getComponent<Canvas>()->setEnabled(false); }},
+        {"a button's graphic stops taking presses",
+         [](Scene& s) { named(s, "Fire").getComponent<Image>()->raycastTarget = false; }},
+        {"an image added", [](Scene& s) { named(s, "Label").addComponent<Image>(); }},
+        {"an image destroyed",
+         [](Scene& s) { s.destroy(named(s, "Panel").getComponent<Image>()); }},
+        {"a box destroyed", [](Scene& s) { s.destroy(&named(s, "Fire")); }},
+        {"a child made under a panel",
+         [](Scene& s) {
+             s.createObject("Late", &named(s, "Panel").transform())->addComponent<Image>();
+         }},
+        {"siblings reordered", [](Scene& s) { named(s, "Score").transform().setSiblingIndex(0); }},
+        {"a box moved to another canvas",
+         [](Scene& s) {
+             named(s, "Fire").transform().setParent(&named(s, "Overlay").transform(), false);
+         }},
+        {"a canvas drawn under the other",
+         [](Scene& s) { named(s, "Overlay").getComponent<Canvas>()->sortingOrder = -1; }},
+        {"a canvas made modal",
+         [](Scene& s) { named(s, "Overlay").getComponent<Canvas>()->modal = true; }},
+        {"a canvas's reference resolution changed",
+         [](Scene& s) {
+             named(s, "Canvas").getComponent<Canvas>()->referenceResolution = {640, 360};
+         }},
+        {"a canvas made",
+         [](Scene& s) {
+             GameObject* o = s.createObject("Third");
+             o->addComponent<Canvas>();
+             s.createObject("Inside", &o->transform())->addComponent<Image>();
+         }},
+        {"the screen resized", [](Scene&) { Screen::setSize(1920, 1080); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::setSize(1280, 720);
+        Scene kept;
+        buildKeptUi(kept);
+        const std::vector<std::string> before = shown(kept);
+        c.change(kept);
+        const std::vector<std::string> after = shown(kept);
+        // Built after the kept scene was read: its canvases would count as a change.
+        Scene fresh;
+        buildKeptUi(fresh);
+        c.change(fresh);
+        const std::vector<std::string> expected = shown(fresh);
+        EXPECT_NE(expected, before) << "the change shows nothing";
+        EXPECT_EQ(after, expected);
+    }
+}
+
+TEST_F(UiTest, HoverAndPressesReuseTheLayoutUntilItChanges) {
+    int clicks = 0;
+    Button* b = button("Fire", {0.5f, 0.5f}, {0, 0}, {100, 100}, &clicks);
+    Image* image = b->gameObject().getComponent<Image>();
+    Ui::handlePointer(scene, at({100, 100}, false, false, false));
+    Ui::handlePointer(scene, at({100, 100}, false, false, false));
+    const uint64_t passes = Ui::layoutPasses();
+    for (int x = 0; x < 1280; x += 40) Ui::handlePointer(scene, at({x, 360}, false, false, false));
+    Ui::handlePointer(scene, at({640, 360}, true, true, false));
+    Ui::layout(scene);                          // as the frame's drawing does
+    EXPECT_EQ(image->tint, b->colors.pressed);  // tints follow the pointer all the same
+    Ui::handlePointer(scene, at({640, 360}, false, false, true));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(Ui::isPointerOverUi(scene, {10, 10}));
+    EXPECT_EQ(Ui::layoutPasses(), passes);
+
+    b->gameObject().getComponent<RectTransform>()->sizeDelta = {1280, 720};
+    EXPECT_TRUE(Ui::isPointerOverUi(scene, {10, 10}));
+    EXPECT_GT(Ui::layoutPasses(), passes);
 }
 
 }  // namespace

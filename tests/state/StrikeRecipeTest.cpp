@@ -141,6 +141,59 @@ TEST_F(SavedHistoryTest, ARecipeReplaysTheSessionThatWroteItExactly) {
     EXPECT_EQ(difference(state(), states[11]), "");
 }
 
+// Saves keep the lines of what cannot change; each must still write the whole history as it
+// stands, through undos, dropped redos, a stroke still under way and a new history.
+TEST_F(SavedHistoryTest, EverySaveWritesTheHistoryAsItStandsNow) {
+    // Saved only here: the saves of play in between would hide a change not reported.
+    const std::string path = folder.file("history.recipe");
+    history().savePath.clear();
+    const auto expectSaved = [this, &path](const std::string& where) {
+        history().savePath = path;
+        ASSERT_TRUE(history().saveNow()) << where;
+        history().savePath.clear();
+        const std::string whole =
+            StrikeRecipe::of(history(), 2, GameInstance::getInstance().quality).write();
+        EXPECT_EQ(Files::read(path, StrikeRecipe::kMaxBytes).content, whole) << where;
+    };
+    std::mt19937 rng(5);
+    session(rng, 6);
+    expectSaved("after six actions");
+    session(rng, 3);
+    expectSaved("after three more");
+    ASSERT_TRUE(history().undo());
+    ASSERT_TRUE(history().undo());
+    t.step();
+    expectSaved("after two undos");
+    ASSERT_TRUE(history().redo());
+    t.step();
+    expectSaved("after a redo");
+    history().seek(2);
+    t.step();
+    session(rng, 2);  // drops what could have been redone
+    expectSaved("after strikes that dropped the redos");
+
+    tools().selectTool("LASER");
+    glm::vec2 p{560, 480};
+    press(p);
+    for (int i = 0; i < 4; ++i) {
+        p.x += 6.0f;
+        frameWith([p](InputState& s) { s.mouseMove(p.x, 720 - p.y); });
+    }
+    expectSaved("while a stroke is under way");
+    for (int i = 0; i < 4; ++i) {
+        p.y += 6.0f;
+        frameWith([p](InputState& s) { s.mouseMove(p.x, 720 - p.y); });
+    }
+    release(p);
+    t.step();
+    expectSaved("after the stroke");
+
+    init().reload();
+    t.step();
+    session(rng, 2);
+    expectSaved("in the history after a reload");
+}
+
 TEST_F(SavedHistoryTest, ARefusedRecipeChangesNothing) {
     std::mt19937 rng(4);
     session(rng, 3);

@@ -56,6 +56,8 @@ public:
     State state() const;
     Graphic* targetGraphic() const;
     void setTargetGraphic(Graphic* graphic) { target_ = graphic; }
+    // The graphic given by setTargetGraphic while it lives, else null.
+    Graphic* assignedTargetGraphic() const { return target_.get(); }
     // Text of the first Text label on this object or below it ("" without one).
     std::string label() const;
     // The tint for the current state (applied to the target graphic by the UI layout).

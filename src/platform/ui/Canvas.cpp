@@ -1,11 +1,25 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/Screen.h"
 
 namespace orbiclast {
+namespace {
+
+std::atomic<uint64_t> canvasesConstructed{0};
+
+}  // namespace
+
+Canvas::Canvas() {
+    canvasesConstructed.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t Canvas::constructed() {
+    return canvasesConstructed.load(std::memory_order_relaxed);
+}
 
 float Canvas::scaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return std::max(1e-3f, constantScaleFactor);

@@ -25,9 +25,14 @@ public:
     // find-by-name lookups: nothing under it can be pressed or found (a full-screen dialog).
     bool modal = false;
 
+    Canvas();
+
     float scaleFactor() const;
     // Canvas size in canvas units (the screen size divided by the scale factor).
     glm::vec2 size() const;
+
+    // Canvases constructed so far in the process: a new one changes the UI's set of roots.
+    static uint64_t constructed();
 };
 
 }  // namespace orbiclast

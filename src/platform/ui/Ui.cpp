@@ -1,6 +1,8 @@
 #include "platform/ui/Ui.h"
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -56,28 +58,114 @@ ScreenMap mapOf(const GameObject& object) {
     return mapOf(parent->gameObject()).child(object.transform());
 }
 
+// The fields a layout reads that are written without telling anyone; the layout compares
+// them with what it last used. Everything else it reads comes from watched objects.
+struct RectFields {
+    const RectTransform* rect = nullptr;
+    glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, sizeDelta{0.0f};
+    explicit RectFields(const RectTransform& r)
+        : rect(&r),
+          anchorMin(r.anchorMin),
+          anchorMax(r.anchorMax),
+          pivot(r.pivot),
+          sizeDelta(r.sizeDelta) {}
+    bool current() const {
+        return rect->anchorMin == anchorMin && rect->anchorMax == anchorMax &&
+               rect->pivot == pivot && rect->sizeDelta == sizeDelta;
+    }
+};
+struct CanvasFields {
+    const Canvas* canvas = nullptr;
+    Canvas::ScaleMode scaleMode{};
+    glm::vec2 referenceResolution{0.0f};
+    float matchWidthOrHeight = 0.0f;
+    float constantScaleFactor = 0.0f;
+    int sortingOrder = 0;
+    bool modal = false;
+    bool activeAndEnabled = false;
+    explicit CanvasFields(const Canvas& c)
+        : canvas(&c),
+          scaleMode(c.scaleMode),
+          referenceResolution(c.referenceResolution),
+          matchWidthOrHeight(c.matchWidthOrHeight),
+          constantScaleFactor(c.constantScaleFactor),
+          sortingOrder(c.sortingOrder),
+          modal(c.modal),
+          activeAndEnabled(c.isActiveAndEnabled()) {}
+    bool current() const {
+        return canvas->scaleMode == scaleMode &&
+               canvas->referenceResolution == referenceResolution &&
+               canvas->matchWidthOrHeight == matchWidthOrHeight &&
+               canvas->constantScaleFactor == constantScaleFactor &&
+               canvas->sortingOrder == sortingOrder && canvas->modal == modal &&
+               canvas->isActiveAndEnabled() == activeAndEnabled;
+    }
+};
+struct TargetFlag {
+    const Graphic* graphic = nullptr;
+    bool raycastTarget = false;
+};
+
+// The last layout of a scene and what it was made from. It holds while the scene's layout
+// version, the screen size and the set of canvases stay as they were (so none of the objects
+// it points at was destroyed) and the unwatched fields read the same.
+struct LaidOut {
+    bool made = false;
+    uint64_t version = 0;
+    uint64_t canvasesConstructed = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::vector<UiDrawItem> items;
+    const Canvas* modal = nullptr;
+    // In drawing order, tinted on every use; with the first graphic of the button's object,
+    // its target unless one was assigned.
+    std::vector<std::pair<Button*, Graphic*>> buttons;
+    std::vector<CanvasFields> canvases;
+    std::vector<RectFields> rects;
+    std::vector<TargetFlag> targets;  // graphics of buttons (they decide the bare-box item)
+
+    bool current(const Scene& scene) const {
+        if (!made || version != scene.layoutVersion() ||
+            canvasesConstructed != Canvas::constructed() || screenWidth != Screen::width() ||
+            screenHeight != Screen::height()) {
+            return false;
+        }
+        for (const CanvasFields& c : canvases) {
+            if (!c.current()) return false;
+        }
+        for (const RectFields& r : rects) {
+            if (!r.current()) return false;
+        }
+        for (const TargetFlag& t : targets) {
+            if (t.graphic->raycastTarget != t.raycastTarget) return false;
+        }
+        return true;
+    }
+};
+
 void visit(GameObject& object, const ScreenMap& map, float scale, bool isRoot, const Canvas* canvas,
-           std::vector<UiDrawItem>& out) {
+           LaidOut& out) {
+    object.watchLayout();
     if (!object.activeSelf() || object.isDestroyed()) return;
-    if (auto* rt = object.getComponent<RectTransform>(); rt && rt->enabled() && !isRoot) {
-        rt->syncLayout();
+    if (auto* rt = object.getComponent<RectTransform>()) {
+        if (rt->enabled() && !isRoot) rt->syncLayout();
+        out.rects.emplace_back(*rt);
     }
     const UiRect rect = map.apply(RectTransform::localRectOf(object));
 
     Button* button = object.getComponent<Button>();
     if (button && !button->enabled()) button = nullptr;
-    if (button) {
-        if (Graphic* g = button->targetGraphic()) g->tint = button->currentTint();
-    }
+    if (button) out.buttons.emplace_back(button, object.getComponent<Graphic>());
     bool buttonHittable = false;
     for (Graphic* g : object.getComponents<Graphic>()) {
         if (!g->enabled()) continue;
-        out.push_back(UiDrawItem{&object, g, button, canvas, rect, scale});
+        out.items.push_back(UiDrawItem{&object, g, button, canvas, rect, scale});
         buttonHittable = buttonHittable || g->raycastTarget;
+        if (button) out.targets.push_back(TargetFlag{g, g->raycastTarget});
     }
     // A button takes presses on its box even when no graphic of its own does.
     if (button && !buttonHittable) {
-        out.push_back(UiDrawItem{&object, nullptr, button, canvas, rect, scale});
+        out.items.push_back(UiDrawItem{&object, nullptr, button, canvas, rect, scale});
     }
 
     for (Transform* c : object.transform().children()) {
@@ -152,12 +240,56 @@ std::vector<Canvas*> Ui::rootCanvases(const Scene& scene) {
     return out;
 }
 
-std::vector<UiDrawItem> Ui::layout(const Scene& scene) {
-    std::vector<UiDrawItem> items;
-    for (Canvas* c : rootCanvases(scene)) {
-        visit(c->gameObject(), canvasMap(*c), c->scaleFactor(), true, c, items);
+namespace {
+
+std::atomic<uint64_t> passes{0};
+
+void layOut(const Scene& scene, LaidOut& out) {
+    passes.fetch_add(1, std::memory_order_relaxed);
+    out = LaidOut{};
+    out.made = true;
+    out.version = scene.layoutVersion();
+    out.canvasesConstructed = Canvas::constructed();
+    out.screenWidth = Screen::width();
+    out.screenHeight = Screen::height();
+    // Every canvas and the objects above it are watched, so one switched on, moved or
+    // destroyed anywhere counts as a change.
+    for (Canvas* c : scene.findObjectsOfType<Canvas>(true)) {
+        out.canvases.emplace_back(*c);
+        for (Transform* t = &c->transform(); t; t = t->parent()) t->gameObject().watchLayout();
     }
-    return items;
+    const std::vector<Canvas*> roots = Ui::rootCanvases(scene);
+    out.modal = topmostModal(roots);
+    for (Canvas* c : roots) {
+        visit(c->gameObject(), canvasMap(*c), c->scaleFactor(), true, c, out);
+    }
+    // A pass that moved something itself (a box brought into step with its anchors) is made
+    // again when next asked for, as children were placed before their parents settled.
+}
+
+// The scene's layout, made again only when something it depends on changed; the button
+// tints follow the pointer state on every call.
+const LaidOut& laidOut(const Scene& scene) {
+    auto& slot = const_cast<Scene&>(scene).systemSlot("ui.layout");
+    if (!slot) slot = std::make_shared<LaidOut>();
+    auto& cache = *static_cast<LaidOut*>(slot.get());
+    if (!cache.current(scene)) layOut(scene, cache);
+    for (const auto& [button, own] : cache.buttons) {
+        Graphic* g = button->assignedTargetGraphic();
+        if (!g) g = own;
+        if (g) g->tint = button->currentTint();
+    }
+    return cache;
+}
+
+}  // namespace
+
+std::vector<UiDrawItem> Ui::layout(const Scene& scene) {
+    return laidOut(scene).items;
+}
+
+uint64_t Ui::layoutPasses() {
+    return passes.load(std::memory_order_relaxed);
 }
 
 UiRect Ui::screenRect(const GameObject& object) {
@@ -165,13 +297,13 @@ UiRect Ui::screenRect(const GameObject& object) {
 }
 
 GameObject* Ui::raycast(const Scene& scene, const glm::vec2& p) {
-    const auto items = layout(scene);
-    const UiDrawItem* hit = topmost(items, p, modalCanvas(scene));
+    const LaidOut& ui = laidOut(scene);
+    const UiDrawItem* hit = topmost(ui.items, p, ui.modal);
     return hit ? hit->object : nullptr;
 }
 
 const Canvas* Ui::modalCanvas(const Scene& scene) {
-    return topmostModal(rootCanvases(scene));
+    return laidOut(scene).modal;
 }
 
 Slider* Ui::focusedSlider() {
@@ -193,9 +325,11 @@ bool Ui::isPointerOverUi(const Scene& scene, const glm::vec2& p) {
 
 bool Ui::handlePointer(const Scene& scene, const UiPointer& p) {
     PointerState& s = pointer();
-    const auto items = layout(scene);
-    const UiDrawItem* hit = topmost(items, p.position, modalCanvas(scene));
+    const LaidOut& ui = laidOut(scene);
+    const UiDrawItem* hit = topmost(ui.items, p.position, ui.modal);
+    // Listeners below may change the UI and so the layout: nothing of it is read after them.
     GameObject* under = hit ? hit->object : nullptr;
+    const float hitScale = hit ? hit->scale : 1.0f;
     Button* overButton = handlerOf(under);
     if (p.down) {
         s.claimed = under != nullptr;
@@ -206,8 +340,7 @@ bool Ui::handlePointer(const Scene& scene, const UiPointer& p) {
     }
     if (Slider* slider = s.dragged.get(); slider && (p.down || p.held || p.up)) {
         const UiRect rect = screenRect(slider->gameObject());
-        const float scale =
-            hit && hit->object == &slider->gameObject() ? hit->scale : s.draggedScale;
+        const float scale = under == &slider->gameObject() ? hitScale : s.draggedScale;
         s.draggedScale = scale;
         slider->setValue(slider->valueAtScreenX(p.position.x, rect, scale));
     }
@@ -273,7 +406,7 @@ Text* Ui::findText(const Scene& scene, std::string_view name) {
 
 UiMesh Ui::buildMesh(const Scene& scene) {
     UiMesh mesh;
-    for (const UiDrawItem& item : layout(scene)) {
+    for (const UiDrawItem& item : laidOut(scene).items) {
         if (item.graphic) item.graphic->buildMesh(item.rect, item.scale, mesh);
     }
     return mesh;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,15 @@ class Ui {
 public:
     static std::vector<Canvas*> rootCanvases(const Scene& scene);
     // Brings every RectTransform up to date (see RectTransform), tints button graphics, and
-    // returns the elements in drawing order.
+    // returns the elements in drawing order. The layout is kept and made again only after a
+    // change it reads: an object of the UI switched on or off, moved, scaled, re-parented,
+    // reordered, destroyed, given or relieved of components; a component enabled or disabled;
+    // a RectTransform's anchors, pivot or size, a canvas's fields or a graphic's
+    // `raycastTarget` written; a canvas made anywhere; the screen resized. Hit tests and
+    // pointer handling read the kept layout, so hovering costs no layout.
     static std::vector<UiDrawItem> layout(const Scene& scene);
+    // Layout passes made so far in the process (for tests and benchmarks).
+    static uint64_t layoutPasses();
     // The object's box in screen pixels.
     static UiRect screenRect(const GameObject& object);
 
