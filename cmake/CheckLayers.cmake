@@ -37,14 +37,10 @@ set(exceptions
   state/StrikeHistory.cpp:countries
   state/StrikeHistory.cpp:deformation
   state/StrikeHistory.cpp:tools
-  # A country record holds its outline polygons.
-  state/Country.h:countries
   # Each planet names its painter, which lives with the other painters in content/.
   "state/planets/[A-Za-z]+Planet[.]h:content"
   # The country map keeps the camera's reach in mind when it draws.
   countries/CountryFinder.cpp:camera
-  # Reduced flashes are read where flashes are made.
-  camera/CameraShake.cpp:menu
   # The menu and the rewarded videos are wired to each other by the scene.
   menu/MenuController.cpp:ads
   # The planet's renderers map damage markers to the planet texture.

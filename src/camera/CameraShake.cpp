@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "menu/ComfortSettings.h"
+#include "state/ComfortSettings.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Services.h"

@@ -5,7 +5,7 @@
 #include "ads/AdsInitializer.h"
 #include "ads/InterstitialAds.h"
 #include "ads/RewardedVideoAds.h"
-#include "menu/ComfortSettings.h"
+#include "state/ComfortSettings.h"
 #include "menu/MenuController.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"

@@ -6,7 +6,7 @@
 #include "ads/RewardedVideoAds.h"
 #include "content/GameAssets.h"
 #include "content/UiKit.h"
-#include "menu/ComfortSettings.h"
+#include "state/ComfortSettings.h"
 #include "menu/MenuController.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"

@@ -6,7 +6,7 @@
 
 #include "content/MenuUi.h"
 #include "content/UiKit.h"
-#include "menu/ComfortSettings.h"
+#include "state/ComfortSettings.h"
 #include "menu/MenuController.h"
 #include "platform/Audio.h"
 #include "platform/AudioBackend.h"

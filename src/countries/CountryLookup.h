@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "countries/Polygon.h"
+#include "state/Polygon.h"
 
 namespace orbiclast {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "countries/Polygon.h"
+#include "state/Polygon.h"
 
 namespace orbiclast {
 

@@ -5,7 +5,7 @@
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
-#include "menu/ComfortSettings.h"
+#include "state/ComfortSettings.h"
 #include "platform/Camera.h"
 #include "platform/LineRenderer.h"
 #include "platform/ParticleSystem.h"

@@ -6,7 +6,7 @@
 
 #include "audio/SoundEffects.h"
 #include "camera/CameraShake.h"
-#include "menu/ComfortSettings.h"
+#include "state/ComfortSettings.h"
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "camera/CameraShake.h"
-#include "menu/ComfortSettings.h"
+#include "state/ComfortSettings.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Material.h"

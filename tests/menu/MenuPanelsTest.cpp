@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/MenuUi.h"
-#include "menu/ComfortSettings.h"
+#include "state/ComfortSettings.h"
 #include "menu/MenuSceneFixture.h"
 #include "platform/Audio.h"
 #include "platform/AudioBackend.h"

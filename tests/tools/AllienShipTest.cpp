@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/StateDump.h"
-#include "menu/ComfortSettings.h"
+#include "state/ComfortSettings.h"
 #include "platform/LineRenderer.h"
 #include "platform/Material.h"
 #include "platform/ParticleSystem.h"

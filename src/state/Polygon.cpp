@@ -1,4 +1,4 @@
-#include "countries/Polygon.h"
+#include "state/Polygon.h"
 
 #include <cmath>
 

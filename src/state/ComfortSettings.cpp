@@ -1,4 +1,4 @@
-#include "menu/ComfortSettings.h"
+#include "state/ComfortSettings.h"
 
 #include <algorithm>
 #include <charconv>
