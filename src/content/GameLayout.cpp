@@ -10,9 +10,11 @@
 #include "camera/ViewReach.h"
 #include "content/CountryPanel.h"
 #include "content/TopBar.h"
+#include "menu/ComfortSettings.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
+#include "platform/Services.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
@@ -134,6 +136,9 @@ glm::vec4 GameLayout::freePixels() const {
 }
 
 void GameLayoutControl::lateUpdate() {
+    // The player's UI scale (Settings) sizes the game's controls as it does the menus.
+    uiScale =
+        static_cast<float>(ComfortSettings::read(Services::settings()).uiScalePercent) / 100.0f;
     const glm::ivec2 screen{Screen::width(), Screen::height()};
     if (screen != seenScreen_ || uiScale != seenScale_) applyNow();
     const GameObject* r = ring.get();

@@ -68,7 +68,7 @@ public:
     static constexpr float kRingDistance = 10.0f;
     static constexpr float kRingMargin = 1.06f;  // room beside the rim
 
-    float uiScale = 1.0f;
+    float uiScale = 1.0f;  // read from the comfort settings at every late update
     Ref<Canvas> canvas;
     Ref<Camera> camera;
     Ref<GameObject> pivot;

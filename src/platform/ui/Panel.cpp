@@ -175,10 +175,19 @@ void Panel::placeInRow(GameObject& row, GameObject& item, int column, int column
 }
 
 void Panel::open() {
-    if (!isOpen()) openedAt_ = ++openings();
+    if (!isOpen()) opened();
     seenFrame_ = Time::frameCount();
     gameObject().setActive(true);
     fit();
+}
+
+void Panel::opened() {
+    openedAt_ = ++openings();
+    pressed_ = dragging_ = false;
+    // Over the controls of its canvas, should it cover them.
+    if (const Transform* parent = gameObject().transform().parent()) {
+        gameObject().transform().setSiblingIndex(static_cast<int>(parent->children().size()) - 1);
+    }
 }
 
 void Panel::close() {
@@ -303,10 +312,7 @@ void Panel::readScrollInput() {
 
 void Panel::update() {
     const int64_t frame = Time::frameCount();
-    if (seenFrame_ < frame - 1) {  // opened by its owner since the last frame
-        openedAt_ = ++openings();
-        pressed_ = dragging_ = false;
-    }
+    if (seenFrame_ < frame - 1) opened();  // by its owner, since the last frame
     seenFrame_ = frame;
     readScrollInput();
     if (!Input::getKeyDown(Key::Escape) || escapeFrame() == frame) return;

@@ -24,7 +24,7 @@ struct PanelDef {
     std::string name;   // the panel object's name
     std::string title;  // "" for none
     float width = 480.0f;
-    float headerHeight = 80.0f;  // the title and the close button
+    float headerHeight = 88.0f;  // the title and the close button (a padding less high)
     float titleSize = 30.0f;
     float padding = 8.0f;  // around the rows, between columns
     float rowGap = 4.0f;
@@ -101,6 +101,7 @@ public:
     void onDestroy() override;
 
 private:
+    void opened();
     void applyScroll();
     void readScrollInput();
 
