@@ -9,9 +9,12 @@
 #include "camera/SCameraControl.h"
 #include "camera/ViewReach.h"
 #include "content/CountryPanel.h"
+#include "content/TopBar.h"
+#include "state/ComfortSettings.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
+#include "platform/Services.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
@@ -22,7 +25,6 @@ constexpr float kToolGap = 4.0f;
 constexpr float kWideTool = 112.0f;
 constexpr float kRoomyTool = 96.0f;  // below this a portrait bar takes two rows
 constexpr float kNarrowTool = 56.0f;
-constexpr float kLabHeight = 2 * 72.0f + 8.0f;
 
 }  // namespace
 
@@ -39,27 +41,31 @@ GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount)
     const float avail = l.canvas.x - 2.0f * kMargin;
 
     // Top controls: one row, planet stepping at the right, when they fit; else a flow.
+    const std::vector<TopControl>& controls = topControls();
+    l.top.assign(controls.size(), LayoutBox{});
     float total = 0.0f;
-    for (float w : kTopWidths) total += w;
-    total += kGap * static_cast<float>(kTopWidths.size() - 1);
+    for (const TopControl& c : controls) total += c.width;
+    total += kGap * static_cast<float>(controls.size() - 1);
     if (total <= avail) {
         float x = kMargin;
-        for (size_t i = 0; i < kLeftCount; ++i) {
-            l.top[i] = {{x, kMargin}, {kTopWidths[i], kControlHeight}};
-            x += kTopWidths[i] + kGap;
+        for (size_t i = 0; i < controls.size(); ++i) {
+            if (controls[i].right) continue;
+            l.top[i] = {{x, kMargin}, {controls[i].width, kControlHeight}};
+            x += controls[i].width + kGap;
         }
         x = l.canvas.x - kMargin;
-        for (size_t i = kTopWidths.size(); i-- > kLeftCount;) {
-            x -= kTopWidths[i];
-            l.top[i] = {{x, kMargin}, {kTopWidths[i], kControlHeight}};
+        for (size_t i = controls.size(); i-- > 0;) {
+            if (!controls[i].right) continue;
+            x -= controls[i].width;
+            l.top[i] = {{x, kMargin}, {controls[i].width, kControlHeight}};
             x -= kGap;
         }
         l.topRows = 1;
     } else {
         float x = kMargin;
         int row = 0;
-        for (size_t i = 0; i < kTopWidths.size(); ++i) {
-            const float w = std::min(kTopWidths[i], avail);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const float w = std::min(controls[i].width, avail);
             if (x > kMargin && x + w > kMargin + avail) {
                 x = kMargin;
                 ++row;
@@ -70,7 +76,8 @@ GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount)
         }
         l.topRows = row + 1;
     }
-    const float topBottom = l.top.back().bottom();
+    float topBottom = kMargin;
+    for (const LayoutBox& b : l.top) topBottom = std::max(topBottom, b.bottom());
     l.planetName = {{kMargin, topBottom + kGap}, {140.0f, 32.0f}};
     l.resume = {{l.canvas.x * 0.5f - 65.0f, topBottom + kGap}, {130.0f, kControlHeight}};
 
@@ -119,12 +126,6 @@ GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount)
                              ? l.planetName.pos.y + l.planetName.size.y + kGap
                              : topBottom + kGap;
     l.board = {{boardX, boardY}, {kBoardWidth, l.boardMaxHeight}};
-
-    // The lab list opens under its button, kept on the screen.
-    l.labScale = std::min(1.0f, avail / kLabWidth);
-    const LayoutBox& lab = l.top[3];
-    const float labX = std::clamp(lab.pos.x, kMargin, kMargin + avail - kLabWidth * l.labScale);
-    l.labPanel = {{labX, topBottom + kGap}, {kLabWidth, kLabHeight}};
     return l;
 }
 
@@ -135,6 +136,9 @@ glm::vec4 GameLayout::freePixels() const {
 }
 
 void GameLayoutControl::lateUpdate() {
+    // The player's UI scale (Settings) sizes the game's controls as it does the menus.
+    uiScale =
+        static_cast<float>(ComfortSettings::read(Services::settings()).uiScalePercent) / 100.0f;
     const glm::ivec2 screen{Screen::width(), Screen::height()};
     if (screen != seenScreen_ || uiScale != seenScale_) applyNow();
     const GameObject* r = ring.get();
@@ -180,9 +184,8 @@ void GameLayoutControl::applyNow() {
     c->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
     c->constantScaleFactor = layout_.scale;
 
-    for (size_t i = 0; i < GameLayout::kTopNames.size(); ++i) {
-        place(GameLayout::kTopNames[i], layout_.top[i]);
-    }
+    const std::vector<TopControl>& controls = topControls();
+    for (size_t i = 0; i < controls.size(); ++i) place(controls[i].name, layout_.top[i]);
     place("ToolBar", layout_.toolBar);
     if (bar) {
         size_t i = 0;
@@ -214,13 +217,10 @@ void GameLayoutControl::applyNow() {
     place("CasualtyBoard", layout_.board);
     place("PlanetName", layout_.planetName);
     place("Continue", layout_.resume);
-    place("LabPanel", layout_.labPanel);
     for (Transform* child : c->transform().children()) {
         const std::string& name = child->gameObject().name();
         if (name == "CasualtyBoard") {
             child->setLocalScale(glm::vec3(layout_.boardScale));
-        } else if (name == "LabPanel") {
-            child->setLocalScale(glm::vec3(layout_.labScale));
         } else if (auto* panel = child->gameObject().getComponent<CasualtyPanel>()) {
             panel->setMaxHeight(layout_.boardMaxHeight);
         }

@@ -30,25 +30,16 @@ struct LayoutBox {
 // 48 units stay 48 px) and grows with the smaller screen side beyond 720 px; the controls then
 // wrap into as many rows as the width needs instead of running off the screen.
 struct GameLayout {
-    // The row of controls along the top, in this order: they flow left to right and wrap.
-    static constexpr std::array<std::string_view, 12> kTopNames = {
-        "Scene Mode", "Planets", "Roadmap", "Settings", "Share",  "Undo",
-        "Redo",       "Borders", "Lab",     "Previous", "Reload", "Next"};
-    // In one row the first kLeftCount sit at the left, the rest (planet stepping) at the right.
-    static constexpr size_t kLeftCount = 7;
-    static constexpr std::array<float, 12> kTopWidths = {130, 96,  104, 100, 84, 72,
-                                                         72,  100, 64,  100, 90, 72};
     static constexpr float kControlHeight = 48.0f;
     static constexpr float kMargin = 8.0f;
     static constexpr float kGap = 8.0f;
     static constexpr float kBoardWidth = 470.0f;  // the casualty board's own width
     static constexpr float kBoardFont = 17.0f;    // its smallest text
-    static constexpr float kLabWidth = 392.0f;    // the lab list's own width
     static constexpr float kMinFontPx = 13.0f;
 
     float scale = 1.0f;  // pixels per canvas unit
     glm::vec2 canvas{0.0f};
-    std::array<LayoutBox, kTopNames.size()> top{};
+    std::vector<LayoutBox> top;  // by the order of topControls()
     int topRows = 1;
     LayoutBox toolBar;             // the strip the tool buttons sit in
     std::vector<LayoutBox> tools;  // relative to the canvas, like everything else
@@ -58,9 +49,7 @@ struct GameLayout {
     LayoutBox board;                // the casualty board's place (before its own scale)
     float boardScale = 1.0f;        // the board is drawn at this scale of its own units
     float boardMaxHeight = 440.0f;  // in the board's own units
-    LayoutBox labPanel;
-    float labScale = 1.0f;
-    LayoutBox free;  // where the planet goes: clear of every control
+    LayoutBox free;                 // where the planet goes: clear of every control
 
     static GameLayout compute(glm::vec2 screenPx, float uiScale, int toolCount);
     // The free area in screen pixels, bottom-left origin (as cameras see the screen).
@@ -79,7 +68,7 @@ public:
     static constexpr float kRingDistance = 10.0f;
     static constexpr float kRingMargin = 1.06f;  // room beside the rim
 
-    float uiScale = 1.0f;
+    float uiScale = 1.0f;  // read from the comfort settings at every late update
     Ref<Canvas> canvas;
     Ref<Camera> camera;
     Ref<GameObject> pivot;

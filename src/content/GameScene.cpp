@@ -19,6 +19,8 @@
 #include "content/ProcgenScenes.h"
 #include "content/Shapes.h"
 #include "content/SoundObjects.h"
+#include "content/TopBar.h"
+#include "content/UiKit.h"
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "menu/MenuController.h"
@@ -38,6 +40,7 @@
 #include "platform/Scene.h"
 #include "platform/SphereCollider.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
 #include "state/SInitializer.h"
 #include "state/planets/PlanetList.h"
@@ -60,6 +63,39 @@ MaterialRef texturedMaterial(const std::string& shader, std::shared_ptr<Texture>
     m->setMainTexture(std::move(texture));
     m->setColor(color);
     return m;
+}
+
+// Puts every top control on the game canvas with its look, builds the panels the list builds,
+// and makes every panel keep clear of the top controls and the tool bar (the share dialog and
+// the advertisement cover the screen on canvases of their own).
+void assembleTopBar(Scene& scene) {
+    GameObject* canvas = scene.find("Canvas");
+    if (!canvas) return;
+    std::vector<Ref<GameObject>> bars;
+    for (const TopControl& entry : topControls()) {
+        if (entry.build) entry.build(scene, canvas->transform());
+        GameObject* control = scene.find(std::string(entry.name));
+        if (!control) continue;
+        if (control->transform().parent() != &canvas->transform()) {
+            control->transform().setParent(&canvas->transform(), false);
+        }
+        if (auto* image = control->getComponent<Image>()) image->color = uikit::kHudButton.color;
+        for (Text* text : control->getComponentsInChildren<Text>(true)) {
+            text->fontSize = uikit::kHudButton.fontSize;
+        }
+        bars.emplace_back(control);
+    }
+    if (GameObject* name = scene.find("PlanetName")) {
+        name->transform().setParent(&canvas->transform(), false);
+        for (Text* text : name->getComponentsInChildren<Text>(true)) text->fontSize = 18.0f;
+    }
+    bars.emplace_back(scene.find("ToolBar"));
+    for (Panel* panel : scene.findObjectsOfType<Panel>(true)) {
+        const Transform* parent = panel->gameObject().transform().parent();
+        if (parent && parent->gameObject().getComponent<Panel>()) continue;    // inside another
+        if (parent && parent->gameObject().name() == "ShareDialog") continue;  // covers all
+        panel->keepClearOf = bars;
+    }
 }
 
 }  // namespace
@@ -204,19 +240,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     }
     addLabMenu(scene);
     addStrikeHistory(scene, initializer);
-    // The menu and share buttons join the game canvas's top row, which lays them out with the
-    // other controls for every window shape.
-    if (GameObject* canvas = scene.find("Canvas")) {
-        for (const char* name : {"PlanetName", "Planets", "Roadmap", "Settings", "Share"}) {
-            GameObject* control = scene.find(name);
-            if (!control) continue;
-            control->transform().setParent(&canvas->transform(), false);
-            // The game canvas's look: its panel colour and size of text.
-            if (auto* image = control->getComponent<Image>())
-                image->color = {0.06f, 0.08f, 0.14f, 0.72f};
-            for (Text* text : control->getComponentsInChildren<Text>(true)) text->fontSize = 18.0f;
-        }
-    }
+    assembleTopBar(scene);
 }
 
 void registerScenes() {

@@ -12,7 +12,6 @@
 #include "menu/MenuController.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
-#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scene.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -204,16 +204,6 @@ public:
 // A long pause between two actions plays back as this much at most, so a replay never idles.
 constexpr float kLongestGap = 1.5f;
 
-GameObject* panelPart(Scene& scene, Transform* panel, const std::string& name, glm::vec2 position,
-                      glm::vec2 size) {
-    GameObject* o = scene.createObject(name, panel);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
-    rt->sizeDelta = size;
-    rt->setAnchoredPosition(position);
-    return o;
-}
-
 // The rewind panel: its slider shows the planet after the first k actions, Play runs the
 // actions after the slider's place forward at the pace they were made.
 class HistoryPanel : public Component {
@@ -225,7 +215,7 @@ public:
     bool isOpen() const { return gameObject().activeSelf(); }
     bool playing() const { return playing_; }
     void open() {
-        gameObject().setActive(true);
+        if (auto* frame = gameObject().getComponent<Panel>()) frame->open();
         sync();
     }
     void close() {
@@ -248,10 +238,6 @@ public:
     }
 
     void update() override {
-        if (Input::getKeyDown(Key::Escape)) {
-            close();
-            return;
-        }
         StrikeHistory* h = history.get();
         if (playing_ && h) {
             // At most one action a frame: the pace is the recorded one or the frame rate.
@@ -285,56 +271,53 @@ private:
     float waited_ = 0.0f;
 };
 
+// At the bottom, over the tool bar's edge rather than the planet it shows.
 HistoryPanel* buildHistoryPanel(Scene& scene, Transform* canvas, Ref<StrikeHistory> history) {
-    GameObject* o = scene.createObject("HistoryPanel", canvas);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
-    rt->sizeDelta = {340.0f, 176.0f};
-    o->addComponent<Image>()->color = kPanel;
+    PanelDef def;
+    def.name = "HistoryPanel";
+    def.title = "History";
+    def.titleSize = 20.0f;
+    def.width = 360.0f;
+    def.headerHeight = 56.0f;
+    def.closeWidth = 120.0f;
+    def.closeFontSize = 18.0f;
+    def.leastRows = 100.0f;
+    def.placement = PanelDef::Placement::Bottom;
+    def.color = kPanel;
+    Panel* frame = Panel::create(scene, canvas, def);
+    GameObject* o = &frame->gameObject();
     auto* panel = o->addComponent<HistoryPanel>();
     panel->history = history;
-    Transform* at = &o->transform();
+    Ref<HistoryPanel> ref(panel);
+    frame->onClose = [ref] {
+        if (HistoryPanel* p = ref.get()) p->close();
+    };
 
-    auto* title =
-        panelPart(scene, at, "Title", {-60.0f, 60.0f}, {200.0f, 32.0f})->addComponent<Text>();
-    title->text = "History";
-    title->fontSize = 20.0f;
-    title->alignment = TextAnchor::MiddleLeft;
-    title->color = kLabel;
-    auto* count =
-        panelPart(scene, at, "Count", {90.0f, 60.0f}, {130.0f, 32.0f})->addComponent<Text>();
-    count->fontSize = 16.0f;
-    count->alignment = TextAnchor::MiddleRight;
-    count->color = kLabel;
-    panel->count = Ref<Text>(count);
-
-    auto* slider = panelPart(scene, at, "History slider", {0.0f, 8.0f}, {308.0f, 48.0f})
-                       ->addComponent<Slider>();
+    GameObject* sliderRow = frame->addRow(48.0f);
+    GameObject* sliderObject = scene.createObject("History slider", &sliderRow->transform());
+    frame->placeInRow(*sliderRow, *sliderObject);
+    auto* slider = sliderObject->addComponent<Slider>();
     slider->wholeNumbers = true;
     slider->step = 1.0f;
-    Ref<HistoryPanel> ref(panel);
     slider->onValueChanged.push_back([ref](float v) {
         if (HistoryPanel* p = ref.get()) p->seek(v);
     });
     panel->slider = Ref<Slider>(slider);
 
-    for (const char* name : {"Play", "Close"}) {
-        const bool play = std::string(name) == "Play";
-        GameObject* b =
-            panelPart(scene, at, name, {play ? -80.0f : 80.0f, -56.0f}, {140.0f, 48.0f});
-        b->addComponent<Image>()->color = {0.16f, 0.2f, 0.3f, 0.95f};
-        b->addComponent<Button>()->onClick.addListener([ref, play] {
-            if (HistoryPanel* p = ref.get()) play ? p->play() : p->close();
-        });
-        GameObject* text = scene.createObject("Label", &b->transform());
-        text->addComponent<RectTransform>()->stretch(4.0f);
-        auto* t = text->addComponent<Text>();
-        t->text = name;
-        t->fontSize = 18.0f;
-        t->alignment = TextAnchor::MiddleCenter;
-        t->color = kLabel;
-    }
-    o->setActive(false);
+    GameObject* playRow = frame->addRow(48.0f);
+    GameObject* countObject = scene.createObject("Count", &playRow->transform());
+    frame->placeInRow(*playRow, *countObject, 0, 2);
+    auto* count = countObject->addComponent<Text>();
+    count->fontSize = 16.0f;
+    count->alignment = TextAnchor::MiddleCenter;
+    count->color = kLabel;
+    panel->count = Ref<Text>(count);
+    Button* play = uikit::button(scene, playRow, "Play", "Play", {140.0f, 48.0f}, {0.0f, 0.0f},
+                                 [ref] {
+                                     if (HistoryPanel* p = ref.get()) p->play();
+                                 },
+                                 {0.5f, 0.5f}, {uikit::kControl, 18.0f});
+    frame->placeInRow(*playRow, play->gameObject(), 1, 2);
     return panel;
 }
 

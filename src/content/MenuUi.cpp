@@ -12,6 +12,8 @@
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Ui.h"
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
 
@@ -23,6 +25,7 @@ using namespace uikit;
 // The tallest panel (settings) and the widest, in canvas units, with a margin.
 constexpr float kTallestPanel = 720.0f;
 constexpr float kWidestPanel = 500.0f;
+constexpr float kGridHeight = 420.0f;  // four rows of planet buttons
 
 // A padlock on a transparent square.
 std::shared_ptr<Texture2D> lockTexture() {
@@ -72,19 +75,22 @@ TemplateRef planetButtonTemplate(std::shared_ptr<Texture2D> lock) {
 }
 
 GameObject* buildRoadmapPanel(Scene& scene, GameObject* canvas, MenuController& menu) {
-    GameObject* roadmap = panel(scene, canvas, "RoadmapPanel", {460.0f, 440.0f});
-    GameObject* title = scene.createObject("Title", &roadmap->transform());
-    place(title, {0.0f, 1.0f}, {330.0f, 80.0f}, {16.0f, -8.0f});
-    label(scene, title, "Vote for the next feature", kFontSize, TextAnchor::MiddleLeft);
-    button(scene, roadmap, "Close", "Close", {96.0f, 80.0f}, {-8.0f, -8.0f},
-           [&menu] { menu.closeRoadmapPanel(); }, {1.0f, 1.0f});
+    PanelDef def;
+    def.name = "RoadmapPanel";
+    def.title = "Vote for the next feature";
+    def.titleSize = kFontSize;
+    def.width = 460.0f;
+    def.closeFontSize = kFontSize;
+    Panel* roadmap = Panel::create(scene, &canvas->transform(), def);
+    roadmap->onClose = [&menu] { menu.closeRoadmapPanel(); };
     for (int i = 1; i <= 3; ++i) {
-        button(scene, roadmap, "Vote " + std::to_string(i), MenuController::featureName(i),
-               {400.0f, 80.0f}, {0.0f, 60.0f - 96.0f * static_cast<float>(i - 1)},
-               [&menu, i] { menu.voteForFeature(i); });
+        GameObject* row = roadmap->addRow(kRowHeight);
+        Button* vote =
+            button(scene, row, "Vote " + std::to_string(i), MenuController::featureName(i),
+                   {400.0f, kRowHeight}, {0.0f, 0.0f}, [&menu, i] { menu.voteForFeature(i); });
+        roadmap->placeInRow(*row, vote->gameObject());
     }
-    roadmap->setActive(false);
-    return roadmap;
+    return &roadmap->gameObject();
 }
 
 }  // namespace
@@ -107,18 +113,8 @@ void MenuCanvasScaler::update() {
 void MenuPanels::update() {
     MenuController* m = menu.get();
     if (!m) return;
-    if (Input::getKeyDown(Key::Escape)) {
-        if (GameObject* box = confirmReset.get(); box && box->activeSelf()) {
-            box->setActive(false);
-        } else if (m->settingsVisible()) {
-            m->openCloseSettingsPanel();
-        } else if (m->roadmapVisible()) {
-            m->closeRoadmapPanel();
-        } else if (m->opened) {
-            m->openOrClose();
-        }
-    }
     if (GameObject* frame = subMenuFrame.get()) frame->setActive(m->opened);
+    followGrid();
     if (Text* name = planetName.get()) {
         const auto& planet = GameInstance::getInstance().selectedPlanet;
         const int index = planet ? planet->index : -1;
@@ -126,6 +122,24 @@ void MenuPanels::update() {
                          ? std::string(GameInstance::planetNames[static_cast<size_t>(index)])
                          : std::string();
     }
+}
+
+void MenuPanels::followGrid() {
+    GameObject* grid = subMenu.get();
+    GameObject* row = gridRow.get();
+    if (!grid || !row || !row->activeInHierarchy()) return;
+    const Transform* parent = grid->transform().parent();
+    if (!parent) return;
+    const UiRect at = Ui::screenRect(*row);
+    const UiRect in = Ui::screenRect(parent->gameObject());
+    const UiRect local = RectTransform::localRectOf(parent->gameObject());
+    const float unitsPerPixel = local.width() / std::max(1.0f, in.width());
+    grid->transform().setLocalPosition(
+        glm::vec3((at.center() - in.center()) * unitsPerPixel, 0.0f));
+}
+
+void MenuPanels::lateUpdate() {
+    followGrid();
 }
 
 void MenuPanels::closeAll() {
@@ -197,21 +211,24 @@ void buildMenuUi(Scene& scene, const GameAssets& assets, MenuController& menu,
     name->color = kLabel;
     panels->planetName = name;
 
-    // The sub-menu: its buttons are rebuilt under it, so its title and Close live in a frame
-    // drawn over it that follows it.
-    GameObject* subMenu = panel(scene, canvasObject, "SubMenu", {440.0f, 420.0f});
+    // The planet grid: the menu rebuilds its buttons under the sub-menu, which it shows and
+    // hides itself; the planets panel keeps the grid's room in its one row and the sub-menu
+    // follows that row. Where the grid does not fit beside the bars the panel covers them.
+    PanelDef def;
+    def.name = "SubMenuFrame";
+    def.title = "Choose a planet";
+    def.titleSize = kFontSize;
+    def.width = 440.0f;
+    def.closeFontSize = kFontSize;
+    def.leastRows = kGridHeight;
+    Panel* planets = Panel::create(scene, &canvasObject->transform(), def);
+    planets->onClose = [&menu] { menu.close(); };
+    panels->gridRow = planets->addRow(kGridHeight);
+    GameObject* subMenu = panel(scene, canvasObject, "SubMenu", {440.0f, kGridHeight});
+    subMenu->getComponent<Image>()->color = glm::vec4(0.0f);
     subMenu->setActive(false);
-    GameObject* frame = scene.createObject("SubMenuFrame", &canvasObject->transform());
-    place(frame, {0.5f, 0.5f}, {440.0f, 520.0f}, {0.0f, 50.0f});
-    GameObject* titleBar = scene.createObject("TitleBar", &frame->transform());
-    place(titleBar, {0.5f, 1.0f}, {440.0f, 96.0f}, {0.0f, 0.0f});
-    titleBar->addComponent<Image>()->color = kPanel;
-    GameObject* title = scene.createObject("Title", &titleBar->transform());
-    place(title, {0.0f, 0.5f}, {320.0f, 80.0f}, {16.0f, 0.0f});
-    label(scene, title, "Choose a planet", kFontSize, TextAnchor::MiddleLeft);
-    button(scene, titleBar, "Close", "Close", {96.0f, 80.0f}, {-8.0f, -8.0f},
-           [&menu] { menu.close(); }, {1.0f, 1.0f});
-    frame->setActive(false);
+    panels->subMenu = subMenu;
+    GameObject* frame = &planets->gameObject();
     panels->subMenuFrame = frame;
 
     menu.subMenuParent = subMenu;

@@ -24,20 +24,27 @@ public:
     static float scaleFor(int width, int height, int uiScalePercent);
 };
 
-// The menu's scene controls: one panel open at a time, Escape closes the open one, the
-// sub-menu's frame (title and Close) follows the sub-menu, the planet name follows the planet.
+// The menu's scene controls: one panel open at a time (each a Panel: Close and Escape shut
+// it), the planets panel follows the sub-menu and the sub-menu its row in that panel, the
+// planet name follows the planet.
 class MenuPanels : public Component {
 public:
     Ref<MenuController> menu;
-    Ref<GameObject> subMenuFrame;
+    Ref<GameObject> subMenuFrame;  // the planets panel
+    Ref<GameObject> subMenu;
+    Ref<GameObject> gridRow;
     Ref<Text> planetName;
     Ref<GameObject> confirmReset;
 
     void update() override;
+    void lateUpdate() override;
     void openPlanets();
     void openRoadmap();
     void openSettings();
     void closeAll();
+
+private:
+    void followGrid();
 };
 
 // Builds the menu canvas (Planets, Roadmap and Settings buttons, the planet name, the planet

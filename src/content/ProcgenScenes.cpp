@@ -28,6 +28,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "procgen/BasicMeshGenerator.h"
@@ -286,24 +287,33 @@ void addLabMenu(Scene& scene) {
     // sits under the casualty board; the open panel draws over the board.
     GameObject* main = scene.find("Canvas");
     Transform* ui = main ? &main->transform() : canvas(scene, "LabCanvas", 1);
-    // Two by two, so the open list stays clear of the tool bar on short screens.
-    GameObject* panel = scene.createObject("LabPanel", ui);
-    place(panel, {0.0f, 1.0f}, {2 * 192.0f + 8.0f, 2 * 72.0f + 8.0f}, {12.0f, -72.0f});
-    panel->addComponent<Image>()->color = kPanel;
-    panel->setActive(false);
+    // Two by two.
+    PanelDef def;
+    def.name = "LabPanel";
+    def.title = "Lab";
+    def.titleSize = 20.0f;
+    def.width = 2 * 192.0f + 8.0f;
+    def.headerHeight = 56.0f;
+    def.closeFontSize = 18.0f;
+    def.leastRows = 64.0f;
+    def.color = kPanel;
+    Panel* panel = Panel::create(scene, ui, def);
     static constexpr std::array<const char*, 4> kCaptions = {"Marching Cubes", "Cube Sphere",
                                                              "Sphere UV", "Hit Triangles"};
+    GameObject* row = nullptr;
     for (size_t i = 0; i < kLabScenes.size(); ++i) {
         const std::string name = kLabScenes[i];
-        const glm::vec2 at{8.0f + 192.0f * static_cast<float>(i % 2),
-                           -8.0f - 72.0f * static_cast<float>(i / 2)};
-        button(scene, &panel->transform(), "Lab " + name, kCaptions[i], {0.0f, 1.0f}, at,
-               [&scene, name] { scene.requestLoad(name); }, {184.0f, 64.0f});
+        if (i % 2 == 0) row = panel->addRow(64.0f);
+        GameObject* b =
+            &button(scene, &row->transform(), "Lab " + name, kCaptions[i], {0.5f, 0.5f},
+                    {0.0f, 0.0f}, [&scene, name] { scene.requestLoad(name); }, {184.0f, 64.0f})
+                 ->gameObject();
+        panel->placeInRow(*row, *b, static_cast<int>(i % 2), 2);
     }
-    Ref<GameObject> panelRef(panel);
+    Ref<Panel> panelRef(panel);
     button(scene, ui, "Lab", "Lab", {0.0f, 1.0f}, {172.0f, -12.0f},
            [panelRef] {
-               if (GameObject* p = panelRef.get()) p->setActive(!p->activeSelf());
+               if (Panel* p = panelRef.get()) p->toggle();
            },
            {100.0f, 48.0f});
 }

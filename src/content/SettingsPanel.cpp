@@ -12,6 +12,7 @@
 #include "platform/AudioBackend.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Slider.h"
 #include "state/GameInstance.h"
 #include "state/SInitializer.h"
@@ -23,7 +24,6 @@ using namespace uikit;
 
 constexpr float kPanelWidth = 480.0f;
 constexpr float kHalf = 226.0f;  // a button in one of two columns
-constexpr float kRowPitch = 84.0f;
 
 std::string onOff(bool on) {
     return on ? "on" : "off";
@@ -111,26 +111,28 @@ public:
     }
 };
 
-constexpr glm::vec2 kTop{0.5f, 1.0f};
-
-Text* toggle(Scene& scene, GameObject* parent, const std::string& name, glm::vec2 position,
-             glm::vec2 size, std::function<void()> onClick) {
-    Button* b = button(scene, parent, name, name, size, position, std::move(onClick), kTop);
+// A button in the panel's row; its label is returned so the state can keep it current.
+Text* toggle(Scene& scene, Panel& panel, GameObject* row, const std::string& name, int column,
+             std::function<void()> onClick) {
+    Button* b =
+        button(scene, row, name, name, {kHalf, kRowHeight}, {0.0f, 0.0f}, std::move(onClick));
+    panel.placeInRow(*row, b->gameObject(), column, 2);
     return b->gameObject().getComponentInChildren<Text>();
 }
 
-Slider* sliderRow(Scene& scene, GameObject* parent, const std::string& name, float y,
-                  float minValue, float maxValue, Text** labelOut) {
-    GameObject* textObject = scene.createObject(name + " label", &parent->transform());
-    place(textObject, kTop, {210.0f, kRowHeight}, {-125.0f, y});
+Slider* sliderRow(Scene& scene, Panel& panel, const std::string& name, float minValue,
+                  float maxValue, Text** labelOut) {
+    GameObject* row = panel.addRow(kRowHeight);
+    GameObject* textObject = scene.createObject(name + " label", &row->transform());
     auto* text = textObject->addComponent<Text>();
     text->text = name;
     text->fontSize = kFontSize;
     text->alignment = TextAnchor::MiddleLeft;
     text->color = kLabel;
+    panel.placeInRow(*row, *textObject, 0, 2);
     *labelOut = text;
-    GameObject* sliderObject = scene.createObject(name, &parent->transform());
-    place(sliderObject, kTop, {240.0f, kRowHeight}, {110.0f, y});
+    GameObject* sliderObject = scene.createObject(name, &row->transform());
+    panel.placeInRow(*row, *sliderObject, 1, 2);
     auto* slider = sliderObject->addComponent<Slider>();
     slider->minValue = minValue;
     slider->maxValue = maxValue;
@@ -139,96 +141,83 @@ Slider* sliderRow(Scene& scene, GameObject* parent, const std::string& name, flo
     return slider;
 }
 
-}  // namespace
-
-namespace {
-
-// Grows the settings panel by one row; returns the row's top (y from the panel's top).
-float addRow(GameObject& settingsPanel) {
-    auto* frame = settingsPanel.getComponent<RectTransform>();
-    // Rows sit from the top at -8 - pitch * row; the panel is rows * pitch + 16 tall.
-    const int row = static_cast<int>(std::lround((frame->sizeDelta.y - 16.0f) / kRowPitch));
-    frame->sizeDelta.y += kRowPitch;
-    return -8.0f - kRowPitch * static_cast<float>(row);
-}
-
-void placeInRow(GameObject& settingsPanel, GameObject& object, glm::vec2 size, glm::vec2 at) {
-    object.transform().setParent(&settingsPanel.transform(), false);
-    auto* rt = object.getComponent<RectTransform>();
-    if (!rt) rt = object.addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1.0f};
-    rt->sizeDelta = size;
-    rt->setAnchoredPosition(at);
+void useLook(GameObject& object) {
+    if (auto* image = object.getComponent<Image>()) image->color = kControl;
     for (Text* text : object.getComponentsInChildren<Text>(true)) text->fontSize = kFontSize;
 }
 
 }  // namespace
 
 void addSettingsRow(GameObject& settingsPanel, GameObject& left, GameObject& right) {
-    if (!settingsPanel.getComponent<RectTransform>()) return;
-    const float y = addRow(settingsPanel);
-    const float x = (kHalf + 8.0f) * 0.5f;
-    placeInRow(settingsPanel, left, {kHalf, kRowHeight}, {-x, y});
-    placeInRow(settingsPanel, right, {kHalf, kRowHeight}, {x, y});
+    auto* panel = settingsPanel.getComponent<Panel>();
+    if (!panel) return;
+    GameObject* row = panel->addRow(kRowHeight);
+    panel->placeInRow(*row, left, 0, 2);
+    panel->placeInRow(*row, right, 1, 2);
+    useLook(left);
+    useLook(right);
 }
 
 void addSettingsRow(GameObject& settingsPanel, GameObject& wide) {
-    if (!settingsPanel.getComponent<RectTransform>()) return;
-    const float y = addRow(settingsPanel);
-    placeInRow(settingsPanel, wide, {2.0f * kHalf + 8.0f, kRowHeight}, {0.0f, y});
+    auto* panel = settingsPanel.getComponent<Panel>();
+    if (!panel) return;
+    GameObject* row = panel->addRow(kRowHeight);
+    panel->placeInRow(*row, wide);
+    useLook(wide);
 }
 
 GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController& menu,
                                SInitializer& initializer, MenuPanels& panels) {
-    GameObject* settings =
-        panel(scene, canvas, "SettingsPanel", {kPanelWidth, 8 * kRowPitch + 16.0f});
+    PanelDef def;
+    def.name = "SettingsPanel";
+    def.title = "Settings";
+    def.width = kPanelWidth;
+    def.headerHeight = kRowHeight + 8.0f;
+    def.closeFontSize = kFontSize;
+    Panel* panel = Panel::create(scene, &canvas->transform(), def);
+    panel->onClose = [&menu] {
+        if (menu.settingsVisible()) menu.openCloseSettingsPanel();
+    };
+    GameObject* settings = &panel->gameObject();
     auto* state = settings->addComponent<SettingsPanelState>();
-    const float left = -(kHalf + 8.0f) * 0.5f, right = (kHalf + 8.0f) * 0.5f;
-    auto rowY = [](int row) { return -8.0f - kRowPitch * static_cast<float>(row); };
-    const glm::vec2 half{kHalf, kRowHeight};
-
-    GameObject* title = scene.createObject("Title", &settings->transform());
-    place(title, {0.5f, 1.0f}, {340.0f, kRowHeight}, {-60.0f, rowY(0)});
-    label(scene, title, "Settings", 30.0f, TextAnchor::MiddleLeft);
-    button(scene, settings, "Close", "Close", {96.0f, kRowHeight}, {-8.0f, -8.0f},
-           [&menu] { menu.openCloseSettingsPanel(); }, {1.0f, 1.0f});
 
     // Quality moves between "high" and "low" through the initializer, which relabels it.
-    Button* quality = button(
-        scene, settings, "Quality", "Quality", half, {left, rowY(1)},
-        [&initializer] {
+    GameObject* row = panel->addRow(kRowHeight);
+    Button* quality =
+        button(scene, row, "Quality", "Quality", {kHalf, kRowHeight}, {0.0f, 0.0f}, [&initializer] {
             initializer.setQuality(isHigh(GameInstance::getInstance().quality) ? "low" : "high");
-        },
-        kTop);
+        });
+    panel->placeInRow(*row, quality->gameObject(), 0, 2);
     menu.qualityText = quality->gameObject().getComponentInChildren<Text>();
-    state->fullscreen = toggle(scene, settings, "Fullscreen", {right, rowY(1)}, half,
+    state->fullscreen = toggle(scene, *panel, row, "Fullscreen", 1,
                                [] { Screen::setFullscreen(!Screen::fullscreen()); });
 
     const char* volumeNames[] = {"Master volume", "Effects volume", "Music volume"};
     const char* volumeCaptions[] = {"Master", "Effects", "Music"};
     for (int i = 0; i < 3; ++i) {
         Text* text = nullptr;
-        Slider* s = sliderRow(scene, settings, volumeNames[i], rowY(2 + i), 0.0f, 100.0f, &text);
+        Slider* s = sliderRow(scene, *panel, volumeNames[i], 0.0f, 100.0f, &text);
         const auto which = static_cast<size_t>(i);
         s->onValueChanged.push_back([state, which](float v) { state->setVolume(which, v); });
         state->volumes[which] = {s, text, volumeCaptions[i]};
     }
 
-    state->mute = toggle(scene, settings, "Mute", {left, rowY(5)}, half, [] {
+    row = panel->addRow(kRowHeight);
+    state->mute = toggle(scene, *panel, row, "Mute", 0, [] {
         AudioSettings audio = Audio::backend().settings();
         audio.muted = !audio.muted;
         Audio::applySettings(audio, &Services::settings());
     });
-    state->family = toggle(scene, settings, "Family mode", {right, rowY(5)}, half, [] {
+    state->family = toggle(scene, *panel, row, "Family mode", 1, [] {
         ComfortSettings comfort = ComfortSettings::read(Services::settings());
         comfort.familyMode = !comfort.familyMode;
         comfort.write(Services::settings());
     });
 
     Text* scaleText = nullptr;
-    Slider* scale = sliderRow(scene, settings, "UI scale", rowY(6),
-                              static_cast<float>(ComfortSettings::kMinUiScale),
-                              static_cast<float>(ComfortSettings::kMaxUiScale), &scaleText);
+    Slider* scale =
+        sliderRow(scene, *panel, "UI scale", static_cast<float>(ComfortSettings::kMinUiScale),
+                  static_cast<float>(ComfortSettings::kMaxUiScale), &scaleText);
     scale->onValueChanged.push_back([](float v) {
         ComfortSettings comfort = ComfortSettings::read(Services::settings());
         comfort.uiScalePercent = static_cast<int>(v);
@@ -239,50 +228,54 @@ GameObject* buildSettingsPanel(Scene& scene, GameObject* canvas, MenuController&
     state->uiScale = scale;
     state->uiScaleLabel = scaleText;
 
-    state->flashes = toggle(scene, settings, "Reduced flashes", {left, rowY(7)}, half, [] {
+    row = panel->addRow(kRowHeight);
+    state->flashes = toggle(scene, *panel, row, "Reduced flashes", 0, [] {
         ComfortSettings comfort = ComfortSettings::read(Services::settings());
         comfort.reducedFlashes = !comfort.reducedFlashes;
         comfort.write(Services::settings());
     });
 
-    // "Reset planets" asks once: its box (drawn over the rows) offers Confirm, which forgets the
-    // unlocks, and Cancel.
-    auto confirmBox = std::make_shared<Ref<GameObject>>();
-    button(
-        scene, settings, "Reset planets", "Reset planets", half, {right, rowY(7)},
-        [confirmBox] {
-            if (GameObject* box = confirmBox->get()) box->setActive(!box->activeSelf());
-        },
-        kTop);
-    GameObject* confirm = panel(scene, settings, "ConfirmReset", {440.0f, 200.0f});
-    confirm->getComponent<Image>()->color = {0.12f, 0.14f, 0.26f, 1.0f};
-    *confirmBox = confirm;
-    GameObject* question = scene.createObject("Question", &confirm->transform());
-    place(question, {0.5f, 1.0f}, {420.0f, 90.0f}, {0.0f, -8.0f});
+    // "Reset planets" asks once: its box (a panel over the settings) offers Confirm, which
+    // forgets the unlocks, and Cancel.
+    PanelDef ask;
+    ask.name = "ConfirmReset";
+    ask.width = 440.0f;
+    ask.headerHeight = 0.0f;
+    ask.closeName = "";
+    ask.leastRows = 0.0f;
+    ask.color = {0.12f, 0.14f, 0.26f, 1.0f};
+    Panel* confirm = Panel::create(scene, &settings->transform(), ask);
+    Ref<Panel> confirmRef(confirm);
+    toggle(scene, *panel, row, "Reset planets", 1, [confirmRef] {
+        if (Panel* p = confirmRef.get()) p->toggle();
+    });
+    GameObject* question = confirm->addRow(90.0f);
     label(scene, question, "Forget every unlocked planet? Earth stays.");
-    button(scene, confirm, "Confirm", "Confirm", {200.0f, kRowHeight}, {-106.0f, -50.0f},
-           [&menu, confirm] {
-               menu.resetPlanets();
-               confirm->setActive(false);
-           });
-    button(scene, confirm, "Cancel", "Cancel", {200.0f, kRowHeight}, {106.0f, -50.0f},
-           [confirm] { confirm->setActive(false); });
-    confirm->setActive(false);
-    panels.confirmReset = confirm;
+    GameObject* answers = confirm->addRow(kRowHeight);
+    Button* yes = button(scene, answers, "Confirm", "Confirm", {200.0f, kRowHeight}, {0.0f, 0.0f},
+                         [&menu, confirmRef] {
+                             menu.resetPlanets();
+                             if (Panel* p = confirmRef.get()) p->close();
+                         });
+    confirm->placeInRow(*answers, yes->gameObject(), 0, 2);
+    Button* no = button(scene, answers, "Cancel", "Cancel", {200.0f, kRowHeight}, {0.0f, 0.0f},
+                        [confirmRef] {
+                            if (Panel* p = confirmRef.get()) p->close();
+                        });
+    confirm->placeInRow(*answers, no->gameObject(), 1, 2);
+    panels.confirmReset = &confirm->gameObject();
 
     // Where the platform lets the player quit (desktops): in the game rather than the window's
-    // frame, which fullscreen hides. It shares the History row (HistoryUi places both), as the
-    // panel is already taller than a 720 px window.
+    // frame, which fullscreen hides. It shares the History row (HistoryUi places both).
     if (Services::canQuit()) {
-        button(
-            scene, settings, "Quit", "Quit", half, {0.0f, 0.0f}, [] { Services::quit(); }, kTop);
+        button(scene, settings, "Quit", "Quit", {kHalf, kRowHeight}, {0.0f, 0.0f},
+               [] { Services::quit(); });
     }
 
     auto* watcher = canvas->addComponent<SettingsPanelWatcher>();
     watcher->panel = settings;
     watcher->state = state;
-    watcher->confirm = confirm;
-    settings->setActive(false);
+    watcher->confirm = &confirm->gameObject();
     return settings;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "share/SocialActivities.h"
@@ -212,7 +213,9 @@ void ShareDialog::show(const ShareRequest& request, ShareSheet::Answer answer) {
     const bool failed = !request.error.empty();
     if (GameObject* row = actions.get()) row->setActive(!failed);
     if (Text* line = message.get()) {
-        line->text = failed ? "No picture: " + request.error : request_.filePath;
+        // The picture's name: the whole path is what "Copy path" is for.
+        line->text = failed ? "No picture: " + request.error
+                            : std::filesystem::path(request_.filePath).filename().string();
         line->color = failed ? kError : kLabel;
     }
     if (Image* image = thumbnail.get()) {
@@ -345,18 +348,30 @@ void buildShareUi(Scene& scene) {
     dialogObject->addComponent<RectTransform>()->stretch(0.0f);
     dialogObject->addComponent<Image>()->color = {0.0f, 0.0f, 0.0f, 0.55f};
     auto* dialog = dialogObject->addComponent<ShareDialog>();
-    GameObject* box = scene.createObject("Box", &dialogObject->transform());
-    place(box, {0.5f, 0.5f}, {340.0f, 540.0f}, {0.0f, 0.0f});
-    box->addComponent<Image>()->color = kPanel;
-    text(scene, box, "Heading", "Share your planet", 22.0f, {0.5f, 1.0f}, {320.0f, 40.0f}, {0, -8});
-    GameObject* thumb = scene.createObject("Thumbnail", &box->transform());
-    place(thumb, {0.5f, 1.0f}, {320.0f, 120.0f}, {0.0f, -50.0f});
+    PanelDef def;
+    def.name = "Box";
+    def.title = "Share your planet";
+    def.titleSize = 22.0f;
+    def.width = 340.0f;
+    def.headerHeight = 60.0f;
+    def.closeName = ShareDialog::kCancelButton;
+    def.closeFontSize = 18.0f;
+    def.leastRows = 0.0f;
+    def.color = kPanel;
+    def.closeColor = kButton;
+    Panel* box = Panel::create(scene, &dialogObject->transform(), def);
+    box->onClose = [dialog] { dialog->cancel(); };
+    box->gameObject().setActive(true);  // shown and hidden with the dialog
+    GameObject* thumb = box->addRow(120.0f);
     dialog->thumbnail = thumb->addComponent<Image>();
     dialog->thumbnail->preserveAspect = true;
+    GameObject* messageRow = box->addRow(40.0f);
     dialog->message =
-        text(scene, box, "Message", "", 14.0f, {0.5f, 1.0f}, {330.0f, 40.0f}, {0.0f, -172.0f});
-    GameObject* column = scene.createObject("Actions", &box->transform());
-    place(column, {0.5f, 0.0f}, {300.0f, 232.0f}, {0.0f, 72.0f});
+        text(scene, messageRow, "Message", "", 14.0f, {0.5f, 0.5f}, {330.0f, 40.0f}, {0.0f, 0.0f});
+    dialog->progress = text(scene, box->addRow(24.0f), "ClipProgress", "", 14.0f, {0.5f, 0.5f},
+                            {330.0f, 24.0f}, {0.0f, 0.0f});
+    GameObject* column = scene.createObject("Actions", &box->addRow(232.0f)->transform());
+    place(column, {0.5f, 0.5f}, {300.0f, 232.0f}, {0.0f, 0.0f});
     button(scene, column, ShareDialog::kClipButton, {0.5f, 0.0f}, {300, 52}, {0, 180},
            [dialog] { dialog->saveClip(); });
     button(scene, column, ShareDialog::kSaveButton, {0.5f, 0.0f}, {300, 52}, {0, 120},
@@ -366,10 +381,6 @@ void buildShareUi(Scene& scene) {
     button(scene, column, ShareDialog::kOpenButton, {0.5f, 0.0f}, {300, 52}, {0, 0},
            [dialog] { dialog->open(); });
     dialog->actions = column;
-    dialog->progress =
-        text(scene, box, "ClipProgress", "", 14.0f, {0.5f, 1.0f}, {330.0f, 24.0f}, {0.0f, -212.0f});
-    button(scene, box, ShareDialog::kCancelButton, {0.5f, 0.0f}, {300, 52}, {0, 12},
-           [dialog] { dialog->cancel(); });
     dialogObject->setActive(false);
 
     // The notice in the middle of the screen, the one place no control takes on any screen

@@ -60,11 +60,9 @@ TEST(GameLayoutArithmetic, ControlsKeepTheirSizesAndLeaveThePlanetRoomAtEverySha
             EXPECT_LE(l.free.bottom(), l.toolBar.pos.y);
             EXPECT_GE(std::min(l.free.size.x, l.free.size.y) * px,
                       0.35f * static_cast<float>(std::min(window.x, window.y)));
-            // The board and the lab list fit the width with readable text.
+            // The board fits the width with readable text.
             EXPECT_LE(l.board.pos.x + GameLayout::kBoardWidth * l.boardScale, l.canvas.x + 0.01f);
             EXPECT_GE(GameLayout::kBoardFont * l.boardScale * px, 13.0f);
-            EXPECT_LE(l.labPanel.pos.x + GameLayout::kLabWidth * l.labScale, l.canvas.x + 0.01f);
-            EXPECT_GE(64.0f * l.labScale * px, 48.0f);  // a lab button's height
         }
     }
 }

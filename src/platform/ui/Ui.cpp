@@ -9,6 +9,7 @@
 #include "platform/Screen.h"
 #include "platform/Transform.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -144,7 +145,7 @@ struct LaidOut {
 };
 
 void visit(GameObject& object, const ScreenMap& map, float scale, bool isRoot, const Canvas* canvas,
-           LaidOut& out) {
+           LaidOut& out, const UiRect* clip = nullptr) {
     object.watchLayout();
     if (!object.activeSelf() || object.isDestroyed()) return;
     if (auto* rt = object.getComponent<RectTransform>()) {
@@ -152,24 +153,34 @@ void visit(GameObject& object, const ScreenMap& map, float scale, bool isRoot, c
         out.rects.emplace_back(*rt);
     }
     const UiRect rect = map.apply(RectTransform::localRectOf(object));
+    UiRect masked;
+    if (const auto* mask = object.getComponent<RectMask>(); mask && mask->enabled()) {
+        masked = clip ? intersect(*clip, rect) : rect;
+        clip = &masked;
+    }
+    const bool shown = !clip || overlaps(*clip, rect);
 
     Button* button = object.getComponent<Button>();
     if (button && !button->enabled()) button = nullptr;
     if (button) out.buttons.emplace_back(button, object.getComponent<Graphic>());
     bool buttonHittable = false;
+    const UiRect clipRect = clip ? *clip : UiRect{};
     for (Graphic* g : object.getComponents<Graphic>()) {
         if (!g->enabled()) continue;
-        out.items.push_back(UiDrawItem{&object, g, button, canvas, rect, scale});
-        buttonHittable = buttonHittable || g->raycastTarget;
         if (button) out.targets.push_back(TargetFlag{g, g->raycastTarget});
+        if (!shown) continue;
+        out.items.push_back(
+            UiDrawItem{&object, g, button, canvas, rect, scale, clip != nullptr, clipRect});
+        buttonHittable = buttonHittable || g->raycastTarget;
     }
     // A button takes presses on its box even when no graphic of its own does.
-    if (button && !buttonHittable) {
-        out.items.push_back(UiDrawItem{&object, nullptr, button, canvas, rect, scale});
+    if (button && !buttonHittable && shown) {
+        out.items.push_back(
+            UiDrawItem{&object, nullptr, button, canvas, rect, scale, clip != nullptr, clipRect});
     }
 
     for (Transform* c : object.transform().children()) {
-        visit(c->gameObject(), map.child(*c), scale * c->localScale().x, false, canvas, out);
+        visit(c->gameObject(), map.child(*c), scale * c->localScale().x, false, canvas, out, clip);
     }
 }
 
@@ -204,7 +215,7 @@ const UiDrawItem* topmost(const std::vector<UiDrawItem>& items, const glm::vec2&
                           const Canvas* modal) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (modal && it->canvas != modal) continue;
-        if (hits(*it) && it->rect.contains(p)) return &*it;
+        if (hits(*it) && it->visibleRect().contains(p)) return &*it;
     }
     return nullptr;
 }
@@ -228,6 +239,10 @@ Button* handlerOf(GameObject* object) {
 }
 
 }  // namespace
+
+UiRect UiDrawItem::visibleRect() const {
+    return clipped ? intersect(rect, clip) : rect;
+}
 
 std::vector<Canvas*> Ui::rootCanvases(const Scene& scene) {
     std::vector<Canvas*> out;
@@ -407,7 +422,10 @@ Text* Ui::findText(const Scene& scene, std::string_view name) {
 UiMesh Ui::buildMesh(const Scene& scene) {
     UiMesh mesh;
     for (const UiDrawItem& item : laidOut(scene).items) {
-        if (item.graphic) item.graphic->buildMesh(item.rect, item.scale, mesh);
+        if (!item.graphic) continue;
+        const size_t first = mesh.vertices.size();
+        item.graphic->buildMesh(item.rect, item.scale, mesh);
+        if (item.clipped) clipQuads(mesh, first, item.clip);
     }
     return mesh;
 }

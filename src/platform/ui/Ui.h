@@ -34,6 +34,10 @@ struct UiDrawItem {
     const Canvas* canvas = nullptr;  // the root canvas it belongs to
     UiRect rect;                     // screen pixels
     float scale = 1.0f;              // pixels per canvas unit
+    bool clipped = false;            // under a RectMask: drawn and hit only inside `clip`
+    UiRect clip;                     // screen pixels
+    // The part of `rect` that shows.
+    UiRect visibleRect() const;
 };
 
 // UI layout, hit testing and pointer handling: pure layout math, no GL, so headless runs and

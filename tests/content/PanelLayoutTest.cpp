@@ -1,0 +1,192 @@
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "content/StateDump.h"
+#include "game/GameSceneFixture.h"
+#include "state/ComfortSettings.h"
+#include "platform/SettingsStore.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Ui.h"
+#include "share/ShareUi.h"
+
+namespace orbiclast {
+namespace {
+
+struct Opener {
+    const char* panel;  // the panel object
+    const char* how;    // the button that opens it ("" for the share dialog, shown directly)
+};
+const Opener kPanels[] = {{"SettingsPanel", "Settings"}, {"SubMenuFrame", "Planets"},
+                          {"RoadmapPanel", "Roadmap"},   {"LabPanel", "Lab"},
+                          {"HistoryPanel", "History"},   {"Box", ""}};
+
+const glm::ivec2 kWindows[] = {{360, 640},  {390, 844},   {720, 1280}, {1280, 720},
+                               {1280, 800}, {1920, 1080}, {3840, 2160}};
+
+bool inside(const UiRect& r, const UiRect& in) {
+    return r.min.x >= in.min.x - 0.5f && r.min.y >= in.min.y - 0.5f && r.max.x <= in.max.x + 0.5f &&
+           r.max.y <= in.max.y + 0.5f;
+}
+
+bool under(const GameObject* o, const GameObject& root) {
+    for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) {
+        if (&t->gameObject() == &root) return true;
+    }
+    return false;
+}
+
+class PanelLayout : public test::GameSceneFixture {
+protected:
+    void resize(glm::ivec2 window, int percent) {
+        Services::settings().setString(ComfortSettings::kUiScaleKey, std::to_string(percent));
+        Screen::setSize(window.x, window.y);
+        input.setScreenSize(window.x, window.y);
+        t.step();
+        t.step();
+    }
+    Panel* panel(const char* name) {
+        GameObject* o = t.scene().find(name, true);
+        return o ? o->getComponent<Panel>() : nullptr;
+    }
+    void open(const Opener& o) {
+        if (std::string(o.how) == "History") {  // its button is in the settings panel
+            ASSERT_TRUE(Ui::pressButton(t.scene(), "Settings"));
+            t.step();
+        }
+        if (*o.how) {
+            ASSERT_TRUE(Ui::pressButton(t.scene(), o.how)) << o.how;
+        } else {
+            auto* dialog = t.scene().findObjectOfType<ShareDialog>(true);
+            ASSERT_NE(dialog, nullptr);
+            dialog->show({"missing.png", "s", "t", ""}, [](ShareResult, const std::string&) {});
+        }
+        t.step();
+        t.step();
+    }
+    // Feeds `events` in the next frame and lets the UI take the pointer, as the window does.
+    void uiFrame(const std::function<void(InputState&)>& events) {
+        frameWith([&](InputState& in) {
+            events(in);
+            const PointerState p = in.pointer();
+            UiPointer ui{p.position, p.down, p.held, p.up};
+            if (Ui::handlePointer(t.scene(), ui)) in.claimPointerForUi();
+        });
+    }
+    // A press and release of the mouse at a screen point (bottom-left origin).
+    void tap(glm::vec2 p) {
+        const float y = static_cast<float>(Screen::height()) - p.y;
+        uiFrame([&](InputState& in) { in.mouseButtonDown(0, p.x, y); });
+        uiFrame([&](InputState& in) { in.mouseButtonUp(0, p.x, y); });
+    }
+};
+
+// Every panel at every window of the table and UI scale: on screen, clear of the tool bar and
+// of its opener unless it covers the screen, its Close reachable by a real press, its targets
+// at least 48 px and its labels at least 13 px.
+TEST_F(PanelLayout, EveryPanelFitsEveryWindowAndClosesFromItsOwnButton) {
+    for (const glm::ivec2 window : kWindows) {
+        for (const int percent : {80, 100, 150}) {
+            resize(window, percent);
+            const UiRect screen{{0.0f, 0.0f}, glm::vec2(window)};
+            for (const Opener& o : kPanels) {
+                SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y) + " at " +
+                             std::to_string(percent) + "% " + o.panel);
+                open(o);
+                Panel* p = panel(o.panel);
+                ASSERT_NE(p, nullptr);
+                ASSERT_TRUE(p->isOpen());
+                const UiRect box = Ui::screenRect(p->gameObject());
+                EXPECT_TRUE(inside(box, screen)) << "off the screen";
+                const bool modal = std::string(o.panel) == "Box";
+                if (!modal && !p->covering()) {
+                    EXPECT_FALSE(overlaps(box, Ui::screenRect(*t.scene().find("ToolBar"))))
+                        << "over the tool bar";
+                    if (*o.how && std::string(o.how) != "History") {
+                        EXPECT_FALSE(overlaps(box, Ui::screenRect(*t.scene().find(o.how))))
+                            << "over its opener";
+                    }
+                }
+                for (const UiDrawItem& item : Ui::layout(t.scene())) {
+                    if (!under(item.object, p->gameObject())) continue;
+                    if (item.button && item.graphic == item.button->targetGraphic()) {
+                        EXPECT_GE(std::min(item.rect.width(), item.rect.height()), 47.5f)
+                            << item.object->name();
+                    }
+                    if (const auto* text = dynamic_cast<const Text*>(item.graphic);
+                        text && !text->text.empty()) {
+                        EXPECT_GE(text->fontSize * item.scale, 13.0f) << text->text;
+                    }
+                }
+                Button* close = p->closeButton();
+                ASSERT_NE(close, nullptr);
+                const UiRect at = Ui::screenRect(close->gameObject());
+                EXPECT_TRUE(inside(at, box)) << "Close outside its panel";
+                EXPECT_EQ(Ui::buttonAt(t.scene(), at.center()), close) << "Close is covered";
+                tap(at.center());
+                t.step();
+                EXPECT_FALSE(p->isOpen()) << "Close did not close it";
+            }
+        }
+    }
+}
+
+// Settings is taller than a landscape window: its rows scroll under a fixed header by the
+// wheel, a mouse drag or a finger, the indicator shows, and a drag presses no button.
+TEST_F(PanelLayout, ATallPanelScrollsByWheelDragAndTouchWithItsIndicator) {
+    resize({1280, 720}, 100);
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "Settings"));
+    t.step();
+    t.step();
+    Panel* p = panel("SettingsPanel");
+    ASSERT_NE(p, nullptr);
+    ASSERT_GT(p->scrollRange(), 0.0f);
+    EXPECT_TRUE(t.scene().find("ScrollIndicator")->activeInHierarchy());
+    const UiRect view = Ui::screenRect(*t.scene().find("View"));
+    const glm::vec2 mid = view.center();
+    const float top = static_cast<float>(Screen::height());
+
+    frameWith([&](InputState& in) {
+        in.mouseMove(mid.x, top - mid.y);
+        in.scroll(-1.0f);
+    });
+    EXPECT_GT(p->scroll(), 0.0f) << "wheel";
+    p->setScroll(0.0f);
+
+    // A drag upwards from the Mute button: the rows follow, Mute is not pressed.
+    const UiRect mute = Ui::screenRect(*t.scene().find("Mute"));
+    const bool muted = t.scene().find("Mute")->getComponentInChildren<Text>()->text == "Mute: on";
+    const glm::vec2 from = mute.center();
+    uiFrame([&](InputState& in) { in.mouseButtonDown(0, from.x, top - from.y); });
+    for (int i = 1; i <= 5; ++i) {
+        uiFrame([&](InputState& in) { in.mouseMove(from.x, top - from.y - 20.0f * i); });
+    }
+    uiFrame([&](InputState& in) { in.mouseButtonUp(0, from.x, top - from.y - 100.0f); });
+    t.step();
+    EXPECT_NEAR(p->scroll(), std::min(100.0f, p->scrollRange()), 1.0f) << "mouse drag";
+    EXPECT_EQ(t.scene().find("Mute")->getComponentInChildren<Text>()->text == "Mute: on", muted);
+
+    p->setScroll(0.0f);
+    uiFrame([&](InputState& in) { in.touchBegin(1, mid.x, top - mid.y); });
+    uiFrame([&](InputState& in) { in.touchMove(1, mid.x, top - mid.y - 60.0f); });
+    uiFrame([&](InputState& in) { in.touchEnd(1, mid.x, top - mid.y - 60.0f); });
+    EXPECT_NEAR(p->scroll(), std::min(60.0f, p->scrollRange()), 1.0f) << "touch drag";
+
+    // Scrolled to the end, the last row shows inside the view and its buttons can be pressed.
+    p->setScroll(p->scrollRange());
+    t.step();
+    const UiRect history = Ui::screenRect(*t.scene().find("History"));
+    EXPECT_TRUE(inside(history, view));
+    EXPECT_EQ(Ui::buttonAt(t.scene(), history.center())->gameObject().name(), "History");
+    // A row scrolled out of view is neither drawn nor hit.
+    const UiRect quality = Ui::screenRect(*t.scene().find("Quality"));
+    EXPECT_FALSE(overlaps(quality, view));
+    EXPECT_NE(Ui::buttonAt(t.scene(), quality.center()),
+              t.scene().find("Quality")->getComponent<Button>());
+}
+
+}  // namespace
+}  // namespace orbiclast
