@@ -64,7 +64,7 @@ MaterialRef texturedMaterial(const std::string& shader, std::shared_ptr<Texture>
 
 }  // namespace
 
-void buildGameScene(Scene& scene, const GameAssets& assets) {
+void buildGameScene(Scene& scene, const GameAssets& assets, const std::string& historyPath) {
     registerGameShadersAndLayers();
     GameObject* world = scene.createObject("World");
     Transform* root = &world->transform();
@@ -203,7 +203,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
         addCountryMapAndBoard(scene, *planet->getComponent<CountryFinder>(), canvas->transform());
     }
     addLabMenu(scene);
-    addStrikeHistory(scene, initializer);
+    addStrikeHistory(scene, initializer, historyPath);
     // The menu and share buttons join the game canvas's top row, which lays them out with the
     // other controls for every window shape.
     if (GameObject* canvas = scene.find("Canvas")) {
@@ -219,16 +219,16 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
     }
 }
 
-void registerScenes() {
+void registerScenes(const std::string& historyPath) {
     registerGameShadersAndLayers();
     registerProcgenScenes();
-    Scene::registerBuilder(kGameSceneName, [](Scene& scene) {
+    Scene::registerBuilder(kGameSceneName, [historyPath](Scene& scene) {
         const auto& assets = GameContent::assets();
         if (!assets) {
             Log::error("the game scene needs its assets; none were loaded");
             return;
         }
-        buildGameScene(scene, *assets);
+        buildGameScene(scene, *assets, historyPath);
     });
 }
 

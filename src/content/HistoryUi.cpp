@@ -386,8 +386,10 @@ std::string recipeExchangePath() {
     return dir.empty() ? std::string() : dir + "/exported.recipe";
 }
 
-StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
+StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer,
+                                const std::string& savePath) {
     auto* history = scene.createObject("StrikeHistory")->addComponent<StrikeHistory>();
+    history->setSavePath(savePath);
     GameObject* canvas = scene.find("Canvas");
     if (!canvas) return history;
     // After the lab button of the top row, clear of the planet stepping on the right.
@@ -422,7 +424,8 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
             const std::string path = recipeExchangePath();
             if (!h || path.empty()) return;
             const std::string text =
-                StrikeRecipe::of(*h, h->savedPlanet(), GameInstance::getInstance().quality).write();
+                StrikeRecipe::of(h->record(), h->savedPlanet(), GameInstance::getInstance().quality)
+                    .write();
             std::string error;
             if (Files::writeAtomically(path, text, &error)) {
                 Log::info("strike recipe written to " + path);
@@ -454,7 +457,7 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
         }
     }
     if (!initializer) return history;
-    const SavedHistory saved = SavedHistory::inspect(history->savePath);
+    const SavedHistory saved = SavedHistory::inspect(history->savePath());
     if (!saved.notice.empty()) tell(scene, saved.notice);
     if (!saved.ready || Services::settings().getString("offer_continue", "1") == "0") {
         return history;
@@ -468,14 +471,14 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
             if (!h || !i) return;
             std::string error;
             bool locked = false;
-            if (continueFrom(*h, *i, h->savePath, error, &locked)) return;
+            if (continueFrom(*h, *i, h->savePath(), error, &locked)) return;
             Log::warning("cannot continue: " + error);
             if (locked) {
                 // Offered again once the menu has unlocked the planet.
-                tell(scene, error.substr(h->savePath.size() + 2));
+                tell(scene, error.substr(h->savePath().size() + 2));
                 return;
             }
-            tell(scene, SavedHistory::setAside(h->savePath, error).notice);
+            tell(scene, SavedHistory::setAside(h->savePath(), error).notice);
             if (GameObject* b = resumeRef->get()) b->setActive(false);
         });
     *resumeRef = Ref<GameObject>(resume);

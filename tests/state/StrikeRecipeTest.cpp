@@ -121,7 +121,7 @@ protected:
 TEST_F(SavedHistoryTest, ARecipeReplaysTheSessionThatWroteItExactly) {
     std::mt19937 rng(21);
     const std::vector<PlanetState> states = session(rng, 12);
-    history().savePath = folder.file("history.recipe");
+    history().setSavePath(folder.file("history.recipe"));
     ASSERT_TRUE(history().saveNow());
     // Something else on another planet at the other quality, then back by the file.
     init().setQuality("low");
@@ -129,7 +129,7 @@ TEST_F(SavedHistoryTest, ARecipeReplaysTheSessionThatWroteItExactly) {
     t.step();
     session(rng, 2);
     std::string error;
-    ASSERT_TRUE(continueFrom(history(), init(), history().savePath, error)) << error;
+    ASSERT_TRUE(continueFrom(history(), init(), history().savePath(), error)) << error;
     t.step();
     EXPECT_EQ(GameInstance::getInstance().quality, "high");
     EXPECT_EQ(GameInstance::getInstance().selectedPlanet->index, 2);
@@ -146,13 +146,13 @@ TEST_F(SavedHistoryTest, ARecipeReplaysTheSessionThatWroteItExactly) {
 TEST_F(SavedHistoryTest, EverySaveWritesTheHistoryAsItStandsNow) {
     // Saved only here: the saves of play in between would hide a change not reported.
     const std::string path = folder.file("history.recipe");
-    history().savePath.clear();
+    history().setSavePath({});
     const auto expectSaved = [this, &path](const std::string& where) {
-        history().savePath = path;
+        history().setSavePath(path);
         ASSERT_TRUE(history().saveNow()) << where;
-        history().savePath.clear();
+        history().setSavePath({});
         const std::string whole =
-            StrikeRecipe::of(history(), 2, GameInstance::getInstance().quality).write();
+            StrikeRecipe::of(history().record(), 2, GameInstance::getInstance().quality).write();
         EXPECT_EQ(Files::read(path, StrikeRecipe::kMaxBytes).content, whole) << where;
     };
     std::mt19937 rng(5);
@@ -214,7 +214,7 @@ TEST_F(SavedHistoryTest, KilledWhileSavingLeavesTheOldOrTheNewHistory) {
     std::mt19937 rng(8);
     session(rng, 2);
     const std::string path = folder.file("history.recipe");
-    history().savePath = path;
+    history().setSavePath(path);
     ASSERT_TRUE(history().saveNow());
     const std::string older = Files::read(path).content;
     session(rng, 2);

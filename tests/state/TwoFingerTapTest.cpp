@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "state/StrikeHistory.h"
+#include "state/HistoryInput.h"
 #include "state/StrikeSession.h"
 #include "support/ScriptedInput.h"
 
