@@ -81,6 +81,11 @@ void StrikeRecord::clear() {
     inAction_ = false;
 }
 
+void StrikeRecord::setPosition(size_t position) {
+    if (position != position_) ++changes_;
+    position_ = position;
+}
+
 size_t StrikeRecord::takeChangedFrom() {
     const size_t from = changedFrom_;
     changedFrom_ = SIZE_MAX;

@@ -87,7 +87,8 @@ public:
     size_t actions() const { return actions_.size(); }
     size_t position() const { return position_; }
     // Moves the position to `position` (at most actions()); the owner has made the planet so.
-    void setPosition(size_t position) { position_ = position; }
+    // A save writes the actions up to the position, so a move is a change.
+    void setPosition(size_t position);
     size_t steps() const { return steps_.size(); }
     const std::vector<Step>& stepList() const { return steps_; }
     const std::vector<Action>& actionList() const { return actions_; }
@@ -97,7 +98,8 @@ public:
     // played from a recipe, and past the end).
     float gapBefore(size_t k) const;
 
-    // Counts every change of what would be saved (a step kept, a history with actions cleared).
+    // Counts every change of what would be saved (a step kept, the position moved, a history
+    // with actions cleared).
     uint64_t changes() const { return changes_; }
     // The lowest index of an action dropped since the last call (SIZE_MAX when none): what a
     // text made of the actions must write again.

@@ -194,6 +194,30 @@ TEST_F(SavedHistoryTest, EverySaveWritesTheHistoryAsItStandsNow) {
     expectSaved("in the history after a reload");
 }
 
+// Continue brings back the planet as it was left: an undo with no strike after it is saved
+// too, in play and at exit.
+TEST_F(SavedHistoryTest, AnUndoIsSavedSoContinueLeavesTheUndoneActionsOut) {
+    const std::string path = folder.file("history.recipe");
+    history().setSavePath(path);
+    std::mt19937 rng(6);
+    session(rng, 3);
+    ASSERT_TRUE(history().saveNow());
+    ASSERT_TRUE(history().undo());
+    EXPECT_TRUE(history().unsaved());
+    for (int i = 0; i < 150; ++i) t.step();  // 2.5 s of play
+    std::string error;
+    auto saved = StrikeRecipe::load(path, error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(saved->actions.size(), 2u) << "saved in play";
+
+    ASSERT_TRUE(history().undo());
+    t.scene().destroy(&history().gameObject());
+    t.step();
+    saved = StrikeRecipe::load(path, error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(saved->actions.size(), 1u) << "saved when the history ends";
+}
+
 TEST_F(SavedHistoryTest, ARefusedRecipeChangesNothing) {
     std::mt19937 rng(4);
     session(rng, 3);

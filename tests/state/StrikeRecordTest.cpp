@@ -109,6 +109,8 @@ TEST(StrikeRecord, ReportsFromWhichActionTheSavedTextMustBeMadeAgain) {
     EXPECT_EQ(record.takeChangedFrom(), SIZE_MAX) << "appending changes no written action";
     record.setPosition(3);
     record.setPosition(2);
+    record.setPosition(2);
+    EXPECT_EQ(record.changes(), 7u) << "a save writes the actions up to the position";
     EXPECT_EQ(record.takeChangedFrom(), SIZE_MAX) << "a rewind drops nothing yet";
     addActions(record, 1);
     EXPECT_EQ(record.actions(), 3u);
