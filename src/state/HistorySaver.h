@@ -12,8 +12,9 @@ class StrikeRecord;
 class StrikeRecipeText;
 
 // Keeps a strike record in a file, for Continue on a later start (see SavedHistory): written
-// atomically once per kSaveSeconds of play after a change, when no bracket is open, and when
-// the history ends. A save writes the first `position` actions with the planet and quality
+// atomically once per kSaveSeconds of play after a change (a step, or an undo, redo or seek:
+// Continue brings back the planet as it was left), when no bracket is open, and when the
+// history ends. A save writes the first `position` actions with the planet and quality
 // they belong to, as StrikeRecipe::of does, but only what changed since the last save is made
 // again. A history longer than a saved one may be keeps its longest start that loads, warned
 // once. Main thread only.
