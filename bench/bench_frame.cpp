@@ -54,7 +54,8 @@
 #include "platform/SphereCollider.h"
 #include "platform/ui/Ui.h"
 #include "state/GameInstance.h"
-#include "state/StrikeHistory.h"
+#include "session/HistorySaver.h"
+#include "session/StrikeHistory.h"
 #include "state/StrikeRecipe.h"
 #include "support/ScriptedInput.h"
 #include "tools/DissapearingObject.h"
@@ -204,13 +205,13 @@ public:
         invokable("save", &PlainSave::save);
     }
     void start() override {
-        invokeRepeating("save", StrikeHistory::kSaveSeconds, StrikeHistory::kSaveSeconds);
+        invokeRepeating("save", HistorySaver::kSaveSeconds, HistorySaver::kSaveSeconds);
     }
 
 private:
     void save() {
         const std::string text =
-            StrikeRecipe::of(*history_, 2, GameInstance::getInstance().quality).write();
+            StrikeRecipe::of(history_->record(), 2, GameInstance::getInstance().quality).write();
         Files::writeAtomically(path_, text);
     }
     StrikeHistory* history_;
@@ -233,7 +234,6 @@ SessionResult playSession(bool plainSave) {
     test::TempFolder folder;
     Services::setAdvertising(std::make_shared<ScriptedAdvertising>());
     Services::setSettings(std::make_shared<SettingsStore>(std::string()));
-    StrikeHistory::defaultSavePath = folder.file("history.recipe");
     GameInstance& game = GameInstance::getInstance();
     game.quality = "high";
     game.selectedPlanet = std::make_shared<Planet>(0);
@@ -258,7 +258,7 @@ SessionResult playSession(bool plainSave) {
                 input.claimPointerForUi();
             }
         });
-        buildGameScene(engine.scene(), *assets);
+        buildGameScene(engine.scene(), *assets, folder.file("history.recipe"));
         engine.frame(kFrameDt);
         Scene& scene = engine.scene();
         auto* tools = scene.findObjectOfType<EffectsController>();
@@ -305,7 +305,6 @@ SessionResult playSession(bool plainSave) {
         Input::setCurrent(nullptr);
     }
     Screen::setSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-    StrikeHistory::defaultSavePath.clear();
     Services::reset();
     return result;
 }

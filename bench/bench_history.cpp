@@ -25,7 +25,7 @@
 #include "platform/Scene.h"
 #include "platform/Template.h"
 #include "state/GameInstance.h"
-#include "state/StrikeHistory.h"
+#include "session/StrikeHistory.h"
 #include "state/StrikeRecipe.h"
 #include "support/UvSphere.h"
 #include "tools/DamageMarkers.h"
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
 
     w.history->seek(kActions);
     const StrikeRecipe recipe =
-        StrikeRecipe::of(*w.history, 2, GameInstance::getInstance().quality);
+        StrikeRecipe::of(w.history->record(), 2, GameInstance::getInstance().quality);
     double frameAfterRebuild = 0.0;
     const double rebuild = median(5, [&] {
         // As at start-up: a fresh planet, then the saved history on it.

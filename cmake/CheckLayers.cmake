@@ -18,6 +18,7 @@ set(layers
   ads
   planet
   tools
+  session
   content
   app)
 
@@ -26,17 +27,10 @@ cmake_policy(SET CMP0057 NEW)
 # Known upward includes, as "<file under src>:<folder it includes>"; the file part is a regular
 # expression.
 set(exceptions
-  # The scene initializer and the strike history are session flow kept in state/.
-  state/SInitializer.cpp:ads
-  state/SInitializer.cpp:camera
-  state/SInitializer.cpp:countries
-  state/SInitializer.cpp:deformation
-  state/SInitializer.cpp:menu
-  state/SInitializer.cpp:planet
-  state/SInitializer.cpp:tools
-  state/StrikeHistory.cpp:countries
-  state/StrikeHistory.cpp:deformation
-  state/StrikeHistory.cpp:tools
+  # The menu and the rewarded video reload the planet through the scene initializer, which
+  # wires them: components the scene connects both ways.
+  menu/MenuController.cpp:session
+  ads/RewardedVideoAds.cpp:session
   # Each planet names its painter, which lives with the other painters in content/.
   "state/planets/[A-Za-z]+Planet[.]h:content"
   # The country map keeps the camera's reach in mind when it draws.

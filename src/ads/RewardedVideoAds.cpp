@@ -3,7 +3,7 @@
 #include "menu/MenuController.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
-#include "state/SInitializer.h"
+#include "session/SInitializer.h"
 
 namespace orbiclast {
 

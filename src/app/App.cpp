@@ -44,7 +44,8 @@
 #include "platform/sdl/WindowBackend.h"
 #include "platform/ui/Ui.h"
 #include "state/GameInstance.h"
-#include "state/StrikeHistory.h"
+#include "session/HistorySaver.h"
+#include "session/StrikeHistory.h"
 #include "state/StrikeRecipe.h"
 #include "tools/EffectsController.h"
 
@@ -166,8 +167,6 @@ int runApp(const AppOptions& options) {
     if (const std::string why = Paths::unavailable(); !why.empty()) return fail(why);
     Log::openFile(Paths::ensure(Paths::stateDir()) + "/orbiclast.log");
     Log::info(std::string("Orbiclast ") + kApplicationVersion + " starting");
-    StrikeHistory::defaultSavePath =
-        Paths::dataDir() + "/" + std::string(StrikeHistory::kHistoryFile);
 
     // A bad script is found before anything starts, so a broken replay never half-runs.
     std::optional<ReplayScript> script;
@@ -190,7 +189,7 @@ int runApp(const AppOptions& options) {
     if (std::string problem = Resources::checkExplicitAssetsDir(); !problem.empty()) {
         return fail("cannot start: " + problem);
     }
-    registerScenes();
+    registerScenes(Paths::dataDir() + "/" + std::string(HistorySaver::kHistoryFile));
     if (options.seed) Random::seed(*options.seed);
     Services::setAnalytics(
         std::make_shared<JsonlAnalytics>([] { return Time::realtimeSinceStartup(); }));

@@ -42,7 +42,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
-#include "state/SInitializer.h"
+#include "session/SInitializer.h"
 #include "state/planets/PlanetList.h"
 #include "tools/EffectsController.h"
 
@@ -100,7 +100,7 @@ void assembleTopBar(Scene& scene) {
 
 }  // namespace
 
-void buildGameScene(Scene& scene, const GameAssets& assets) {
+void buildGameScene(Scene& scene, const GameAssets& assets, const std::string& historyPath) {
     registerGameShadersAndLayers();
     GameObject* world = scene.createObject("World");
     Transform* root = &world->transform();
@@ -239,20 +239,20 @@ void buildGameScene(Scene& scene, const GameAssets& assets) {
         addCountryMapAndBoard(scene, *planet->getComponent<CountryFinder>(), canvas->transform());
     }
     addLabMenu(scene);
-    addStrikeHistory(scene, initializer);
+    addStrikeHistory(scene, initializer, historyPath);
     assembleTopBar(scene);
 }
 
-void registerScenes() {
+void registerScenes(const std::string& historyPath) {
     registerGameShadersAndLayers();
     registerProcgenScenes();
-    Scene::registerBuilder(kGameSceneName, [](Scene& scene) {
+    Scene::registerBuilder(kGameSceneName, [historyPath](Scene& scene) {
         const auto& assets = GameContent::assets();
         if (!assets) {
             Log::error("the game scene needs its assets; none were loaded");
             return;
         }
-        buildGameScene(scene, *assets);
+        buildGameScene(scene, *assets, historyPath);
     });
 }
 

@@ -16,7 +16,7 @@
 #include "platform/ui/Text.h"
 #include "share/ShareUi.h"
 #include "state/GameInstance.h"
-#include "state/SInitializer.h"
+#include "session/SInitializer.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {

@@ -27,9 +27,9 @@
 #include "platform/ui/Text.h"
 #include "state/GameInstance.h"
 #include "state/Planet.h"
-#include "state/SInitializer.h"
-#include "state/SavedHistory.h"
-#include "state/StrikeHistory.h"
+#include "session/SInitializer.h"
+#include "session/SavedHistory.h"
+#include "session/StrikeHistory.h"
 #include "state/StrikeRecipe.h"
 
 namespace orbiclast {
@@ -369,8 +369,10 @@ std::string recipeExchangePath() {
     return dir.empty() ? std::string() : dir + "/exported.recipe";
 }
 
-StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
+StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer,
+                                const std::string& savePath) {
     auto* history = scene.createObject("StrikeHistory")->addComponent<StrikeHistory>();
+    history->setSavePath(savePath);
     GameObject* canvas = scene.find("Canvas");
     if (!canvas) return history;
     // After the lab button of the top row, clear of the planet stepping on the right.
@@ -405,7 +407,8 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
             const std::string path = recipeExchangePath();
             if (!h || path.empty()) return;
             const std::string text =
-                StrikeRecipe::of(*h, h->savedPlanet(), GameInstance::getInstance().quality).write();
+                StrikeRecipe::of(h->record(), h->savedPlanet(), GameInstance::getInstance().quality)
+                    .write();
             std::string error;
             if (Files::writeAtomically(path, text, &error)) {
                 Log::info("strike recipe written to " + path);
@@ -437,7 +440,7 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
         }
     }
     if (!initializer) return history;
-    const SavedHistory saved = SavedHistory::inspect(history->savePath);
+    const SavedHistory saved = SavedHistory::inspect(history->savePath());
     if (!saved.notice.empty()) tell(scene, saved.notice);
     if (!saved.ready || Services::settings().getString("offer_continue", "1") == "0") {
         return history;
@@ -451,14 +454,14 @@ StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer) {
             if (!h || !i) return;
             std::string error;
             bool locked = false;
-            if (continueFrom(*h, *i, h->savePath, error, &locked)) return;
+            if (continueFrom(*h, *i, h->savePath(), error, &locked)) return;
             Log::warning("cannot continue: " + error);
             if (locked) {
                 // Offered again once the menu has unlocked the planet.
-                tell(scene, error.substr(h->savePath.size() + 2));
+                tell(scene, error.substr(h->savePath().size() + 2));
                 return;
             }
-            tell(scene, SavedHistory::setAside(h->savePath, error).notice);
+            tell(scene, SavedHistory::setAside(h->savePath(), error).notice);
             if (GameObject* b = resumeRef->get()) b->setActive(false);
         });
     *resumeRef = Ref<GameObject>(resume);

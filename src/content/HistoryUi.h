@@ -19,8 +19,9 @@ class StrikeHistory;
 // exists, the setting "offer_continue" is not "0", and nothing has been done on this run yet.
 // A saved history that does not load is set aside when the scene is built (see SavedHistory)
 // or when Continue finds it so, and the notice says so. A long recipe plays behind a loading
-// bar ("LoadingCanvas", modal).
-StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer = nullptr);
+// bar ("LoadingCanvas", modal). The history is saved at `savePath` (empty: nowhere).
+StrikeHistory* addStrikeHistory(Scene& scene, SInitializer* initializer = nullptr,
+                                const std::string& savePath = {});
 
 // The "History" panel's state for the state dump: whether it is open and playing, and the
 // number of actions its slider shows (-1 without a panel).

@@ -15,7 +15,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Ui.h"
 #include "state/GameInstance.h"
-#include "state/SInitializer.h"
+#include "session/SInitializer.h"
 
 namespace orbiclast {
 namespace {

@@ -11,7 +11,7 @@
 namespace orbiclast {
 namespace {
 
-using Kind = StrikeHistory::StepKind;
+using Kind = StrikeRecord::StepKind;
 
 constexpr std::string_view kMagic = "orbiclast-recipe";
 
@@ -86,7 +86,7 @@ std::optional<int32_t> integer(std::string_view s, int32_t lo, int32_t hi) {
 }
 
 void appendStep(std::string& out, const StrikeRecipe::Step& s) {
-    const StrikeHistory::Step& st = s.step;
+    const StrikeRecord::Step& st = s.step;
     switch (st.kind) {
         case Kind::Crater:
             out += "crater";
@@ -306,7 +306,7 @@ std::optional<StrikeRecipe> StrikeRecipe::load(const std::string& path, std::str
     return parse(read.content, path, error);
 }
 
-StrikeRecipe StrikeRecipe::of(const StrikeHistory& history, int planet, std::string quality,
+StrikeRecipe StrikeRecipe::of(const StrikeRecord& history, int planet, std::string quality,
                               bool* cut) {
     StrikeRecipe recipe;
     recipe.planet = planet;
@@ -364,7 +364,7 @@ StrikeRecipe StrikeRecipe::of(const StrikeHistory& history, int planet, std::str
     return recipe;
 }
 
-std::string StrikeRecipeText::write(const StrikeHistory& history, int planet,
+std::string StrikeRecipeText::write(const StrikeRecord& history, int planet,
                                     const std::string& quality, bool* cut) {
     using Recipe = StrikeRecipe;
     const auto& actions = history.actionList();

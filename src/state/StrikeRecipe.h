@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "state/StrikeHistory.h"
+#include "state/StrikeRecord.h"
 #include "state/planets/PlanetList.h"
 
 namespace orbiclast {
@@ -62,7 +62,7 @@ struct StrikeRecipe {
     static constexpr size_t kMaxBytes = 48u * 1024u * 1024u;
 
     struct Step {
-        StrikeHistory::Step step;
+        StrikeRecord::Step step;
         std::string name;  // marker: template; clear: the kind kept
     };
     struct Action {
@@ -83,7 +83,7 @@ struct StrikeRecipe {
     static std::optional<StrikeRecipe> load(const std::string& path, std::string& error);
     // The first `position` actions of `history`, stopping before the first action that would
     // take the recipe past a limit (then `cut`, if given, is set).
-    static StrikeRecipe of(const StrikeHistory& history, int planet, std::string quality,
+    static StrikeRecipe of(const StrikeRecord& history, int planet, std::string quality,
                            bool* cut = nullptr);
 };
 
@@ -95,7 +95,7 @@ public:
     // The actions from index `first` on were dropped (and may be made anew).
     void changedFrom(size_t first) { valid_ = std::min(valid_, first); }
     // The same text as StrikeRecipe::of(history, planet, quality, cut).write().
-    std::string write(const StrikeHistory& history, int planet, const std::string& quality,
+    std::string write(const StrikeRecord& history, int planet, const std::string& quality,
                       bool* cut = nullptr);
 
 private:

@@ -4,7 +4,7 @@
 #include "game/GameSceneFixture.h"
 #include "planet/SPlanetRenderer.h"
 #include "platform/MeshRenderer.h"
-#include "state/SInitializer.h"
+#include "session/SInitializer.h"
 
 namespace orbiclast {
 namespace {

@@ -29,8 +29,8 @@
 #include "platform/Screen.h"
 #include "state/GameInstance.h"
 #include "state/Planet.h"
-#include "state/SInitializer.h"
-#include "state/StrikeHistory.h"
+#include "session/SInitializer.h"
+#include "session/StrikeHistory.h"
 #include "state/StrikeObserver.h"
 #include "state/StrikeRecipe.h"
 #include "tools/DamageMarkers.h"
@@ -46,7 +46,6 @@ struct Game {
     std::function<void()> inInput;  // run in the next frame's input stage
 
     Game() {
-        StrikeHistory::defaultSavePath = (fuzz::scratchFolder() / "history.recipe").string();
         GameInstance& game = GameInstance::getInstance();
         game.quality = "high";
         game.selectedPlanet = std::make_shared<Planet>(0);
@@ -55,7 +54,8 @@ struct Game {
         engine.setInputHook([this] {
             if (inInput) std::exchange(inInput, nullptr)();
         });
-        buildGameScene(engine.scene(), *assets);
+        buildGameScene(engine.scene(), *assets,
+                       (fuzz::scratchFolder() / "history.recipe").string());
         step();
     }
     void step() { engine.frame(1.0f / 60.0f); }
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quietLog();
     Game& g = game();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::string path = g.history().savePath;
+    const std::string path = g.history().savePath();
     fuzz::writeBytes(path, bytes);
     std::string parseError;
     const auto recipe = StrikeRecipe::parse(bytes, path, parseError);

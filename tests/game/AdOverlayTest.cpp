@@ -8,7 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
-#include "state/SInitializer.h"
+#include "session/SInitializer.h"
 
 namespace orbiclast {
 namespace {

@@ -40,7 +40,7 @@ protected:
             if (feed) feed(input);
             feed = nullptr;
         });
-        buildGameScene(t.scene(), assets());
+        buildGameScene(t.scene(), assets(), historyPath);
         t.step();
     }
 
@@ -53,6 +53,8 @@ protected:
     }
 
     std::string startQuality = "high";
+    // Where the scene's strike history is saved (empty: nowhere); set before SetUp.
+    std::string historyPath;
     TestScene t{1.0f / 60.0f};
     InputState input;
     std::function<void(InputState&)> feed;

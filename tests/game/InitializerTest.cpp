@@ -18,7 +18,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Shader.h"
 #include "platform/Time.h"
-#include "state/SInitializer.h"
+#include "session/SInitializer.h"
 #include "tools/Bomb.h"
 #include "tools/EffectsController.h"
 #include "tools/Missile.h"

@@ -10,7 +10,7 @@
 #include "platform/Camera.h"
 #include "platform/MeshFilter.h"
 #include "platform/ui/Ui.h"
-#include "state/SInitializer.h"
+#include "session/SInitializer.h"
 
 namespace orbiclast {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/ScriptedAdvertising.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/Graphic.h"
-#include "state/SInitializer.h"
+#include "session/SInitializer.h"
 
 namespace orbiclast::test {
 

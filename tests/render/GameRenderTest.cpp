@@ -13,7 +13,7 @@
 #include "render/RenderFixture.h"
 #include "render/SmallGameAssets.h"
 #include "state/GameInstance.h"
-#include "state/SInitializer.h"
+#include "session/SInitializer.h"
 #include "support/ScriptedInput.h"
 #include "tools/EffectsController.h"
 

@@ -13,7 +13,7 @@
 #include "content/TempFolder.h"
 #include "platform/Files.h"
 #include "state/StrikeRecipe.h"
-#include "state/StrikeSession.h"
+#include "session/StrikeSession.h"
 
 namespace orbiclast {
 namespace {
@@ -121,7 +121,7 @@ protected:
 TEST_F(SavedHistoryTest, ARecipeReplaysTheSessionThatWroteItExactly) {
     std::mt19937 rng(21);
     const std::vector<PlanetState> states = session(rng, 12);
-    history().savePath = folder.file("history.recipe");
+    history().setSavePath(folder.file("history.recipe"));
     ASSERT_TRUE(history().saveNow());
     // Something else on another planet at the other quality, then back by the file.
     init().setQuality("low");
@@ -129,7 +129,7 @@ TEST_F(SavedHistoryTest, ARecipeReplaysTheSessionThatWroteItExactly) {
     t.step();
     session(rng, 2);
     std::string error;
-    ASSERT_TRUE(continueFrom(history(), init(), history().savePath, error)) << error;
+    ASSERT_TRUE(continueFrom(history(), init(), history().savePath(), error)) << error;
     t.step();
     EXPECT_EQ(GameInstance::getInstance().quality, "high");
     EXPECT_EQ(GameInstance::getInstance().selectedPlanet->index, 2);
@@ -146,13 +146,13 @@ TEST_F(SavedHistoryTest, ARecipeReplaysTheSessionThatWroteItExactly) {
 TEST_F(SavedHistoryTest, EverySaveWritesTheHistoryAsItStandsNow) {
     // Saved only here: the saves of play in between would hide a change not reported.
     const std::string path = folder.file("history.recipe");
-    history().savePath.clear();
+    history().setSavePath({});
     const auto expectSaved = [this, &path](const std::string& where) {
-        history().savePath = path;
+        history().setSavePath(path);
         ASSERT_TRUE(history().saveNow()) << where;
-        history().savePath.clear();
+        history().setSavePath({});
         const std::string whole =
-            StrikeRecipe::of(history(), 2, GameInstance::getInstance().quality).write();
+            StrikeRecipe::of(history().record(), 2, GameInstance::getInstance().quality).write();
         EXPECT_EQ(Files::read(path, StrikeRecipe::kMaxBytes).content, whole) << where;
     };
     std::mt19937 rng(5);
@@ -194,6 +194,30 @@ TEST_F(SavedHistoryTest, EverySaveWritesTheHistoryAsItStandsNow) {
     expectSaved("in the history after a reload");
 }
 
+// Continue brings back the planet as it was left: an undo with no strike after it is saved
+// too, in play and at exit.
+TEST_F(SavedHistoryTest, AnUndoIsSavedSoContinueLeavesTheUndoneActionsOut) {
+    const std::string path = folder.file("history.recipe");
+    history().setSavePath(path);
+    std::mt19937 rng(6);
+    session(rng, 3);
+    ASSERT_TRUE(history().saveNow());
+    ASSERT_TRUE(history().undo());
+    EXPECT_TRUE(history().unsaved());
+    for (int i = 0; i < 150; ++i) t.step();  // 2.5 s of play
+    std::string error;
+    auto saved = StrikeRecipe::load(path, error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(saved->actions.size(), 2u) << "saved in play";
+
+    ASSERT_TRUE(history().undo());
+    t.scene().destroy(&history().gameObject());
+    t.step();
+    saved = StrikeRecipe::load(path, error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(saved->actions.size(), 1u) << "saved when the history ends";
+}
+
 TEST_F(SavedHistoryTest, ARefusedRecipeChangesNothing) {
     std::mt19937 rng(4);
     session(rng, 3);
@@ -214,7 +238,7 @@ TEST_F(SavedHistoryTest, KilledWhileSavingLeavesTheOldOrTheNewHistory) {
     std::mt19937 rng(8);
     session(rng, 2);
     const std::string path = folder.file("history.recipe");
-    history().savePath = path;
+    history().setSavePath(path);
     ASSERT_TRUE(history().saveNow());
     const std::string older = Files::read(path).content;
     session(rng, 2);

@@ -14,8 +14,8 @@
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "game/GameSceneFixture.h"
-#include "state/SInitializer.h"
-#include "state/StrikeHistory.h"
+#include "session/SInitializer.h"
+#include "session/StrikeHistory.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast::test {

@@ -4,7 +4,7 @@
 
 namespace orbiclast {
 
-// The saved strike history (`StrikeHistory::savePath`) as a start of the game finds it.
+// The saved strike history (`HistorySaver::path`) as a start of the game finds it.
 //
 // `inspect` first removes the temporary files that a save killed midway left beside the file
 // (see Files::writeAtomically), then reads and parses it. A file that is there but does not

@@ -1,4 +1,4 @@
-#include "state/SavedHistory.h"
+#include "session/SavedHistory.h"
 
 #include <filesystem>
 

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "state/StrikeHistory.h"
-#include "state/StrikeSession.h"
+#include "session/HistoryInput.h"
+#include "session/StrikeSession.h"
 #include "support/ScriptedInput.h"
 
 namespace orbiclast {

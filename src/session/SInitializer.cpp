@@ -1,4 +1,4 @@
-#include "state/SInitializer.h"
+#include "session/SInitializer.h"
 
 #include "ads/InterstitialAds.h"
 #include "camera/SCameraControl.h"

@@ -10,10 +10,11 @@
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/ui/Ui.h"
-#include "state/SInitializer.h"
-#include "state/StrikeHistory.h"
+#include "session/SInitializer.h"
+#include "session/StrikeHistory.h"
 #include "state/StrikeRecipe.h"
-#include "state/StrikeSession.h"
+#include "state/StrikeRecord.h"
+#include "session/StrikeSession.h"
 #include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
@@ -157,7 +158,7 @@ TEST_F(StrikeHistoryTest, CheckpointsStayBoundedAndLongHistoriesStillRewindExact
     std::mt19937 rng(9);
     std::uniform_int_distribution<int32_t> anyTriangle(0, triangles - 1);
     std::vector<std::vector<glm::vec3>> shapes{hole().workingVertices()};
-    const size_t count = StrikeHistory::kMaxCheckpoints * StrikeHistory::kFirstSpacing * 3;
+    const size_t count = StrikeRecord::kMaxCheckpoints * StrikeRecord::kFirstSpacing * 3;
     for (size_t i = 0; i < count; ++i) {
         RaycastHit hit;
         hit.triangleIndex = anyTriangle(rng);
@@ -165,8 +166,8 @@ TEST_F(StrikeHistoryTest, CheckpointsStayBoundedAndLongHistoriesStillRewindExact
         shapes.push_back(hole().workingVertices());
     }
     EXPECT_EQ(history().actions(), count);
-    EXPECT_LE(history().checkpoints(), StrikeHistory::kMaxCheckpoints);
-    EXPECT_GT(history().spacing(), StrikeHistory::kFirstSpacing);
+    EXPECT_LE(history().checkpoints(), StrikeRecord::kMaxCheckpoints);
+    EXPECT_GT(history().spacing(), StrikeRecord::kFirstSpacing);
     for (const size_t k : {count - 1, count / 2 + 3, size_t{1}, size_t{0}, count}) {
         history().seek(k);
         EXPECT_TRUE(sameBytes(hole().workingVertices(), shapes[k])) << "at " << k;
@@ -186,7 +187,7 @@ TEST_F(StrikeHistoryTest, ALongRecipePlayedInOneGoKeepsTheCheckpointsRecordingKe
     std::uniform_int_distribution<int32_t> anyTriangle(0, triangles - 1);
     std::uniform_real_distribution<float> across(-2.0f, 2.0f);
     std::vector<PlanetState> states{state()};
-    const size_t count = StrikeHistory::kMaxCheckpoints * StrikeHistory::kFirstSpacing * 3 + 5;
+    const size_t count = StrikeRecord::kMaxCheckpoints * StrikeRecord::kFirstSpacing * 3 + 5;
     for (size_t i = 0; i < count; ++i) {
         const glm::vec3 p(across(rng), across(rng), 0.0f);
         if (i % 3 == 0) {
@@ -203,7 +204,8 @@ TEST_F(StrikeHistoryTest, ALongRecipePlayedInOneGoKeepsTheCheckpointsRecordingKe
     ASSERT_EQ(history().actions(), count);
     const size_t checkpoints = history().checkpoints();
     const size_t spacing = history().spacing();
-    const StrikeRecipe recipe = StrikeRecipe::of(history(), 2, GameInstance::getInstance().quality);
+    const StrikeRecipe recipe =
+        StrikeRecipe::of(history().record(), 2, GameInstance::getInstance().quality);
 
     init().reload();
     t.step();

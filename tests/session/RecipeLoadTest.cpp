@@ -16,7 +16,7 @@
 #include "platform/Log.h"
 #include "platform/ui/Ui.h"
 #include "state/StrikeRecipe.h"
-#include "state/StrikeSession.h"
+#include "session/StrikeSession.h"
 #include "tools/DamageMarkers.h"
 
 namespace orbiclast {
@@ -100,10 +100,6 @@ TEST(StrikeRecipe, RecipesAtTheLimitsAreRead) {
 
 class RecipeLoadTest : public test::StrikeSession {
 protected:
-    void TearDown() override {
-        StrikeHistory::defaultSavePath.clear();
-        test::StrikeSession::TearDown();
-    }
     MenuController& menu() { return *t.scene().findObjectOfType<MenuController>(true); }
 
     test::TempFolder folder;
@@ -116,7 +112,7 @@ TEST_F(RecipeLoadTest, ARecipeWithMoreNamesThanTheHistoryHoldsIsRefusedAndChange
     const std::string text = manyNames(70'000);
     ASSERT_GT(text.size(), 4096u);
     std::ofstream(path) << text;
-    history().savePath = folder.file("history.recipe");
+    history().setSavePath(folder.file("history.recipe"));
     std::mt19937 rng(3);
     session(rng, 2);
     const PlanetState before = state();
@@ -154,7 +150,7 @@ TEST_F(RecipeLoadTest, ARecipeWithMoreNamesThanTheHistoryHoldsIsRefusedAndChange
     EXPECT_EQ(history().actions(), 4u);
     for (int i = 0; i < 150; ++i) t.step();
     std::string saved;
-    const auto reread = StrikeRecipe::load(history().savePath, saved);
+    const auto reread = StrikeRecipe::load(history().savePath(), saved);
     ASSERT_TRUE(reread) << saved;
     EXPECT_EQ(reread->actions.size(), 4u);
     ASSERT_TRUE(history().undo());
@@ -191,8 +187,8 @@ TEST_F(RecipeLoadTest, ALongRecipePlaysInSlicesToTheSameStateAsInOneGo) {
     const PlanetState whole = state();
     const size_t checkpoints = history().checkpoints();
 
-    history().savePath = folder.file("history.recipe");
-    ASSERT_TRUE(Files::writeAtomically(history().savePath, "kept\n"));
+    history().setSavePath(folder.file("history.recipe"));
+    ASSERT_TRUE(Files::writeAtomically(history().savePath(), "kept\n"));
     init().reload();
     t.step();
     // A slice of a few dozen steps a frame, so the play takes frames however fast the machine is.
@@ -218,7 +214,7 @@ TEST_F(RecipeLoadTest, ALongRecipePlaysInSlicesToTheSameStateAsInOneGo) {
     EXPECT_EQ(difference(state(), whole), "");
     EXPECT_EQ(history().actions(), 400u);
     EXPECT_EQ(history().checkpoints(), checkpoints);
-    EXPECT_EQ(Files::read(history().savePath).content, "kept\n") << "saved while loading";
+    EXPECT_EQ(Files::read(history().savePath()).content, "kept\n") << "saved while loading";
     history().seek(123);
     history().seek(400);
     expectState(whole, "after seeking back to the end");
@@ -242,10 +238,10 @@ TEST_F(RecipeLoadTest, SavingKeepsTheLongestStartOfTheHistoryThatLoadsAgain) {
         plane.destroyWithin({0.0f, 0.0f, 0.0f}, 0.1f, "kind" + std::to_string(i));
     }
     ASSERT_EQ(history().actions(), 300u);
-    history().savePath = folder.file("history.recipe");
+    history().setSavePath(folder.file("history.recipe"));
     ASSERT_TRUE(history().saveNow());
     std::string error;
-    const auto saved = StrikeRecipe::load(history().savePath, error);
+    const auto saved = StrikeRecipe::load(history().savePath(), error);
     ASSERT_TRUE(saved) << error;
     EXPECT_EQ(saved->actions.size(), 256u);
 }
@@ -270,13 +266,9 @@ protected:
         // Temporary files a killed save left.
         std::ofstream(path + ".tmp-a1B2c3") << "half";
         std::ofstream(path + ".tmp-ZZZZZZ") << "";
-        StrikeHistory::defaultSavePath = path;
+        historyPath = path;
         Log::clearLines();
         test::StrikeSession::SetUp();
-    }
-    void TearDown() override {
-        StrikeHistory::defaultSavePath.clear();
-        test::StrikeSession::TearDown();
     }
     std::vector<std::string> folderFiles() {
         std::vector<std::string> names;
@@ -345,12 +337,8 @@ protected:
     void SetUp() override {
         path = folder.file("history.recipe");
         std::ofstream(path) << recipeText;
-        StrikeHistory::defaultSavePath = path;
+        historyPath = path;
         test::StrikeSession::SetUp();
-    }
-    void TearDown() override {
-        StrikeHistory::defaultSavePath.clear();
-        test::StrikeSession::TearDown();
     }
     MenuController& menu() { return *t.scene().findObjectOfType<MenuController>(true); }
 

@@ -10,7 +10,7 @@
 #include "platform/Services.h"
 #include "platform/Time.h"
 #include "state/GameInstance.h"
-#include "state/SInitializer.h"
+#include "session/SInitializer.h"
 #include "support/TestScene.h"
 
 namespace orbiclast {

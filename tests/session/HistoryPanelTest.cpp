@@ -9,8 +9,8 @@
 #include "content/StateDump.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Ui.h"
-#include "state/StrikeHistory.h"
-#include "state/StrikeSession.h"
+#include "session/StrikeHistory.h"
+#include "session/StrikeSession.h"
 
 namespace orbiclast {
 namespace {
