@@ -33,8 +33,6 @@ set(exceptions
   ads/RewardedVideoAds.cpp:session
   # Each planet names its painter, which lives with the other painters in content/.
   "state/planets/[A-Za-z]+Planet[.]h:content"
-  # The country map keeps the camera's reach in mind when it draws.
-  countries/CountryFinder.cpp:camera
   # The menu and the rewarded videos are wired to each other by the scene.
   menu/MenuController.cpp:ads
   # The planet's renderers map damage markers to the planet texture.

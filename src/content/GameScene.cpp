@@ -142,7 +142,7 @@ void buildGameScene(Scene& scene, const GameAssets& assets, const std::string& h
     planet->transform().setLocalScale({2.0f, 2.0f, 2.0f});
     planet->addComponent<MeshCollider>(assets.lowQualityMesh);
     // The country component starts before the initializer, whose start-up reload uses it.
-    planet->addComponent<CountryFinder>();
+    planet->addComponent<CountryFinder>()->mapRoot = world;
     auto* planetRenderer = planet->addComponent<SPlanetRenderer>();
     planetRenderer->planetTextures.assign(assets.planetTextures.begin(),
                                           assets.planetTextures.end());

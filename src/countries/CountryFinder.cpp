@@ -6,7 +6,6 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "camera/SCameraControl.h"
 #include "countries/NumberUtil.h"
 #include "countries/RingThinning.h"
 #include "platform/Camera.h"
@@ -211,10 +210,6 @@ void CountryFinder::prefetchDocuments() {
 void CountryFinder::start() {
     GameObject* parent = scene().createObject("Map -> Parent ");
     parentMap = parent;
-    if (auto* control = scene().findObjectOfType<SCameraControl>()) {
-        if (Transform* up = control->gameObject().transform().parent())
-            mapRoot_ = &up->gameObject();
-    }
 
     ParsedDocuments docs = takePrefetched();
     const TextResource& outlines = docs.outlines;
@@ -299,7 +294,7 @@ void CountryFinder::drawMap(const void* outlinePtr, float shiftX) {
 
     GameObject* parent = parentMap.get();
     GameObject* object = scene().createObject("Map -> " + name);
-    if (GameObject* root = mapRoot_.get()) parent->transform().setParent(&root->transform(), true);
+    if (GameObject* root = mapRoot.get()) parent->transform().setParent(&root->transform(), true);
     object->transform().setParent(&parent->transform(), true);
 
     const std::vector<glm::vec2>& kept = outline.ring;
@@ -324,7 +319,7 @@ void CountryFinder::drawMap(const void* outlinePtr, float shiftX) {
     gameInstance->countries.push_back(std::move(country));
 
     float yaw = 0.0f;
-    if (GameObject* root = mapRoot_.get()) yaw = root->transform().eulerAngles().y;
+    if (GameObject* root = mapRoot.get()) yaw = root->transform().eulerAngles().y;
     object->transform().rotateAround(glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
                                      shiftX + 180.0f + yaw);
 }

@@ -40,6 +40,10 @@ public:
     // RawImage is the bar.
     TemplateRef casualtyRowTemplate;
     Ref<GameObject> casualtiesParent;
+    // Set by the scene: the object the map parent hangs under (the camera pivot's parent), so
+    // that the borders turn with the world and keep a yaw the map is drawn for; none: the map
+    // stays at the top of the scene.
+    Ref<GameObject> mapRoot;
 
     // A row of the board as last drawn, for the state dump and the board panel.
     struct BoardRow {
@@ -97,7 +101,6 @@ private:
     GameInstance* gameInstance = nullptr;
     std::unordered_map<std::string, int64_t> countriesPopulation;
     std::unique_ptr<Document> document_;
-    Ref<GameObject> mapRoot_;  // the camera pivot's parent
 
     std::map<std::string, Ref<GameObject>> rows_;
     std::vector<BoardRow> board_;
