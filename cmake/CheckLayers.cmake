@@ -9,7 +9,7 @@
 
 set(layers
   platform
-  audio procgen share
+  art audio procgen share
   state
   deformation
   countries
@@ -31,8 +31,6 @@ set(exceptions
   # wires them: components the scene connects both ways.
   menu/MenuController.cpp:session
   ads/RewardedVideoAds.cpp:session
-  # Each planet names its painter, which lives with the other painters in content/.
-  "state/planets/[A-Za-z]+Planet[.]h:content"
   # The menu and the rewarded videos are wired to each other by the scene.
   menu/MenuController.cpp:ads
   # The planet's renderers map damage markers to the planet texture.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/CountryOutlines.h"
-#include "content/SphereNoise.h"
+#include "art/SphereNoise.h"
 #include "countries/CountryLookup.h"
 #include "countries/RingThinning.h"
 #include "state/Country.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "content/LandMask.h"
-#include "content/Palette.h"
+#include "art/Palette.h"
 #include "content/PlanetTextures.h"
-#include "content/SphereNoise.h"
+#include "art/SphereNoise.h"
 
 namespace orbiclast {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
-#include "content/SphereRaster.h"
+#include "art/SphereRaster.h"
 #include "state/GameInstance.h"
 
 namespace orbiclast {

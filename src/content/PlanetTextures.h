@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "content/CountryOutlines.h"
-#include "content/SphereRaster.h"
+#include "art/SphereRaster.h"
 #include "platform/ImageData.h"
 #include "state/planets/PlanetList.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/Palette.h"
-#include "content/SphereNoise.h"
+#include "art/Palette.h"
+#include "art/SphereNoise.h"
 #include "content/SpriteCanvas.h"
 
 namespace orbiclast {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "content/SphereRaster.h"
+#include "art/SphereRaster.h"
 #include "platform/ImageData.h"
 
 namespace orbiclast {

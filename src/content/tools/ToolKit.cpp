@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "content/GameAssets.h"
-#include "content/Palette.h"
+#include "art/Palette.h"
 #include "content/Shapes.h"
 #include "content/SpriteCanvas.h"
 #include "platform/GameObject.h"

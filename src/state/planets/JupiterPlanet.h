@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/PlanetPainters.h"
+#include "art/PlanetPainters.h"
 #include "state/planets/PlanetDescriptor.h"
 
 namespace orbiclast {

@@ -1,4 +1,4 @@
-#include "content/SphereNoise.h"
+#include "art/SphereNoise.h"
 
 #include <stb/stb_perlin.h>
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "content/SphereRaster.h"
+#include "art/SphereRaster.h"
 #include "platform/ImageData.h"
 
 // The painters the planet descriptors name (src/state/planets), one per look. Each fills an

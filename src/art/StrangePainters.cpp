@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/Palette.h"
-#include "content/PlanetPainters.h"
-#include "content/SphereNoise.h"
+#include "art/Palette.h"
+#include "art/PlanetPainters.h"
+#include "art/SphereNoise.h"
 
 namespace orbiclast::painters {
 namespace {

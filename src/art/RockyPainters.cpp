@@ -3,9 +3,9 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
-#include "content/Palette.h"
-#include "content/PlanetPainters.h"
-#include "content/SphereNoise.h"
+#include "art/Palette.h"
+#include "art/PlanetPainters.h"
+#include "art/SphereNoise.h"
 
 namespace orbiclast::painters {
 namespace {
