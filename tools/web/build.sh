@@ -2,7 +2,9 @@
 # Builds the browser version of the game into build-web/ with Debian's emscripten.
 #
 #   tools/web/build.sh            Bullet (once, cached), then the page
-#   tools/web/build.sh deps       only Bullet and the include folder
+#   tools/web/build.sh deps       only the libraries (Bullet, zlib, libwebp) and the include folder
+#   tools/web/build.sh test       the page, then the browser test (Debian's chromium, driven by
+#                                 puppeteer-core from npm, installed into tools/web/ once)
 #
 # Nothing is downloaded at build time but Debian's source package of Bullet, fetched once
 # through a private apt configuration (the machine's own sources, as deb-src entries; its apt
@@ -16,6 +18,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 cache=${ORBICLAST_WEB_CACHE:-${HOME:-/tmp}/.cache/orbiclast-web}
 out=${ORBICLAST_WEB_BUILD:-$root/build-web}
 jobs=${ORBICLAST_WEB_JOBS:-$(nproc)}
+# Emscripten's JavaScript tools need Debian's node modules (acorn), also under a node that is
+# not Debian's.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 need() {
     command -v "$1" >/dev/null || { echo "build.sh: $1 not found; install it: apt-get install -y $2" >&2; exit 1; }
@@ -71,7 +76,7 @@ build_bullet() {
         -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF \
         -DBUILD_CLSOCKET=OFF -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=OFF \
         -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_SOFTBODY=OFF \
-        -DBUILD_INVERSE_DYNAMICS=OFF -DUSE_DOUBLE_PRECISION=OFF -DCMAKE_CXX_FLAGS="-w" >/dev/null
+        -DBUILD_INVERSE_DYNAMICS=OFF -DUSE_DOUBLE_PRECISION=OFF -DCMAKE_CXX_FLAGS="-pthread -w" >/dev/null
     cmake --build "$work/build" -j "$jobs" --target BulletCollision BulletDynamics LinearMath
     mkdir -p "$prefix/lib" "$prefix/include/bullet"
     find "$work/build" -name 'lib*.a' -exec cp {} "$prefix/lib/" \;
@@ -91,12 +96,34 @@ build_zlib() {
     fetch_source zlib "$work"
     local objects=()
     for f in adler32 crc32 inflate inftrees inffast zutil; do
-        emcc -O2 -c "$work/src/$f.c" -o "$work/$f.o"
+        emcc -O2 -pthread -c "$work/src/$f.c" -o "$work/$f.o"
         objects+=("$work/$f.o")
     done
     emar rcs "$prefix/lib/libz.a" "${objects[@]}"
     cp "$work/src/zlib.h" "$work/src/zconf.h" "$prefix/include/"
     basename "$(ls "$work"/download/zlib_*.dsc | head -1)" .dsc >"$prefix/.built"
+    rm -rf "$work"
+}
+
+# WebP for the clips: the encoder, mux and demux libraries.
+build_webp() {
+    local prefix=$cache/webp
+    [ -f "$prefix/.built" ] && return
+    local work=$cache/work-webp
+    rm -rf "$work" "$prefix"
+    mkdir -p "$work" "$prefix/include/webp" "$prefix/lib"
+    echo "build.sh: fetching and building libwebp for the browser (once)"
+    fetch_source libwebp "$work"
+    emcmake cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+        -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+        -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+        -DWEBP_BUILD_EXTRAS=OFF -DWEBP_BUILD_WEBP_JS=OFF -DWEBP_ENABLE_SIMD=OFF \
+        -DCMAKE_C_FLAGS="-pthread -w" >/dev/null
+    cmake --build "$work/build" -j "$jobs" --target webp webpdemux libwebpmux
+    find "$work/build" -name 'libwebp*.a' -exec cp {} "$prefix/lib/" \;
+    cp "$work"/src/src/webp/*.h "$prefix/include/webp/"
+    basename "$(ls "$work"/download/libwebp_*.dsc | head -1)" .dsc >"$prefix/.built"
     rm -rf "$work"
 }
 
@@ -111,6 +138,7 @@ make_include_folder() {
 
 build_bullet
 build_zlib
+build_webp
 make_include_folder
 [ "${1:-}" = deps ] && exit 0
 
@@ -118,3 +146,11 @@ emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBICLA
     -DORBICLAST_WEB_DEPS="$cache" -DORBICLAST_WEB_BULLET="$cache/bullet" \
     -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$out" -j "$jobs"
+[ "${1:-}" = test ] || exit 0
+
+need node nodejs
+need chromium chromium
+if [ ! -d "$root/tools/web/node_modules/puppeteer-core" ]; then
+    (cd "$root/tools/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
+fi
+node "$root/tools/web/browser.test.js" "$out"
