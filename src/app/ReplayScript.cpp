@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/Files.h"
+#include "platform/NumberText.h"
 
 namespace orbiclast {
 namespace {
@@ -120,7 +121,7 @@ std::optional<double> parseDecimal(std::string_view token, double maxMagnitude) 
     }
     if (token.empty() || token.front() == '+') return std::nullopt;
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    const auto [end, ec] = NumberText::fromChars(token.data(), token.data() + token.size(), value);
     if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(value) ||
         std::fabs(value) > maxMagnitude) {
         return std::nullopt;

@@ -88,12 +88,14 @@ uint64_t hashText(const std::string& text) {
 
 // The processors this process may run on (a taskset or a container limit counts).
 unsigned availableCpus() {
+#if defined(__linux__)
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0) {
         const int n = CPU_COUNT(&set);
         if (n > 0) return static_cast<unsigned>(n);
     }
+#endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

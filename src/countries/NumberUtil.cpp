@@ -1,9 +1,10 @@
 #include "countries/NumberUtil.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <system_error>
+
+#include "platform/NumberText.h"
 
 namespace orbiclast {
 
@@ -13,8 +14,7 @@ namespace {
 // the binary value instead would turn 1.15 (stored as 1.1499999...) into 1.1.
 std::string formatOneDecimal(double value) {
     char buffer[64];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto [end, error] = NumberText::toCharsFixed(buffer, buffer + sizeof buffer, value);
     if (error != std::errc()) {
         return "0";
     }

@@ -1,8 +1,9 @@
 #include "platform/AudioSettings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "platform/NumberText.h"
 
 namespace orbiclast {
 namespace {
@@ -12,7 +13,7 @@ std::optional<float> parseVolume(const std::optional<std::string>& text) {
     float value = 0.0f;
     const char* begin = text->data();
     const char* end = begin + text->size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
+    auto [ptr, ec] = NumberText::fromChars(begin, end, value);
     if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
     return std::clamp(value, 0.0f, 1.0f);
 }
@@ -26,7 +27,7 @@ std::optional<bool> parseFlag(const std::optional<std::string>& text) {
 
 std::string formatVolume(float value) {
     char buffer[32];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [ptr, ec] = NumberText::toChars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc() ? std::string(buffer, ptr) : std::string("1");
 }
 

@@ -151,12 +151,20 @@ std::string folderOf(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
-// renameat2 with RENAME_NOREPLACE; 0 or the errno.
+// Renames unless `to` exists; 0 or the errno. renameat2 with RENAME_NOREPLACE where the C
+// library has it (Linux), else a hard link, which refuses an existing name just as atomically.
 int moveNoReplace(const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return 0;
     }
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST) return EEXIST;
     // The file system cannot refuse atomically; check first (a race here is harmless in a
     // single-player game's own folder).
     struct stat st;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
+#include "platform/NumberText.h"
 
 namespace orbiclast {
 
@@ -109,7 +110,7 @@ bool isHugeNumber(std::string_view token) {
     if (!nonZero || magnitude + exponent < 309) return false;
     if (magnitude + exponent > 309) return true;
     double value = 0.0;
-    return std::from_chars(token.data(), token.data() + token.size(), value).ec ==
+    return NumberText::fromChars(token.data(), token.data() + token.size(), value).ec ==
            std::errc::result_out_of_range;
 }
 

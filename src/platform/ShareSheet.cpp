@@ -1,6 +1,8 @@
 #include "platform/ShareSheet.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <SDL.h>
+#endif
 #include <spawn.h>
 #include <stb_image_write.h>
 #include <sys/wait.h>
@@ -180,6 +182,11 @@ bool setClipboardText(const std::string& text, std::string& error) {
         error = writer(text);
         return error.empty();
     }
+#if defined(__EMSCRIPTEN__)
+    (void)text;
+    error = "the page has no clipboard of its own";
+    return false;
+#else
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         error = "there is no clipboard without a window";
         return false;
@@ -189,6 +196,7 @@ bool setClipboardText(const std::string& text, std::string& error) {
         return false;
     }
     return true;
+#endif
 }
 
 void setClipboard(std::function<std::string(const std::string& text)> writer) {
@@ -225,7 +233,11 @@ std::shared_ptr<OpenRun> openFile(const std::string& path) {
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
+#if defined(__EMSCRIPTEN__)
+    const int err = ENOSYS;  // a page starts no programs
+#else
     const int err = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+#endif
     if (err != 0) {
         progress->finish("cannot start " + progress->program + ": " + std::strerror(err));
         return std::make_shared<OpenRun>(progress);

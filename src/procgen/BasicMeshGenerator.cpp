@@ -1,8 +1,8 @@
 #include "procgen/BasicMeshGenerator.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <limits>
 
@@ -20,7 +20,12 @@ namespace {
 // Exact-position key: equal floats give equal keys (-0 is folded onto +0, as == does).
 struct PositionHash {
     size_t operator()(const glm::vec3& p) const {
-        auto bits = [](float f) { return static_cast<size_t>(std::bit_cast<uint32_t>(f + 0.0f)); };
+        auto bits = [](float f) {
+            f += 0.0f;
+            uint32_t u;
+            std::memcpy(&u, &f, sizeof u);
+            return static_cast<size_t>(u);
+        };
         size_t h = bits(p.x);
         h = h * 0x9E3779B97F4A7C15ull ^ bits(p.y);
         h = h * 0x9E3779B97F4A7C15ull ^ bits(p.z);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/Files.h"
+#include "platform/NumberText.h"
 
 namespace orbiclast {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::string_view kMagic = "orbiclast-recipe";
 // Shortest text that reads back as the same float, so a recipe replays to the byte.
 void put(std::string& out, float v) {
     char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    const auto r = NumberText::toChars(buffer, buffer + sizeof buffer, v);
     out += ' ';
     out.append(buffer, r.ptr);
 }
@@ -69,7 +70,7 @@ Words words(std::string_view line) {
 
 std::optional<float> number(std::string_view s) {
     float v = 0.0f;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    const auto r = NumberText::fromChars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) {
         return std::nullopt;
     }

@@ -107,7 +107,12 @@ void GlRenderer::setPlainDrawing(bool on) {
 
 bool GlRenderer::setCountFragments(bool on) {
     GLuint* q = impl_->fragmentQueries;
-    if (!on || !impl_->ready || !epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
+#if defined(__EMSCRIPTEN__)
+    const bool counters = false;  // WebGL has no pipeline statistics
+#else
+    const bool counters = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+#endif
+    if (!on || !impl_->ready || !counters) {
         if (q[0]) glDeleteQueries(2, q);
         q[0] = q[1] = 0;
         return !on;
@@ -128,12 +133,14 @@ const RenderStats& GlRenderer::stats() const {
 
 bool GlRenderer::init() {
     if (impl_->ready) return true;
+#if !defined(__EMSCRIPTEN__)  // a WebGL 2 context is all the web backend makes
     if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) {
         Log::error("OpenGL 3.3 core is needed (found version " +
                    std::to_string(epoxy_gl_version()) +
                    "); update the graphics driver or install libgl1-mesa-dri");
         return false;
     }
+#endif
     impl_->programs =
         std::make_unique<ProgramCache>(impl_->settings.shaderDir, impl_->settings.programCacheDir);
     for (const char* core : {"unlit", "standard", "ui"}) {
@@ -178,14 +185,17 @@ void GlRenderer::render(const Scene& scene) {
     light.ambient = glm::vec3(RenderSettings::ambientLight());
 
     d.screenCleared = false;
+#if !defined(__EMSCRIPTEN__)  // WebGL has no pipeline statistics
     const bool counting = d.fragmentQueries[0] != 0;
     if (counting) {
         glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, d.fragmentQueries[0]);
         glBeginQuery(GL_SAMPLES_PASSED, d.fragmentQueries[1]);
     }
+#endif
     for (Camera* c : Camera::allCameras(scene)) d.renderCamera(scene, *c, light);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!d.screenCleared) d.clearScreen();
+#if !defined(__EMSCRIPTEN__)
     if (counting) {
         glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
         glEndQuery(GL_SAMPLES_PASSED);
@@ -195,6 +205,7 @@ void GlRenderer::render(const Scene& scene) {
         glGetQueryObjectui64v(d.fragmentQueries[1], GL_QUERY_RESULT, &n);
         d.stats.samplesPassed = n;
     }
+#endif
     d.drawUi(scene);
     scene.markRendered();
 

@@ -136,6 +136,14 @@ void ProgramCache::fail(const std::string& name) {
     if (firstFailure_.empty()) firstFailure_ = name;
 }
 
+#if defined(__EMSCRIPTEN__)
+// WebGL 2 is OpenGL ES 3.0, whose subset the shaders keep to; it wants precisions declared.
+constexpr const char* kShaderPreamble =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+#else
+constexpr const char* kShaderPreamble = "#version 330 core\n";
+#endif
+
 Program* ProgramCache::get(const std::string& program, bool instanced,
                            const std::vector<std::string>& keywords) {
     std::string name = instanced ? program + " (instanced)" : program;
@@ -152,8 +160,8 @@ Program* ProgramCache::get(const std::string& program, bool instanced,
         failed_.insert(name);
         return nullptr;
     }
-    std::string header =
-        instanced ? "#version 330 core\n#define INSTANCED\n" : "#version 330 core\n";
+    std::string header = kShaderPreamble;
+    if (instanced) header += "#define INSTANCED\n";
     for (const std::string& k : keywords) header += "#define " + k + "\n";
     const std::string vertexSource = header + "#define VERTEX\n#line 1\n" + body;
     const std::string fragmentSource = header + "#define FRAGMENT\n#line 1\n" + body;

@@ -2,7 +2,11 @@
 
 // Internal to the GL renderer: the only headers that include GL. Game code never sees them.
 
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>  // WebGL 2
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cstdint>
 #include <glm/mat4x4.hpp>

@@ -1,4 +1,4 @@
-#include <bit>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/Camera.h"
@@ -13,7 +13,9 @@ using namespace gl;
 namespace {
 
 void push(std::vector<uint64_t>& key, float f) {
-    key.push_back(std::bit_cast<uint32_t>(f));
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    key.push_back(bits);
 }
 void push(std::vector<uint64_t>& key, const glm::vec4& v) {
     for (int i = 0; i < 4; ++i) push(key, v[i]);
