@@ -55,7 +55,6 @@ target_compile_options(orbiclast_platform PUBLIC -Wall -Wextra -Wpedantic -Wshad
 target_include_directories(orbiclast_platform PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(orbiclast_platform PUBLIC orbiclast_web_deps)
 
-set(game_folders state planet tools deformation countries camera menu audio ads share procgen content)
 orbiclast_web_sources(game_sources ${game_folders})
 add_library(orbiclast_game STATIC ${game_sources})
 target_link_libraries(orbiclast_game PUBLIC orbiclast_platform)
