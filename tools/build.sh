@@ -28,6 +28,7 @@ contributor_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth nodejs clang ccache
   desktop-file-utils appstream dpkg-dev lintian
+  emscripten chromium
 )
 
 install_missing() {
@@ -41,6 +42,11 @@ install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   "${sudo[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+}
+
+# npm for the browser test's driver: Debian's, unless the machine's node brings its own.
+install_npm() {
+  command -v npm >/dev/null 2>&1 || install_missing npm
 }
 
 # A compiler cache where one is installed: rebuilds after a branch switch or in a second
@@ -124,13 +130,26 @@ case "$mode" in
     ;;
   test)
     started=$(date +%s)
+    last=$started
+    phase() {
+      local now; now=$(date +%s)
+      echo "== $1: $(( (now - last) / 60 )) min $(( (now - last) % 60 )) s"
+      last=$now
+    }
     install_missing "${contributor_packages[@]}"
+    phase "packages"
     configure_contributor
     cmake --build "$build" -j "$jobs"
     ensure_display
     (cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
     check_test_names "$build"
+    phase "gcc build and tests"
     clang_check "$@"
+    phase "clang build and tests"
+    install_npm
+    # The browser build and its test in headless chromium (libraries cached after the first run).
+    "$root/tools/web/build.sh" test
+    phase "browser build and test"
     echo "tests passed in $(( ($(date +%s) - started) / 60 )) min $(( ($(date +%s) - started) % 60 )) s"
     ;;
   bench)
