@@ -10,13 +10,13 @@
 #include "camera/ViewReach.h"
 #include "content/CountryPanel.h"
 #include "content/TopBar.h"
-#include "state/ComfortSettings.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "state/ComfortSettings.h"
 
 namespace orbiclast {
 namespace {
@@ -113,18 +113,28 @@ GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount)
     l.free = {{kMargin, topBottom + kGap},
               {avail, std::max(1.0f, l.toolBar.pos.y - kGap - topBottom - kGap)}};
 
-    // The casualty board shrinks to the width, but never so far that its text drops below
-    // the smallest readable size; then it takes the whole width.
-    l.boardScale = std::clamp(avail / kBoardWidth, kMinFontPx / kBoardFont, 1.0f);
+    // The casualty board keeps beside the planet (framed in the free area) where it can; it shrinks
+    // for that, and to the width, but never so far that its text drops below the smallest readable
+    // size. A narrow screen has no room beside the planet: there the board folds into its total and
+    // opens over it. The globe is 2 of the 2.2 units the framing fits in the free area (the rest is
+    // margin for the atmosphere).
+    const float discRight = l.free.pos.x + l.free.size.x * 0.5f +
+                            std::min(l.free.size.x, l.free.size.y) * 0.5f * (2.0f / 2.2f);
+    const float beside = l.canvas.x - kMargin - kGap - discRight;
+    const float leastScale = kMinFontPx / kBoardFont;
+    l.boardFolds = l.canvas.x < kBoardNarrow || beside < kBoardWidth * leastScale;
+    const float room = l.boardFolds ? avail : std::min(avail, beside);
+    l.boardScale = std::clamp(room / kBoardWidth, leastScale, 1.0f);
     const float boardW = kBoardWidth * l.boardScale;
     // At the right edge when it fits: the planet's name sits at the left.
     const float boardX = boardW <= avail ? l.canvas.x - kMargin - boardW
                                          : std::max(0.0f, (l.canvas.x - boardW) * 0.5f);
-    l.boardMaxHeight = std::clamp(l.free.size.y * 0.55f / l.boardScale, 120.0f, 440.0f);
     // Below the planet's name when the two would share the left edge.
     const float boardY = boardX < l.planetName.pos.x + l.planetName.size.x + kGap
                              ? l.planetName.pos.y + l.planetName.size.y + kGap
                              : topBottom + kGap;
+    // Down to the tool bar: as many rows as fit show, the rest scroll.
+    l.boardMaxHeight = std::max(1.0f, (l.toolBar.pos.y - kGap - boardY) / l.boardScale);
     l.board = {{boardX, boardY}, {kBoardWidth, l.boardMaxHeight}};
     return l;
 }
@@ -222,7 +232,7 @@ void GameLayoutControl::applyNow() {
         if (name == "CasualtyBoard") {
             child->setLocalScale(glm::vec3(layout_.boardScale));
         } else if (auto* panel = child->gameObject().getComponent<CasualtyPanel>()) {
-            panel->setMaxHeight(layout_.boardMaxHeight);
+            panel->setFolding(layout_.boardFolds);
         }
     }
 }

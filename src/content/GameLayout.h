@@ -49,7 +49,11 @@ struct GameLayout {
     LayoutBox board;                // the casualty board's place (before its own scale)
     float boardScale = 1.0f;        // the board is drawn at this scale of its own units
     float boardMaxHeight = 440.0f;  // in the board's own units
-    LayoutBox free;                 // where the planet goes: clear of every control
+    // Narrower than kBoardNarrow canvas units, or without room beside the planet, the board
+    // folds into its one-line total.
+    bool boardFolds = false;
+    static constexpr float kBoardNarrow = 600.0f;
+    LayoutBox free;  // where the planet goes: clear of every control
 
     static GameLayout compute(glm::vec2 screenPx, float uiScale, int toolCount);
     // The free area in screen pixels, bottom-left origin (as cameras see the screen).

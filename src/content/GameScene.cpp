@@ -94,6 +94,7 @@ void assembleTopBar(Scene& scene) {
         const Transform* parent = panel->gameObject().transform().parent();
         if (parent && parent->gameObject().getComponent<Panel>()) continue;    // inside another
         if (parent && parent->gameObject().name() == "ShareDialog") continue;  // covers all
+        if (!panel->keepClearOf.empty()) continue;  // already kept among its own controls
         panel->keepClearOf = bars;
     }
 }
