@@ -12,6 +12,7 @@
 #include "content/TopBar.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/ui/Canvas.h"
@@ -62,22 +63,28 @@ GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount)
         }
         l.topRows = 1;
     } else {
-        float x = kMargin;
-        int row = 0;
-        for (size_t i = 0; i < controls.size(); ++i) {
-            const float w = std::min(controls[i].width, avail);
-            if (x > kMargin && x + w > kMargin + avail) {
-                x = kMargin;
-                ++row;
-            }
-            l.top[i] = {{x, kMargin + static_cast<float>(row) * (kControlHeight + kGap)},
-                        {w, kControlHeight}};
-            x += w + kGap;
+        // The controls that keep the longest, in their own order, and More at the right end.
+        std::vector<size_t> order(controls.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return controls[a].keep > controls[b].keep; });
+        l.behindMore.assign(controls.size(), true);
+        float used = kMoreWidth;
+        for (size_t i : order) {
+            if (used + kGap + controls[i].width > avail) break;
+            used += kGap + controls[i].width;
+            l.behindMore[i] = false;
         }
-        l.topRows = row + 1;
+        float x = kMargin;
+        for (size_t i = 0; i < controls.size(); ++i) {
+            if (l.behindMore[i]) continue;
+            l.top[i] = {{x, kMargin}, {controls[i].width, kControlHeight}};
+            x += controls[i].width + kGap;
+        }
+        l.more = {{l.canvas.x - kMargin - kMoreWidth, kMargin}, {kMoreWidth, kControlHeight}};
+        l.topRows = 1;
     }
-    float topBottom = kMargin;
-    for (const LayoutBox& b : l.top) topBottom = std::max(topBottom, b.bottom());
+    const float topBottom = kMargin + kControlHeight;
     l.planetName = {{kMargin, topBottom + kGap}, {140.0f, 32.0f}};
     l.resume = {{l.canvas.x * 0.5f - 65.0f, topBottom + kGap}, {130.0f, kControlHeight}};
 
@@ -108,6 +115,32 @@ GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount)
             {x0 + static_cast<float>(col) * (toolW + kToolGap),
              l.toolBar.pos.y + static_cast<float>(row) * (toolH + kToolGap)},
             {toolW, toolH}};
+    }
+
+    // More's menu: columns from the right edge down to the tool bar, as many as it needs.
+    if (!l.behindMore.empty()) {
+        std::vector<size_t> items;
+        float itemW = 0.0f;
+        for (size_t i = 0; i < controls.size(); ++i) {
+            if (!l.behindMore[i]) continue;
+            items.push_back(i);
+            itemW = std::max(itemW, controls[i].width);
+        }
+        const float menuTop = topBottom + kGap;
+        const int perColumn =
+            std::max(1, static_cast<int>((l.toolBar.pos.y - menuTop) / (kControlHeight + kGap)));
+        const int columns =
+            std::max(1, (static_cast<int>(items.size()) + perColumn - 1) / perColumn);
+        itemW = std::min(
+            itemW, (avail - kGap * static_cast<float>(columns - 1)) / static_cast<float>(columns));
+        for (size_t k = 0; k < items.size(); ++k) {
+            const int column = static_cast<int>(k) / perColumn;
+            const int row = static_cast<int>(k) % perColumn;
+            const float right = l.canvas.x - kMargin - static_cast<float>(column) * (itemW + kGap);
+            l.top[items[k]] = {
+                {right - itemW, menuTop + static_cast<float>(row) * (kControlHeight + kGap)},
+                {itemW, kControlHeight}};
+        }
     }
 
     l.free = {{kMargin, topBottom + kGap},
@@ -170,14 +203,16 @@ void GameLayoutControl::place(std::string_view name, const LayoutBox& box) {
     Canvas* c = canvas.get();
     if (!c) return;
     for (Transform* child : c->transform().children()) {
-        if (child->gameObject().name() != name) continue;
-        auto* rt = child->gameObject().getComponent<RectTransform>();
-        if (!rt) rt = child->gameObject().addComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 1.0f};
-        rt->sizeDelta = box.size;
-        rt->setAnchoredPosition({box.pos.x, -box.pos.y});
-        return;
+        if (child->gameObject().name() == name) return place(child->gameObject(), box);
     }
+}
+
+void GameLayoutControl::place(GameObject& object, const LayoutBox& box) {
+    auto* rt = object.getComponent<RectTransform>();
+    if (!rt) rt = object.addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 1.0f};
+    rt->sizeDelta = box.size;
+    rt->setAnchoredPosition({box.pos.x, -box.pos.y});
 }
 
 void GameLayoutControl::applyNow() {
@@ -195,7 +230,25 @@ void GameLayoutControl::applyNow() {
     c->constantScaleFactor = layout_.scale;
 
     const std::vector<TopControl>& controls = topControls();
-    for (size_t i = 0; i < controls.size(); ++i) place(controls[i].name, layout_.top[i]);
+    // Controls behind More live in its menu (shown while open), the rest on the canvas.
+    GameObject* moreObject = c->gameObject().scene().find("More", true);
+    MoreMenu* more = moreObject ? moreObject->getComponent<MoreMenu>() : nullptr;
+    GameObject* menu = more ? more->list.get() : nullptr;
+    std::vector<GameObject*> behind;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        GameObject* control = c->gameObject().scene().find(std::string(controls[i].name), true);
+        if (!control) continue;
+        const bool hidden = menu && !layout_.behindMore.empty() && layout_.behindMore[i];
+        Transform* parent = hidden ? &menu->transform() : &c->transform();
+        if (control->transform().parent() != parent) control->transform().setParent(parent, false);
+        if (hidden) behind.push_back(control);
+        place(*control, layout_.top[i]);
+    }
+    if (more) {
+        more->setItems(behind);
+        moreObject->setActive(!behind.empty());
+        if (!behind.empty()) place(*moreObject, layout_.more);
+    }
     place("ToolBar", layout_.toolBar);
     if (bar) {
         size_t i = 0;

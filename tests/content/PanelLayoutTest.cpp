@@ -108,9 +108,10 @@ TEST_F(PanelLayout, EveryPanelFitsEveryWindowAndClosesFromItsOwnButton) {
                 if (!modal && !p->covering()) {
                     EXPECT_FALSE(overlaps(box, Ui::screenRect(*t.scene().find("ToolBar"))))
                         << "over the tool bar";
-                    if (*o.how && std::string(o.how) != "History") {
-                        EXPECT_FALSE(overlaps(box, Ui::screenRect(*t.scene().find(o.how))))
-                            << "over its opener";
+                    // Unless the opener lies behind More (its menu closes as it opens the panel).
+                    const GameObject* opener = *o.how ? t.scene().find(o.how) : nullptr;
+                    if (opener && std::string(o.how) != "History") {
+                        EXPECT_FALSE(overlaps(box, Ui::screenRect(*opener))) << "over its opener";
                     }
                 }
                 for (const UiDrawItem& item : Ui::layout(t.scene())) {
@@ -262,7 +263,7 @@ TEST_F(PanelLayout, TheCasualtyBoardKeepsBesideThePlanetOrFoldsIntoItsTotal) {
 // the wheel still does.
 TEST_F(PanelLayout, TheCasualtyBoardScrollsByDragWithItsIndicator) {
     std::vector<int32_t> hits(GameInstance::getInstance().countries.size(), 0);
-    std::fill(hits.begin(), hits.begin() + 9, 1);
+    std::fill(hits.begin(), hits.begin() + 20, 1);
     t.scene().findObjectOfType<CountryFinder>(true)->restoreHits(hits);
     resize({390, 844}, 100);
     const UiRect totalBox = Ui::screenRect(*t.scene().find("CasualtyTotal"));
@@ -270,7 +271,7 @@ TEST_F(PanelLayout, TheCasualtyBoardScrollsByDragWithItsIndicator) {
     t.step();
     Panel* list = panel("CasualtyList");
     ASSERT_TRUE(list && list->isOpen());
-    ASSERT_GT(list->scrollRange(), 0.0f) << "nine rows fit at 390x844; the test needs more";
+    ASSERT_GT(list->scrollRange(), 0.0f) << "twenty rows fit at 390x844; the test needs more";
     Transform* indicatorAt = list->gameObject().transform().find("ScrollIndicator");
     ASSERT_NE(indicatorAt, nullptr);
     GameObject* indicator = &indicatorAt->gameObject();
