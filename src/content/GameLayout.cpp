@@ -16,7 +16,9 @@
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "state/ComfortSettings.h"
 
 namespace orbiclast {
@@ -26,6 +28,19 @@ constexpr float kToolGap = 4.0f;
 constexpr float kWideTool = 112.0f;
 constexpr float kRoomyTool = 96.0f;  // below this a portrait bar takes two rows
 constexpr float kNarrowTool = 56.0f;
+
+// A tool's name stays on one line: smaller where the button is narrow, down to the smallest
+// readable size; a name still too long at that size runs a little past its box.
+void fitOnOneLine(Text& text, float width, float scale) {
+    constexpr float kNameSize = 14.0f;
+    text.wrap = false;
+    text.fontSize = kNameSize;
+    const std::shared_ptr<Font> font = text.font ? text.font : Font::defaultFont();
+    if (!font) return;
+    const float px = font->measureWidth(text.text, kNameSize * scale);
+    if (px <= width * scale) return;
+    text.fontSize = std::max(GameLayout::kMinFontPx / scale, kNameSize * width * scale / px);
+}
 
 }  // namespace
 
@@ -271,8 +286,11 @@ void GameLayoutControl::applyNow() {
                     prt->sizeDelta = {icon, icon};
                     prt->setAnchoredPosition({0.0f, -4.0f});
                 } else if (partName == "Name") {
-                    prt->sizeDelta = {box.size.x - 4.0f, box.size.y - icon - 8.0f};
+                    prt->sizeDelta = {box.size.x - 2.0f, box.size.y - icon - 8.0f};
                     prt->setAnchoredPosition({0.0f, 2.0f});
+                    if (auto* text = part->gameObject().getComponent<Text>()) {
+                        fitOnOneLine(*text, prt->sizeDelta.x, layout_.scale);
+                    }
                 }
             }
         }

@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -57,16 +58,23 @@ void ToolBar::update() {
         }
     }
     // The key badges are for keyboard and mouse players: a finger hides them until the mouse
-    // moves or a key is pressed again.
+    // moves or a key is pressed again. A phone-shaped screen (portrait, under 600 px across) is
+    // taken for a touch screen until then. The first frame's pointer is where it was, not a move.
     const glm::vec2 mouse(Input::mousePosition());
+    const bool moved = seenMouse_ && mouse != lastMouse_;
     if (Input::touchCount() > 0) {
         touchInput_ = true;
-    } else if (keyboard || mouse != lastMouse_ || Input::pointer().scroll != 0.0f) {
+        pointerUsed_ = true;
+    } else if (keyboard || moved || Input::pointer().scroll != 0.0f) {
         touchInput_ = false;
+        pointerUsed_ = true;
     }
     lastMouse_ = mouse;
-    if (touchInput_ != badgesHidden_) {
-        badgesHidden_ = touchInput_;
+    seenMouse_ = true;
+    const bool phone = Screen::width() < 600 && Screen::height() > Screen::width();
+    const bool hide = touchInput_ || (!pointerUsed_ && phone);
+    if (hide != badgesHidden_) {
+        badgesHidden_ = hide;
         for (auto& badge : badges) {
             if (GameObject* b = badge.get()) b->setActive(!badgesHidden_);
         }

@@ -43,6 +43,8 @@ private:
     bool touchInput_ = false;
     bool badgesHidden_ = false;
     glm::vec2 lastMouse_{-1.0f};
+    bool seenMouse_ = false;
+    bool pointerUsed_ = false;  // a key, a mouse move or a touch since the start
 };
 
 // Lights the Scene Mode button while the scene mode (its background sphere) is on.

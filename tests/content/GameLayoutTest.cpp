@@ -9,7 +9,10 @@
 #include "content/StateDump.h"
 #include "game/GameSceneFixture.h"
 #include "platform/Camera.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 
 namespace orbiclast {
@@ -262,6 +265,36 @@ TEST_F(GameLayoutScene, TheOpenLabListStaysOnScreenWithFullSizedButtons) {
         EXPECT_EQ(lab, 4);
         ASSERT_TRUE(Ui::pressButton(t.scene(), "Lab"));
     }
+}
+
+// On a phone-shaped screen the badges wait for a key (a touch screen has no keyboard to show
+// them for), and every tool's name takes one line inside its button.
+TEST_F(GameLayoutScene, APhoneShowsNoKeyBadgesBeforeAKeyAndToolNamesOnOneLine) {
+    auto badges = [&] {
+        uiAt({390, 844});
+        int shown = 0;
+        for (Transform* tool : t.scene().find("ToolBar")->transform().children()) {
+            const Transform* key = tool->find("Key");
+            shown += key && key->gameObject().activeInHierarchy();
+        }
+        return shown;
+    };
+    EXPECT_EQ(badges(), 0);
+    for (Transform* tool : t.scene().find("ToolBar")->transform().children()) {
+        const Transform* name = tool->find("Name");
+        ASSERT_NE(name, nullptr);
+        const auto* text = name->gameObject().getComponent<Text>();
+        const UiRect box = Ui::screenRect(tool->gameObject());
+        const float px = text->fontSize *
+                         (box.width() / tool->gameObject().getComponent<RectTransform>()->size().x);
+        EXPECT_GE(px, 13.0f) << text->text;
+        const Font::Layout lines = Font::defaultFont()->layout(
+            text->text, px, Ui::screenRect(name->gameObject()), text->alignment, text->wrap);
+        EXPECT_EQ(lines.lineWidths.size(), 1u) << text->text;
+        EXPECT_LE(lines.lineWidths.front(), box.width()) << text->text;
+    }
+    frameWith([](InputState& in) { in.keyDown(Key::Num3); });
+    EXPECT_EQ(badges(), 10);
 }
 
 TEST_F(GameLayoutScene, KeyBadgesShowForTheMouseAndHideAfterATouch) {
