@@ -55,6 +55,13 @@ Text* addText(GameObject* o, float size, TextAnchor alignment) {
 
 void CasualtyPanel::update() {
     if (finder.get() && board.get() && finder->boardVersion() != seenVersion_) apply();
+    if (GameObject* button = borders.get()) {
+        const bool offered = GameInstance::getInstance().isEarth();
+        if (button->activeSelf() != offered) button->setActive(offered);
+        Text* label = bordersLabel.get();
+        const char* text = finder.get() && finder->mapVisible() ? "Borders: on" : "Borders: off";
+        if (label && label->text != text) label->text = text;
+    }
 }
 
 void CasualtyPanel::setFolding(bool narrow) {
@@ -191,7 +198,10 @@ void addCountryMapAndBoard(Scene& scene, CountryFinder& finder, Transform& canva
         [target] { target->toggleMap(!target->mapVisible()); });
     GameObject* label = scene.createObject("Label", &button->transform());
     label->addComponent<RectTransform>()->stretch(4.0f);
-    addText(label, 18.0f, TextAnchor::MiddleCenter)->text = "Borders";
+    Text* bordersLabel = addText(label, 18.0f, TextAnchor::MiddleCenter);
+    bordersLabel->text = "Borders: off";
+    control->borders = button;
+    control->bordersLabel = bordersLabel;
 }
 
 }  // namespace orbiclast

@@ -24,6 +24,8 @@ public:
     Ref<GameObject> board;  // the whole board, placed by the game layout
     Ref<Panel> list;
     Ref<Text> total;
+    Ref<GameObject> borders;  // the Borders button: offered where there are countries
+    Ref<Text> bordersLabel;   // says whether the map shows
 
     void update() override;
     // The layout's word on whether the screen is too narrow for the open list; the board

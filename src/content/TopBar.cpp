@@ -24,7 +24,7 @@ const std::vector<TopControl>& topControls() {
             {"Scene Mode", 130}, {"Planets", 96, false, 3},
             {"Roadmap", 104},    {"Settings", 100, false, 3},
             {"Share", 84},       {"Undo", 72, false, 2},
-            {"Redo", 72},        {"Borders", 100},
+            {"Redo", 72},        {"Borders", 130},
             {"Lab", 64},
         };
 #define ORBICLAST_LIST_PANEL(panel) controls.push_back(panel());

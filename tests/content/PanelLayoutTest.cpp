@@ -309,5 +309,23 @@ TEST_F(PanelLayout, TheCasualtyBoardScrollsByDragWithItsIndicator) {
     EXPECT_GT(list->scroll(), 0.0f) << "wheel";
 }
 
+// Borders says whether the map shows, and is offered only on the planet with countries.
+TEST_F(PanelLayout, BordersShowsItsStateAndOnlyWhereThereAreCountries) {
+    t.step();
+    auto label = [&] {
+        GameObject* b = t.scene().find("Borders", true);
+        return b && b->activeInHierarchy() ? b->getComponentInChildren<Text>()->text : "(none)";
+    };
+    const std::string first = label();
+    ASSERT_TRUE(first == "Borders: on" || first == "Borders: off") << first;
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "Borders"));
+    t.step();
+    EXPECT_EQ(label(), first == "Borders: on" ? "Borders: off" : "Borders: on");
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "Next"));
+    t.simulate(2.0f);
+    ASSERT_FALSE(GameInstance::getInstance().isEarth());
+    EXPECT_EQ(label(), "(none)");
+}
+
 }  // namespace
 }  // namespace orbiclast
