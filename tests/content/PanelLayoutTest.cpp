@@ -327,5 +327,30 @@ TEST_F(PanelLayout, BordersShowsItsStateAndOnlyWhereThereAreCountries) {
     EXPECT_EQ(label(), "(none)");
 }
 
+// Water and Oxygen change nothing: a tap on the game with one of them shows a short hint above
+// the tool bar for a few seconds; a tap on the tool bar itself shows none.
+TEST_F(PanelLayout, ATapWithAToolThatChangesNothingShowsAShortHint) {
+    resize({390, 844}, 100);
+    GameObject* hint = t.scene().find("ToolHint", true);
+    ASSERT_NE(hint, nullptr);
+    tap(Ui::screenRect(*t.scene().find("Oxygen")).center());
+    t.step();
+    EXPECT_FALSE(hint->activeSelf()) << "a tap on the tool bar";
+    tap({195.0f, 422.0f});  // the planet
+    t.step();
+    ASSERT_TRUE(hint->activeSelf());
+    EXPECT_EQ(hint->getComponentInChildren<Text>()->text,
+              "Oxygen changes nothing yet: try Rocket or Laser");
+    const UiRect box = Ui::screenRect(*hint);
+    EXPECT_TRUE(inside(box, {{0.0f, 0.0f}, {390.0f, 844.0f}}));
+    EXPECT_FALSE(overlaps(box, Ui::screenRect(*t.scene().find("ToolBar"))));
+    t.simulate(3.0f);
+    EXPECT_FALSE(hint->activeSelf());
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "Rocket"));
+    tap({195.0f, 422.0f});
+    t.step();
+    EXPECT_FALSE(hint->activeSelf()) << "the rocket changes something";
+}
+
 }  // namespace
 }  // namespace orbiclast
