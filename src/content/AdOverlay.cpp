@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/RewardedVideoAds.h"
 #include "content/GameAssets.h"
 #include "content/MenuUi.h"
 #include "content/UiKit.h"
@@ -12,6 +13,8 @@
 #include "platform/Services.h"
 #include "platform/Time.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Panel.h"
+#include "state/GameInstance.h"
 
 namespace orbiclast {
 namespace {
@@ -38,11 +41,15 @@ void AdOverlay::setShowing(bool showing) {
     Input::current().setCaptured(showing);
     if (showing) {
         // A different card each time.
-        const size_t card = static_cast<size_t>(shown_++);
+        const size_t index = static_cast<size_t>(shown_++);
         // Earth first, then a stride that visits every planet.
         if (RawImage* p = picture.get(); p && !pictures.empty())
-            p->texture = pictures[(2 + 5 * card) % pictures.size()];
-        if (Text* t = line.get()) t->text = kLines[card % kLines.size()];
+            p->texture = pictures[(2 + 5 * index) % pictures.size()];
+        if (Text* t = line.get()) t->text = kLines[index % kLines.size()];
+        if (Panel* p = card.get()) {
+            p->setScroll(0.0f);
+            p->open();
+        }
     }
 }
 
@@ -56,6 +63,20 @@ void AdOverlay::update() {
     if (Canvas* c = canvas.get())
         c->constantScaleFactor = MenuCanvasScaler::scaleFor(Screen::width(), Screen::height(), 100);
     if (Text* t = header.get()) t->text = ad->testMode ? "ADVERTISEMENT (test)" : "ADVERTISEMENT";
+    // A rewarded video says what it is for: the planet of the request, in its picture.
+    const RewardedVideoAds* rewarded =
+        ad->placementId == "rewardedVideo" ? scene().findObjectOfType<RewardedVideoAds>() : nullptr;
+    const int planet = rewarded ? rewarded->planetToUnlock : -1;
+    if (Text* t = unlocks.get()) {
+        t->text = planet >= 0 && planet < static_cast<int>(GameInstance::planetNames.size())
+                      ? "Watch it to unlock " +
+                            std::string(GameInstance::planetNames[static_cast<size_t>(planet)])
+                      : "";
+    }
+    if (RawImage* p = picture.get();
+        p && planet >= 0 && planet < static_cast<int>(pictures.size())) {
+        p->texture = pictures[static_cast<size_t>(planet)];
+    }
     const int seconds = static_cast<int>(std::ceil(ad->remaining()));
     if (Text* t = countdown.get()) {
         if (ad->finished()) {
@@ -87,28 +108,42 @@ AdOverlay* buildAdOverlay(Scene& scene, const GameAssets& assets, GameObject* sy
     shade->addComponent<RectTransform>()->stretch();
     shade->addComponent<Image>()->color = {0.02f, 0.02f, 0.05f, 1.0f};
 
-    GameObject* card = scene.createObject("Card", &shade->transform());
-    place(card, {0.5f, 0.5f}, {520.0f, 560.0f}, {0.0f, 20.0f});
-    card->addComponent<Image>()->color = {0.12f, 0.16f, 0.3f, 1.0f};
-    GameObject* headerObject = scene.createObject("Header", &card->transform());
-    place(headerObject, {0.5f, 1.0f}, {500.0f, 50.0f}, {0.0f, -8.0f});
-    Text* header = label(scene, headerObject, "ADVERTISEMENT", 26.0f);
+    // The card is a panel: it fits and scrolls on any screen; Close ad sits in its header.
+    PanelDef def;
+    def.name = "Card";
+    def.title = "ADVERTISEMENT";
+    def.width = 520.0f;
+    def.headerHeight = 88.0f;
+    def.titleSize = 26.0f;
+    def.closeName = "Close ad";
+    def.closeWidth = 150.0f;
+    def.closeFontSize = 22.0f;
+    def.leastRows = 0.0f;
+    def.escapeCloses = false;  // it ends when the service says so
+    def.color = {0.12f, 0.16f, 0.3f, 1.0f};
+    Panel* card = Panel::create(scene, &shade->transform(), def);
+    card->onClose = [] { Services::advertising().close(); };
+    Text* header = card->title();
     header->color = kAccent;
-    GameObject* pictureObject = scene.createObject("Picture", &card->transform());
-    place(pictureObject, {0.5f, 1.0f}, {240.0f, 240.0f}, {0.0f, -64.0f});
+    GameObject* pictureRow = card->addRow(240.0f);
+    GameObject* pictureObject = scene.createObject("Picture", &pictureRow->transform());
+    place(pictureObject, {0.5f, 0.5f}, {240.0f, 240.0f}, {0.0f, 0.0f});
     auto* picture = pictureObject->addComponent<RawImage>();
     picture->raycastTarget = false;
     GameObject* lineObject = scene.createObject("Line", &card->transform());
-    place(lineObject, {0.5f, 1.0f}, {480.0f, 110.0f}, {0.0f, -312.0f});
+    card->placeInRow(*card->addRow(100.0f), *lineObject);
     Text* line = label(scene, lineObject, kLines[0], 26.0f);
+    GameObject* unlocksObject = scene.createObject("Unlocks", &card->transform());
+    card->placeInRow(*card->addRow(44.0f), *unlocksObject);
+    Text* unlocks = label(scene, unlocksObject, "", 24.0f);
+    unlocks->color = kAccent;
     GameObject* countdownObject = scene.createObject("Countdown", &card->transform());
-    place(countdownObject, {0.5f, 0.0f}, {480.0f, 50.0f}, {0.0f, 100.0f});
+    card->placeInRow(*card->addRow(44.0f), *countdownObject);
     Text* countdown = label(scene, countdownObject, "", 24.0f);
-
-    Button* skip = button(scene, card, "Skip", "Skip", {200.0f, 80.0f}, {-106.0f, 12.0f},
-                          [] { Services::advertising().skip(); }, {0.5f, 0.0f});
-    Button* closeAd = button(scene, card, "Close ad", "Close ad", {200.0f, 80.0f}, {106.0f, 12.0f},
-                             [] { Services::advertising().close(); }, {0.5f, 0.0f});
+    GameObject* skipRow = card->addRow(80.0f);
+    Button* skip = button(scene, skipRow, "Skip", "Skip", {200.0f, 80.0f}, {0.0f, 0.0f},
+                          [] { Services::advertising().skip(); });
+    Button* closeAd = card->closeButton();
     skip->gameObject().setActive(false);
     closeAd->gameObject().setActive(false);
     canvasObject->setActive(false);
@@ -117,7 +152,9 @@ AdOverlay* buildAdOverlay(Scene& scene, const GameAssets& assets, GameObject* sy
     overlay->canvas = canvas;
     overlay->root = shade;
     overlay->picture = picture;
+    overlay->card = card;
     overlay->header = header;
+    overlay->unlocks = unlocks;
     overlay->line = line;
     overlay->countdown = countdown;
     overlay->skip = skip;

@@ -11,6 +11,7 @@ namespace orbiclast {
 class Button;
 class Canvas;
 class GameObject;
+class Panel;
 class RawImage;
 class Scene;
 class Text;
@@ -19,15 +20,17 @@ struct GameAssets;
 
 // Moves the advertising service on each frame (its results reach the game here, on the main
 // thread) and draws the advertisement it shows as a full-screen overlay marked as one: a card
-// with a planet picture and a line about the game, a countdown, Skip when the service offers it
-// and "Close ad" at the end. While it shows it owns all input: its canvas is modal and the game
+// (a Panel) with a planet picture and a line about the game, for a rewarded video the planet it
+// unlocks (in the picture too), a countdown, Skip when the service offers it and "Close ad" at
+// the end. While it shows it owns all input: its canvas is modal and the game
 // side of the input reads nothing.
 class AdOverlay : public Component {
 public:
     Ref<Canvas> canvas;
     Ref<GameObject> root;
     Ref<RawImage> picture;
-    Ref<Text> header, line, countdown;
+    Ref<Panel> card;
+    Ref<Text> header, line, unlocks, countdown;
     Ref<Button> skip, closeAd;
     std::vector<std::shared_ptr<Texture>> pictures;
 

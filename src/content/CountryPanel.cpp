@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "countries/CountryFinder.h"
 #include "countries/NumberUtil.h"
 #include "platform/GameObject.h"
-#include "platform/Input.h"
 #include "platform/Material.h"
 #include "platform/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
@@ -24,8 +25,12 @@ constexpr glm::vec4 kLabel{0.92f, 0.95f, 1.0f, 1.0f};
 constexpr glm::vec4 kBar{0.95f, 0.3f, 0.12f, 0.95f};
 constexpr glm::vec4 kBorder{1.0f, 0.93f, 0.55f, 0.95f};
 constexpr float kPanelWidth = 470.0f;
-constexpr float kTitleHeight = 40.0f;
-constexpr float kMaxPanelHeight = 440.0f;
+// The total is a target of its own: 48 px even at the smallest scale the layout gives the board.
+constexpr float kTotalHeight = 64.0f;
+constexpr float kRowStep = 60.0f;
+// Rows are 56 high, centred 50 below their parent's top and 60 apart; their parent is raised
+// so the first row starts 4 below the top of the list.
+constexpr float kRowsRaise = 18.0f;
 
 RectTransform* place(GameObject* o, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 size,
                      glm::vec2 position) {
@@ -46,94 +51,62 @@ Text* addText(GameObject* o, float size, TextAnchor alignment) {
     return t;
 }
 
-bool underPanel(const Scene& scene, glm::vec2 point, const GameObject& area) {
-    for (GameObject* o = Ui::raycast(scene, point); o;) {
-        if (o == &area) return true;
-        Transform* parent = o->transform().parent();
-        o = parent ? &parent->gameObject() : nullptr;
-    }
-    return false;
-}
-
 }  // namespace
 
 void CasualtyPanel::update() {
-    CountryFinder* board = finder.get();
-    GameObject* area = panel.get();
-    if (!board || !area) return;
-    bool changed = board->boardVersion() != seenVersion_;
-    if (area->activeSelf()) {
-        const UiRect rect = Ui::screenRect(*area);
-        const glm::vec2 pointer(Input::mousePosition());
-        if (rect.contains(pointer)) {
-            // The UI's wheel (the game side does not see it over the board), unless something
-            // drawn over the board is under the pointer.
-            const float wheel = Input::pointer().scroll;
-            if (wheel != 0.0f && underPanel(scene(), pointer, *area)) {
-                scroll_ -= wheel * kRowStep;
-                changed = true;
-            }
-            if (Input::getMouseButtonDown(0)) {
-                dragging_ = true;
-                dragFromY_ = pointer.y;
-                dragScroll_ = scroll_;
-            }
-        }
-        if (dragging_) {
-            if (!Input::getMouseButton(0)) {
-                dragging_ = false;
-            } else {
-                // Pixels to canvas units: the panel's height in both.
-                const auto* rt = area->getComponent<RectTransform>();
-                const float unitsPerPixel =
-                    rt ? rt->size().y / std::max(1.0f, rect.height()) : 1.0f;
-                const float next = dragScroll_ + (pointer.y - dragFromY_) * unitsPerPixel;
-                if (next != scroll_) {
-                    scroll_ = next;
-                    changed = true;
-                }
-            }
-        }
+    if (finder.get() && board.get() && finder->boardVersion() != seenVersion_) apply();
+    if (GameObject* button = borders.get()) {
+        const bool offered = GameInstance::getInstance().isEarth();
+        if (button->activeSelf() != offered) button->setActive(offered);
+        Text* label = bordersLabel.get();
+        const char* text = finder.get() && finder->mapVisible() ? "Borders: on" : "Borders: off";
+        if (label && label->text != text) label->text = text;
     }
-    if (changed) apply();
+}
+
+void CasualtyPanel::setFolding(bool narrow) {
+    if (narrow == narrow_) return;
+    narrow_ = narrow;
+    folded_ = narrow;
+    seenVersion_ = ~0ull;
+}
+
+void CasualtyPanel::toggleFolded() {
+    folded_ = !folded_;
+    seenVersion_ = ~0ull;
+    if (finder.get() && board.get()) apply();
 }
 
 void CasualtyPanel::apply() {
-    CountryFinder* board = finder.get();
-    seenVersion_ = board->boardVersion();
-    const auto& rows = board->boardRows();
-    const bool earth = GameInstance::getInstance().isEarth();
-    GameObject* area = panel.get();
-    area->setActive(earth && !rows.empty());
-    if (!area->activeSelf()) {
-        scroll_ = 0.0f;
+    CountryFinder* rowsOwner = finder.get();
+    seenVersion_ = rowsOwner->boardVersion();
+    const auto& rows = rowsOwner->boardRows();
+    GameObject* whole = board.get();
+    whole->setActive(GameInstance::getInstance().isEarth() && !rows.empty());
+    Panel* panel = list.get();
+    if (!panel) return;
+    if (!whole->activeSelf()) {
+        panel->setScroll(0.0f);
         return;
     }
-    // The panel grows with its rows up to its full height, then scrolls.
-    const float needed = 20.0f + kRowStep * static_cast<float>(rows.size());
-    if (auto* rt = area->getComponent<RectTransform>()) {
-        rt->sizeDelta.y = std::min(maxHeight_, needed + kTitleHeight + 12.0f);
-    }
-    const auto* view = viewport.get() ? viewport->getComponent<RectTransform>() : nullptr;
-    const float visible = view ? view->size().y : 0.0f;
-    scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, needed - visible));
-    if (GameObject* rowsParent = content.get()) {
-        rowsParent->transform().setLocalPosition(
-            {-kPanelWidth * 0.5f, visible * 0.5f + scroll_, 0});
-        // Rows outside the viewport are hidden: the UI draws no clipped rectangles.
-        for (Transform* row : rowsParent->transform().children()) {
-            const float y = row->localPosition().y + scroll_;
-            row->gameObject().setActive(y <= -20.0f && y >= -visible + 20.0f);
-        }
-    }
+    panel->gameObject().setActive(!folded_);
+    panel->setRowsHeight(kRowStep * static_cast<float>(rows.size()) + 2.0f);
     if (Text* line = total.get()) {
-        const bool family = CountryFinder::familyMode();
-        line->gameObject().setActive(!family);
-        int64_t dead = 0;
-        for (const auto& c : GameInstance::getInstance().countries) {
-            if (c && c->hit > 0) dead += c->getDead();
+        std::string text;
+        if (CountryFinder::familyMode()) {
+            int64_t hits = 0;
+            for (const auto& c : GameInstance::getInstance().countries) {
+                if (c) hits += c->hit;
+            }
+            text = "Hits: " + std::to_string(hits);
+        } else {
+            int64_t dead = 0;
+            for (const auto& c : GameInstance::getInstance().countries) {
+                if (c && c->hit > 0) dead += c->getDead();
+            }
+            text = "Total dead: " + NumberUtil::FormatNumber(dead);
         }
-        line->text = "Total dead: " + NumberUtil::FormatNumber(dead);
+        line->text = text + (folded_ ? " \u25B8" : " \u25BE");
     }
 }
 
@@ -142,25 +115,39 @@ void addCountryMapAndBoard(Scene& scene, CountryFinder& finder, Transform& canva
     lines->setColor(kBorder);
     finder.lineMaterial = lines;
 
-    // Right edge, below the planet buttons and above the tool bar; the menu buttons hold the
-    // left edge.
-    GameObject* panel = scene.createObject("CasualtyBoard", &canvas);
-    place(panel, {1.0f, 1.0f}, {1.0f, 1.0f}, {kPanelWidth, kMaxPanelHeight}, {-12.0f, -76.0f});
-    panel->addComponent<Image>()->color = kPanel;
-    panel->setActive(false);
+    // Right edge, below the planet buttons and above the tool bar (the game layout places and
+    // sizes it); the menu buttons hold the left edge.
+    GameObject* board = scene.createObject("CasualtyBoard", &canvas);
+    // Pivoted at its top left, as the layout places it: children keep their offsets from it.
+    place(board, {0.0f, 1.0f}, {0.0f, 1.0f}, {kPanelWidth, 440.0f}, {12.0f, -76.0f});
+    board->setActive(false);
 
-    GameObject* title = scene.createObject("CasualtyTotal", &panel->transform());
-    place(title, {0.5f, 1.0f}, {0.5f, 1.0f}, {kPanelWidth - 24.0f, kTitleHeight}, {0.0f, -6.0f});
-    Text* total = addText(title, 20.0f, TextAnchor::MiddleLeft);
+    GameObject* title = scene.createObject("CasualtyTotal", &board->transform());
+    place(title, {0.5f, 1.0f}, {0.5f, 1.0f}, {kPanelWidth, kTotalHeight}, {0.0f, 0.0f});
+    title->addComponent<Image>()->color = kPanel;
+    auto* fold = title->addComponent<Button>();
+    GameObject* totalLabel = scene.createObject("Label", &title->transform());
+    auto* totalRect = totalLabel->addComponent<RectTransform>();
+    totalRect->stretch(0.0f);
+    totalRect->sizeDelta = {-24.0f, 0.0f};
+    Text* total = addText(totalLabel, 22.0f, TextAnchor::MiddleLeft);
 
-    GameObject* viewport = scene.createObject("CasualtyView", &panel->transform());
-    auto* viewRect = viewport->addComponent<RectTransform>();
-    viewRect->setAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    viewRect->sizeDelta = {0.0f, -kTitleHeight - 12.0f};
-    viewRect->setAnchoredPosition({0.0f, -(kTitleHeight + 12.0f) * 0.5f});
+    PanelDef def;
+    def.name = "CasualtyList";
+    def.width = kPanelWidth;
+    def.headerHeight = 0.0f;
+    def.closeName = "";
+    def.margin = 4.0f;
+    def.leastRows = 0.0f;
+    def.placement = PanelDef::Placement::Top;
+    def.escapeCloses = false;
+    def.color = kPanel;
+    Panel* list = Panel::create(scene, &board->transform(), def);
+    list->keepClearOf.push_back(title);
 
-    // The board's parent; rows sit at (100, -50 - 60 i) from its origin, the viewport's top left.
-    GameObject* rows = scene.createObject("CasualtyRows", &viewport->transform());
+    // The board's rows sit at (100, -50 - 60 i) from their parent's top left.
+    GameObject* rows = scene.createObject("CasualtyRows", &list->rows()->transform());
+    place(rows, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {def.padding, kRowsRaise});
     finder.casualtiesParent = rows;
     finder.casualtyRowTemplate = makeTemplate("CasualtyRow", [](GameObject& row) {
         Scene& s = row.scene();
@@ -190,14 +177,17 @@ void addCountryMapAndBoard(Scene& scene, CountryFinder& finder, Transform& canva
         bar->addComponent<RawImage>()->color = kBar;
     });
 
-    // The panel starts hidden, so its controller lives on an object that stays active.
+    // The board starts hidden, so its controller lives on an object that stays active.
     GameObject* holder = scene.createObject("CasualtyBoardControl", &canvas);
     auto* control = holder->addComponent<CasualtyPanel>();
     control->finder = &finder;
-    control->panel = panel;
-    control->viewport = viewport;
-    control->content = rows;
+    control->board = board;
+    control->list = list;
     control->total = total;
+    Ref<CasualtyPanel> controlRef(control);
+    fold->onClick.addListener([controlRef] {
+        if (CasualtyPanel* c = controlRef.get()) c->toggleFolded();
+    });
 
     // Borders; the game layout puts it in the row of top controls.
     GameObject* button = scene.createObject("Borders", &canvas);
@@ -208,7 +198,10 @@ void addCountryMapAndBoard(Scene& scene, CountryFinder& finder, Transform& canva
         [target] { target->toggleMap(!target->mapVisible()); });
     GameObject* label = scene.createObject("Label", &button->transform());
     label->addComponent<RectTransform>()->stretch(4.0f);
-    addText(label, 18.0f, TextAnchor::MiddleCenter)->text = "Borders";
+    Text* bordersLabel = addText(label, 18.0f, TextAnchor::MiddleCenter);
+    bordersLabel->text = "Borders: off";
+    control->borders = button;
+    control->bordersLabel = bordersLabel;
 }
 
 }  // namespace orbiclast

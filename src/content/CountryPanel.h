@@ -9,44 +9,41 @@ namespace orbiclast {
 
 class CountryFinder;
 class GameObject;
+class Panel;
 class Scene;
 class Text;
 class Transform;
 
-// The casualty board as the player sees it: a panel at the right edge on Earth, the total above
-// the rows, the rows clipped to the panel and scrolled by the wheel or a drag over it. It
-// redraws only when the board changed or the player scrolled.
+// The casualty board as the player sees it: on Earth once a country is hit, its total (a
+// button) over a list of the rows (a Panel that scrolls by wheel or drag, with its indicator).
+// Tapping the total folds the list away or brings it back; on a narrow screen the board starts
+// folded, so it does not lie over the planet. It redraws only when the board changed.
 class CasualtyPanel : public Component {
 public:
     Ref<CountryFinder> finder;
-    Ref<GameObject> panel;     // background and hit area, shown while the board has rows
-    Ref<GameObject> viewport;  // the visible part of the rows
-    Ref<GameObject> content;   // the board's row parent; scrolled by moving it
+    Ref<GameObject> board;  // the whole board, placed by the game layout
+    Ref<Panel> list;
     Ref<Text> total;
-
-    static constexpr float kRowStep = 60.0f;
+    Ref<GameObject> borders;  // the Borders button: offered where there are countries
+    Ref<Text> bordersLabel;   // says whether the map shows
 
     void update() override;
-    float scroll() const { return scroll_; }
-    // The layout gives the board less height on short screens; it redraws at the next update.
-    void setMaxHeight(float height) {
-        maxHeight_ = height;
-        seenVersion_ = ~0ull;
-    }
+    // The layout's word on whether the screen is too narrow for the open list; the board
+    // folds (or unfolds) when that changes.
+    void setFolding(bool narrow);
+    void toggleFolded();
+    bool folded() const { return folded_; }
 
 private:
     void apply();
 
     uint64_t seenVersion_ = ~0ull;
-    float maxHeight_ = 440.0f;
-    float scroll_ = 0.0f;
-    bool dragging_ = false;
-    float dragFromY_ = 0.0f;
-    float dragScroll_ = 0.0f;
+    bool narrow_ = false;
+    bool folded_ = false;
 };
 
 // Gives the country component its border material and its board (row template and parent),
-// builds the panel under `canvas` and a "Borders" button that shows and hides the map.
+// builds the board under `canvas` and a "Borders" button that shows and hides the map.
 void addCountryMapAndBoard(Scene& scene, CountryFinder& finder, Transform& canvas);
 
 }  // namespace orbiclast

@@ -10,13 +10,16 @@
 #include "camera/ViewReach.h"
 #include "content/CountryPanel.h"
 #include "content/TopBar.h"
-#include "state/ComfortSettings.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "state/ComfortSettings.h"
 
 namespace orbiclast {
 namespace {
@@ -25,6 +28,19 @@ constexpr float kToolGap = 4.0f;
 constexpr float kWideTool = 112.0f;
 constexpr float kRoomyTool = 96.0f;  // below this a portrait bar takes two rows
 constexpr float kNarrowTool = 56.0f;
+
+// A tool's name stays on one line: smaller where the button is narrow, down to the smallest
+// readable size; a name still too long at that size runs a little past its box.
+void fitOnOneLine(Text& text, float width, float scale) {
+    constexpr float kNameSize = 14.0f;
+    text.wrap = false;
+    text.fontSize = kNameSize;
+    const std::shared_ptr<Font> font = text.font ? text.font : Font::defaultFont();
+    if (!font) return;
+    const float px = font->measureWidth(text.text, kNameSize * scale);
+    if (px <= width * scale) return;
+    text.fontSize = std::max(GameLayout::kMinFontPx / scale, kNameSize * width * scale / px);
+}
 
 }  // namespace
 
@@ -62,22 +78,28 @@ GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount)
         }
         l.topRows = 1;
     } else {
-        float x = kMargin;
-        int row = 0;
-        for (size_t i = 0; i < controls.size(); ++i) {
-            const float w = std::min(controls[i].width, avail);
-            if (x > kMargin && x + w > kMargin + avail) {
-                x = kMargin;
-                ++row;
-            }
-            l.top[i] = {{x, kMargin + static_cast<float>(row) * (kControlHeight + kGap)},
-                        {w, kControlHeight}};
-            x += w + kGap;
+        // The controls that keep the longest, in their own order, and More at the right end.
+        std::vector<size_t> order(controls.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return controls[a].keep > controls[b].keep; });
+        l.behindMore.assign(controls.size(), true);
+        float used = kMoreWidth;
+        for (size_t i : order) {
+            if (used + kGap + controls[i].width > avail) break;
+            used += kGap + controls[i].width;
+            l.behindMore[i] = false;
         }
-        l.topRows = row + 1;
+        float x = kMargin;
+        for (size_t i = 0; i < controls.size(); ++i) {
+            if (l.behindMore[i]) continue;
+            l.top[i] = {{x, kMargin}, {controls[i].width, kControlHeight}};
+            x += controls[i].width + kGap;
+        }
+        l.more = {{l.canvas.x - kMargin - kMoreWidth, kMargin}, {kMoreWidth, kControlHeight}};
+        l.topRows = 1;
     }
-    float topBottom = kMargin;
-    for (const LayoutBox& b : l.top) topBottom = std::max(topBottom, b.bottom());
+    const float topBottom = kMargin + kControlHeight;
     l.planetName = {{kMargin, topBottom + kGap}, {140.0f, 32.0f}};
     l.resume = {{l.canvas.x * 0.5f - 65.0f, topBottom + kGap}, {130.0f, kControlHeight}};
 
@@ -110,21 +132,57 @@ GameLayout GameLayout::compute(glm::vec2 screenPx, float uiScale, int toolCount)
             {toolW, toolH}};
     }
 
+    // More's menu: columns from the right edge down to the tool bar, as many as it needs.
+    if (!l.behindMore.empty()) {
+        std::vector<size_t> items;
+        float itemW = 0.0f;
+        for (size_t i = 0; i < controls.size(); ++i) {
+            if (!l.behindMore[i]) continue;
+            items.push_back(i);
+            itemW = std::max(itemW, controls[i].width);
+        }
+        const float menuTop = topBottom + kGap;
+        const int perColumn =
+            std::max(1, static_cast<int>((l.toolBar.pos.y - menuTop) / (kControlHeight + kGap)));
+        const int columns =
+            std::max(1, (static_cast<int>(items.size()) + perColumn - 1) / perColumn);
+        itemW = std::min(
+            itemW, (avail - kGap * static_cast<float>(columns - 1)) / static_cast<float>(columns));
+        for (size_t k = 0; k < items.size(); ++k) {
+            const int column = static_cast<int>(k) / perColumn;
+            const int row = static_cast<int>(k) % perColumn;
+            const float right = l.canvas.x - kMargin - static_cast<float>(column) * (itemW + kGap);
+            l.top[items[k]] = {
+                {right - itemW, menuTop + static_cast<float>(row) * (kControlHeight + kGap)},
+                {itemW, kControlHeight}};
+        }
+    }
+
     l.free = {{kMargin, topBottom + kGap},
               {avail, std::max(1.0f, l.toolBar.pos.y - kGap - topBottom - kGap)}};
 
-    // The casualty board shrinks to the width, but never so far that its text drops below
-    // the smallest readable size; then it takes the whole width.
-    l.boardScale = std::clamp(avail / kBoardWidth, kMinFontPx / kBoardFont, 1.0f);
+    // The casualty board keeps beside the planet (framed in the free area) where it can; it shrinks
+    // for that, and to the width, but never so far that its text drops below the smallest readable
+    // size. A narrow screen has no room beside the planet: there the board folds into its total and
+    // opens over it. The globe is 2 of the 2.2 units the framing fits in the free area (the rest is
+    // margin for the atmosphere).
+    const float discRight = l.free.pos.x + l.free.size.x * 0.5f +
+                            std::min(l.free.size.x, l.free.size.y) * 0.5f * (2.0f / 2.2f);
+    const float beside = l.canvas.x - kMargin - kGap - discRight;
+    const float leastScale = kMinFontPx / kBoardFont;
+    l.boardFolds = l.canvas.x < kBoardNarrow || beside < kBoardWidth * leastScale;
+    const float room = l.boardFolds ? avail : std::min(avail, beside);
+    l.boardScale = std::clamp(room / kBoardWidth, leastScale, 1.0f);
     const float boardW = kBoardWidth * l.boardScale;
     // At the right edge when it fits: the planet's name sits at the left.
     const float boardX = boardW <= avail ? l.canvas.x - kMargin - boardW
                                          : std::max(0.0f, (l.canvas.x - boardW) * 0.5f);
-    l.boardMaxHeight = std::clamp(l.free.size.y * 0.55f / l.boardScale, 120.0f, 440.0f);
     // Below the planet's name when the two would share the left edge.
     const float boardY = boardX < l.planetName.pos.x + l.planetName.size.x + kGap
                              ? l.planetName.pos.y + l.planetName.size.y + kGap
                              : topBottom + kGap;
+    // Down to the tool bar: as many rows as fit show, the rest scroll.
+    l.boardMaxHeight = std::max(1.0f, (l.toolBar.pos.y - kGap - boardY) / l.boardScale);
     l.board = {{boardX, boardY}, {kBoardWidth, l.boardMaxHeight}};
     return l;
 }
@@ -160,14 +218,16 @@ void GameLayoutControl::place(std::string_view name, const LayoutBox& box) {
     Canvas* c = canvas.get();
     if (!c) return;
     for (Transform* child : c->transform().children()) {
-        if (child->gameObject().name() != name) continue;
-        auto* rt = child->gameObject().getComponent<RectTransform>();
-        if (!rt) rt = child->gameObject().addComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 1.0f};
-        rt->sizeDelta = box.size;
-        rt->setAnchoredPosition({box.pos.x, -box.pos.y});
-        return;
+        if (child->gameObject().name() == name) return place(child->gameObject(), box);
     }
+}
+
+void GameLayoutControl::place(GameObject& object, const LayoutBox& box) {
+    auto* rt = object.getComponent<RectTransform>();
+    if (!rt) rt = object.addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 1.0f};
+    rt->sizeDelta = box.size;
+    rt->setAnchoredPosition({box.pos.x, -box.pos.y});
 }
 
 void GameLayoutControl::applyNow() {
@@ -185,7 +245,25 @@ void GameLayoutControl::applyNow() {
     c->constantScaleFactor = layout_.scale;
 
     const std::vector<TopControl>& controls = topControls();
-    for (size_t i = 0; i < controls.size(); ++i) place(controls[i].name, layout_.top[i]);
+    // Controls behind More live in its menu (shown while open), the rest on the canvas.
+    GameObject* moreObject = c->gameObject().scene().find("More", true);
+    MoreMenu* more = moreObject ? moreObject->getComponent<MoreMenu>() : nullptr;
+    GameObject* menu = more ? more->list.get() : nullptr;
+    std::vector<GameObject*> behind;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        GameObject* control = c->gameObject().scene().find(std::string(controls[i].name), true);
+        if (!control) continue;
+        const bool hidden = menu && !layout_.behindMore.empty() && layout_.behindMore[i];
+        Transform* parent = hidden ? &menu->transform() : &c->transform();
+        if (control->transform().parent() != parent) control->transform().setParent(parent, false);
+        if (hidden) behind.push_back(control);
+        place(*control, layout_.top[i]);
+    }
+    if (more) {
+        more->setItems(behind);
+        moreObject->setActive(!behind.empty());
+        if (!behind.empty()) place(*moreObject, layout_.more);
+    }
     place("ToolBar", layout_.toolBar);
     if (bar) {
         size_t i = 0;
@@ -208,8 +286,11 @@ void GameLayoutControl::applyNow() {
                     prt->sizeDelta = {icon, icon};
                     prt->setAnchoredPosition({0.0f, -4.0f});
                 } else if (partName == "Name") {
-                    prt->sizeDelta = {box.size.x - 4.0f, box.size.y - icon - 8.0f};
+                    prt->sizeDelta = {box.size.x - 2.0f, box.size.y - icon - 8.0f};
                     prt->setAnchoredPosition({0.0f, 2.0f});
+                    if (auto* text = part->gameObject().getComponent<Text>()) {
+                        fitOnOneLine(*text, prt->sizeDelta.x, layout_.scale);
+                    }
                 }
             }
         }
@@ -222,7 +303,7 @@ void GameLayoutControl::applyNow() {
         if (name == "CasualtyBoard") {
             child->setLocalScale(glm::vec3(layout_.boardScale));
         } else if (auto* panel = child->gameObject().getComponent<CasualtyPanel>()) {
-            panel->setMaxHeight(layout_.boardMaxHeight);
+            panel->setFolding(layout_.boardFolds);
         }
     }
 }

@@ -27,8 +27,8 @@ struct LayoutBox {
 
 // Where the game's controls go on a screen of any shape. Pure arithmetic, so it is checked
 // without a window. The canvas scale keeps one canvas unit at least one pixel (touch targets of
-// 48 units stay 48 px) and grows with the smaller screen side beyond 720 px; the controls then
-// wrap into as many rows as the width needs instead of running off the screen.
+// 48 units stay 48 px) and grows with the smaller screen side beyond 720 px; the top controls
+// keep to one row, with those that do not fit behind "More" (its menu drops below it).
 struct GameLayout {
     static constexpr float kControlHeight = 48.0f;
     static constexpr float kMargin = 8.0f;
@@ -39,7 +39,11 @@ struct GameLayout {
 
     float scale = 1.0f;  // pixels per canvas unit
     glm::vec2 canvas{0.0f};
-    std::vector<LayoutBox> top;  // by the order of topControls()
+    static constexpr float kMoreWidth = 80.0f;
+
+    std::vector<LayoutBox> top;    // by the order of topControls(); behind More: its menu place
+    std::vector<bool> behindMore;  // by the order of topControls()
+    LayoutBox more;                // the "More" button, when some controls are behind it
     int topRows = 1;
     LayoutBox toolBar;             // the strip the tool buttons sit in
     std::vector<LayoutBox> tools;  // relative to the canvas, like everything else
@@ -49,7 +53,11 @@ struct GameLayout {
     LayoutBox board;                // the casualty board's place (before its own scale)
     float boardScale = 1.0f;        // the board is drawn at this scale of its own units
     float boardMaxHeight = 440.0f;  // in the board's own units
-    LayoutBox free;                 // where the planet goes: clear of every control
+    // Narrower than kBoardNarrow canvas units, or without room beside the planet, the board
+    // folds into its one-line total.
+    bool boardFolds = false;
+    static constexpr float kBoardNarrow = 600.0f;
+    LayoutBox free;  // where the planet goes: clear of every control
 
     static GameLayout compute(glm::vec2 screenPx, float uiScale, int toolCount);
     // The free area in screen pixels, bottom-left origin (as cameras see the screen).
@@ -80,6 +88,7 @@ public:
 
 private:
     void place(std::string_view name, const LayoutBox& box);
+    static void place(GameObject& object, const LayoutBox& box);
     void frameCamera();
 
     GameLayout layout_;

@@ -39,6 +39,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/SphereCollider.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
@@ -89,11 +90,24 @@ void assembleTopBar(Scene& scene) {
         name->transform().setParent(&canvas->transform(), false);
         for (Text* text : name->getComponentsInChildren<Text>(true)) text->fontSize = 18.0f;
     }
+    MoreMenu* more = buildMoreMenu(scene, canvas->transform());
+    bars.emplace_back(&more->gameObject());
+    // Choosing a control in More's menu closes the menu.
+    Ref<MoreMenu> moreRef(more);
+    for (const TopControl& entry : topControls()) {
+        GameObject* control = scene.find(std::string(entry.name));
+        auto* button = control ? control->getComponent<Button>() : nullptr;
+        if (!button) continue;
+        button->onClick.addListener([moreRef] {
+            if (MoreMenu* m = moreRef.get()) m->setOpen(false);
+        });
+    }
     bars.emplace_back(scene.find("ToolBar"));
     for (Panel* panel : scene.findObjectsOfType<Panel>(true)) {
         const Transform* parent = panel->gameObject().transform().parent();
         if (parent && parent->gameObject().getComponent<Panel>()) continue;    // inside another
         if (parent && parent->gameObject().name() == "ShareDialog") continue;  // covers all
+        if (!panel->keepClearOf.empty()) continue;  // already kept among its own controls
         panel->keepClearOf = bars;
     }
 }

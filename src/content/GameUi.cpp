@@ -9,6 +9,8 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -57,22 +59,52 @@ void ToolBar::update() {
         }
     }
     // The key badges are for keyboard and mouse players: a finger hides them until the mouse
-    // moves or a key is pressed again.
+    // moves or a key is pressed again. A phone-shaped screen (portrait, under 600 px across) is
+    // taken for a touch screen until then. The first frame's pointer is where it was, not a move.
     const glm::vec2 mouse(Input::mousePosition());
+    const bool moved = seenMouse_ && mouse != lastMouse_;
     if (Input::touchCount() > 0) {
         touchInput_ = true;
-    } else if (keyboard || mouse != lastMouse_ || Input::pointer().scroll != 0.0f) {
+        pointerUsed_ = true;
+    } else if (keyboard || moved || Input::pointer().scroll != 0.0f) {
         touchInput_ = false;
+        pointerUsed_ = true;
     }
     lastMouse_ = mouse;
-    if (touchInput_ != badgesHidden_) {
-        badgesHidden_ = touchInput_;
+    seenMouse_ = true;
+    const bool phone = Screen::width() < 600 && Screen::height() > Screen::width();
+    const bool hide = touchInput_ || (!pointerUsed_ && phone);
+    if (hide != badgesHidden_) {
+        badgesHidden_ = hide;
         for (auto& badge : badges) {
             if (GameObject* b = badge.get()) b->setActive(!badgesHidden_);
         }
     }
     const EffectsController* controller = tools.get();
     const int selected = controller ? static_cast<int>(controller->selectedTool) : -1;
+    // The UI hides its own presses from the game side, so this is a press on the game.
+    if (selected >= 0 && selected < static_cast<int>(list.size()) &&
+        list[static_cast<size_t>(selected)].press == EffectsController::PressKind::Nothing &&
+        Input::getMouseButtonDown(0)) {
+        if (Text* text = hintText.get()) {
+            text->text = std::string(list[static_cast<size_t>(selected)].label) +
+                         " changes nothing yet: try Rocket or Laser";
+        }
+        hintUntil_ = Time::time() + 2.5f;
+    }
+    if (GameObject* h = hint.get()) {
+        const bool show = Time::time() < hintUntil_;
+        if (show != h->activeSelf()) h->setActive(show);
+        // Just above the tool bar, wherever the layout put it.
+        const auto* barRect = gameObject().getComponent<RectTransform>();
+        auto* hintRect = h->getComponent<RectTransform>();
+        if (show && barRect && hintRect) {
+            hintRect->anchorMin = hintRect->anchorMax = barRect->anchorMin;
+            const glm::vec2 top = barRect->anchoredPosition() +
+                                  barRect->size() * (glm::vec2(0.5f, 1.0f) - barRect->pivot);
+            hintRect->setAnchoredPosition(top + glm::vec2(0.0f, 8.0f));
+        }
+    }
     if (selected == highlighted_) return;
     highlighted_ = selected;
     for (size_t i = 0; i < backgrounds.size(); ++i) {
@@ -104,6 +136,22 @@ void buildGameUi(Scene& scene, const GameAssets& assets, const GameUiRefs& refs)
     place(bar, {0.5f, 0.0f}, {static_cast<float>(list.size()) * 116.0f + 8.0f, 112.0f},
           {0.0f, 6.0f});
     auto* toolBar = bar->addComponent<ToolBar>();
+    GameObject* hint = scene.createObject("ToolHint", root);
+    auto* hintRect = hint->addComponent<RectTransform>();
+    hintRect->pivot = {0.5f, 0.0f};
+    hintRect->sizeDelta = {360.0f, 40.0f};
+    hint->addComponent<Image>()->color = kBadge;
+    hint->getComponent<Image>()->raycastTarget = false;
+    GameObject* hintLabel = scene.createObject("Label", &hint->transform());
+    hintLabel->addComponent<RectTransform>()->stretch(4.0f);
+    auto* hintText = hintLabel->addComponent<Text>();
+    hintText->fontSize = 16.0f;
+    hintText->alignment = TextAnchor::MiddleCenter;
+    hintText->color = kLabel;
+    hintText->wrap = false;
+    hint->setActive(false);
+    toolBar->hint = hint;
+    toolBar->hintText = hintText;
     toolBar->tools = refs.tools;
     toolBar->backgrounds.resize(list.size());
     toolBar->badges.resize(list.size());

@@ -13,6 +13,7 @@ namespace orbiclast {
 class EffectsController;
 class GameObject;
 class Image;
+class Text;
 class MenuController;
 class SInitializer;
 class Scene;
@@ -33,6 +34,10 @@ public:
     Ref<EffectsController> tools;
     std::vector<Ref<Image>> backgrounds;  // by tool number
     std::vector<Ref<GameObject>> badges;  // by tool number; null for a tool without a key
+    // A short line above the bar, shown for a while when a tool that changes nothing (Water,
+    // Oxygen) is used on the game, so the press is seen to have been taken.
+    Ref<GameObject> hint;
+    Ref<Text> hintText;
 
     void update() override;
     // Selects the tool of that number; other numbers do nothing.
@@ -43,6 +48,9 @@ private:
     bool touchInput_ = false;
     bool badgesHidden_ = false;
     glm::vec2 lastMouse_{-1.0f};
+    bool seenMouse_ = false;
+    bool pointerUsed_ = false;  // a key, a mouse move or a touch since the start
+    float hintUntil_ = -1.0f;   // game time
 };
 
 // Lights the Scene Mode button while the scene mode (its background sphere) is on.

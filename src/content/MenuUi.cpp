@@ -1,12 +1,12 @@
 #include "content/MenuUi.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ads/RewardedVideoAds.h"
 #include "content/GameAssets.h"
 #include "content/UiKit.h"
-#include "state/ComfortSettings.h"
 #include "menu/MenuController.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Ui.h"
+#include "state/ComfortSettings.h"
 #include "state/GameInstance.h"
 #include "session/SInitializer.h"
 
@@ -83,13 +84,34 @@ GameObject* buildRoadmapPanel(Scene& scene, GameObject* canvas, MenuController& 
     def.closeFontSize = kFontSize;
     Panel* roadmap = Panel::create(scene, &canvas->transform(), def);
     roadmap->onClose = [&menu] { menu.closeRoadmapPanel(); };
+    // Under the buttons: this session's votes, and a word that the last one counted.
+    GameObject* status = scene.createObject("Votes");
+    auto* statusText = status->addComponent<Text>();
+    statusText->fontSize = kFontSize;
+    statusText->alignment = TextAnchor::MiddleCenter;
+    statusText->color = kLabel;
+    statusText->text = "Tap a feature to vote for it.";
+    Ref<Text> statusRef(statusText);
+    auto votes = std::make_shared<std::array<int, 3>>();
     for (int i = 1; i <= 3; ++i) {
         GameObject* row = roadmap->addRow(kRowHeight);
-        Button* vote =
-            button(scene, row, "Vote " + std::to_string(i), MenuController::featureName(i),
-                   {400.0f, kRowHeight}, {0.0f, 0.0f}, [&menu, i] { menu.voteForFeature(i); });
+        Button* vote = button(
+            scene, row, "Vote " + std::to_string(i), MenuController::featureName(i),
+            {400.0f, kRowHeight}, {0.0f, 0.0f}, [&menu, i, votes, statusRef] {
+                menu.voteForFeature(i);
+                ++(*votes)[static_cast<size_t>(i - 1)];
+                Text* t = statusRef.get();
+                if (!t) return;
+                t->text = "Vote counted: " + MenuController::featureName(i) + "\nYour votes:";
+                for (int f = 1; f <= 3; ++f) {
+                    t->text += (f > 1 ? " / " : " ") +
+                               std::to_string((*votes)[static_cast<size_t>(f - 1)]);
+                }
+            });
         roadmap->placeInRow(*row, vote->gameObject());
     }
+    roadmap->placeInRow(*roadmap->addRow(72.0f), *status);
+    // The counts follow the buttons' order.
     return &roadmap->gameObject();
 }
 

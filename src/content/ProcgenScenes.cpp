@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "camera/SCameraControl.h"
+#include "content/GameLayout.h"
 #include "content/GameScene.h"
 #include "content/UiKit.h"
 #include "platform/Camera.h"
@@ -23,6 +24,8 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/Services.h"
 #include "platform/SphereCollider.h"
 #include "platform/Texture.h"
 #include "platform/ui/Button.h"
@@ -35,6 +38,7 @@
 #include "procgen/SPlanetMeshModifier.h"
 #include "procgen/SPlanetMeshed.h"
 #include "procgen/SphereUvMapHelper.h"
+#include "state/ComfortSettings.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {
@@ -42,10 +46,8 @@ namespace {
 
 constexpr glm::vec4 kPanel{0.06f, 0.08f, 0.14f, 0.78f};
 constexpr glm::vec4 kLabel{0.92f, 0.95f, 1.0f, 1.0f};
-// Canvas units: with this reference a 360 x 640 screen scales by 0.75, so 64-unit buttons stay
-// 48 px tall and 18-unit labels 13.5 px.
-constexpr glm::vec2 kReference{640.0f, 640.0f};
 constexpr glm::vec2 kButton{150.0f, 64.0f};
+constexpr float kEdge = 12.0f;
 constexpr float kLabelSize = 18.0f;
 
 using uikit::place;
@@ -69,13 +71,55 @@ Button* button(Scene& scene, Transform* parent, const std::string& name, const s
                          std::move(onClick), anchor, {kPanel, kLabelSize});
 }
 
+// A lab scene's UI at the game's scale (its rule and the player's UI scale setting, so 64-unit
+// buttons stay at least 48 px and labels readable), its wide labels no wider than the screen and
+// its bottom row of buttons sharing the width where the screen is narrow.
+class LabCanvasFit : public Component {
+public:
+    Ref<Canvas> canvas;
+    std::vector<Ref<RectTransform>> wide;
+    std::vector<Ref<RectTransform>> bottomRow;
+
+    void lateUpdate() override {
+        Canvas* c = canvas.get();
+        if (!c) return;
+        const float uiScale =
+            static_cast<float>(ComfortSettings::read(Services::settings()).uiScalePercent) / 100.0f;
+        const GameLayout l = GameLayout::compute(
+            glm::vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())),
+            uiScale, 0);
+        c->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+        c->constantScaleFactor = l.scale;
+        const float room = l.canvas.x - 2.0f * kEdge;
+        for (const Ref<RectTransform>& rt : wide) {
+            if (RectTransform* r = rt.get()) r->sizeDelta.x = std::min(460.0f, room);
+        }
+        if (bottomRow.empty()) return;
+        const float n = static_cast<float>(bottomRow.size());
+        const float gap = 8.0f;
+        const float w = std::min(kButton.x, (room - gap * (n - 1.0f)) / n);
+        for (size_t k = 0; k < bottomRow.size(); ++k) {
+            RectTransform* r = bottomRow[k].get();
+            if (!r) continue;
+            r->sizeDelta.x = w;
+            r->setAnchoredPosition(
+                {(static_cast<float>(k) - (n - 1.0f) * 0.5f) * (w + gap), kEdge});
+        }
+    }
+};
+
 Transform* canvas(Scene& scene, const std::string& name, int sortingOrder) {
     GameObject* o = scene.createObject(name);
     o->setLayer(Layers::kUi);
     auto* c = o->addComponent<Canvas>();
-    c->referenceResolution = kReference;
+    c->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
     c->sortingOrder = sortingOrder;
+    o->addComponent<LabCanvasFit>()->canvas = c;
     return &o->transform();
+}
+
+LabCanvasFit& fitOf(Transform* ui) {
+    return *ui->gameObject().getComponent<LabCanvasFit>();
 }
 
 struct Stage {
@@ -109,8 +153,18 @@ Stage stage(Scene& scene, const std::string& title, const std::string& hint) {
     s.ui = canvas(scene, "Canvas", 0);
     button(scene, s.ui, "Back", "Back", {0.0f, 1.0f}, {12.0f, -12.0f},
            [&scene] { scene.requestLoad(kGameSceneName); }, {120.0f, 64.0f});
-    label(scene, s.ui, "Title", title, 28.0f, {0.5f, 1.0f}, {460.0f, 40.0f}, {0.0f, -84.0f});
-    label(scene, s.ui, "Hint", hint, kLabelSize, {0.5f, 1.0f}, {460.0f, 30.0f}, {0.0f, -124.0f});
+    // The title beside Back, the hint under them: the top band, clear of the model.
+    Text* titleText =
+        label(scene, s.ui, "Title", title, 28.0f, {0.0f, 1.0f}, {0.0f, 64.0f}, {0.0f, 0.0f});
+    auto* titleRect = titleText->gameObject().getComponent<RectTransform>();
+    titleRect->setAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    titleRect->pivot = {0.0f, 1.0f};
+    titleRect->sizeDelta = {-(144.0f + kEdge), 64.0f};
+    titleRect->setAnchoredPosition({144.0f, -kEdge});
+    titleText->alignment = TextAnchor::MiddleLeft;
+    Text* hintText =
+        label(scene, s.ui, "Hint", hint, kLabelSize, {0.5f, 1.0f}, {460.0f, 30.0f}, {0.0f, -84.0f});
+    fitOf(s.ui).wide = {hintText->gameObject().getComponent<RectTransform>()};
     return s;
 }
 
@@ -151,12 +205,17 @@ void buildCubeSphere(Scene& scene) {
     lab->planet = meshed;
     lab->status =
         label(scene, s.ui, "Status", "", kLabelSize, {0.5f, 0.0f}, {460.0f, 30.0f}, {0.0f, 84.0f});
-    button(scene, s.ui, "Resolution -", "Resolution -", {0.5f, 0.0f}, {-158.0f, 12.0f},
-           [lab] { lab->stepResolution(-1); });
-    button(scene, s.ui, "Regenerate", "Regenerate", {0.5f, 0.0f}, {0.0f, 12.0f},
-           [lab] { lab->regenerate(); });
-    button(scene, s.ui, "Resolution +", "Resolution +", {0.5f, 0.0f}, {158.0f, 12.0f},
-           [lab] { lab->stepResolution(1); });
+    Button* less = button(scene, s.ui, "Resolution -", "Resolution -", {0.5f, 0.0f},
+                          {-158.0f, 12.0f}, [lab] { lab->stepResolution(-1); });
+    Button* again = button(scene, s.ui, "Regenerate", "Regenerate", {0.5f, 0.0f}, {0.0f, 12.0f},
+                           [lab] { lab->regenerate(); });
+    Button* more = button(scene, s.ui, "Resolution +", "Resolution +", {0.5f, 0.0f},
+                          {158.0f, 12.0f}, [lab] { lab->stepResolution(1); });
+    LabCanvasFit& fit = fitOf(s.ui);
+    fit.wide.emplace_back(lab->status->gameObject().getComponent<RectTransform>());
+    for (Button* b : {less, again, more}) {
+        fit.bottomRow.emplace_back(b->gameObject().getComponent<RectTransform>());
+    }
 }
 
 void buildSphereUv(Scene& scene) {

@@ -188,7 +188,6 @@ void MenuController::voteForFeature(int featureNumber) {
     Services::analytics().customEvent("Feature Voted",
                                       {{"Feature Voted", featureName(featureNumber)}});
     if (SoundEffects* sounds = soundEffects_.get()) sounds->playSelectWeapon();
-    if (GameObject* panel = RaodmapPanel.get()) panel->setActive(false);
 }
 
 void MenuController::closeRoadmapPanel() {

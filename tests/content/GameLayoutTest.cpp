@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 #include "content/StateDump.h"
 #include "game/GameSceneFixture.h"
 #include "platform/Camera.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 
 namespace orbiclast {
@@ -40,7 +44,25 @@ TEST(GameLayoutArithmetic, ControlsKeepTheirSizesAndLeaveThePlanetRoomAtEverySha
                          std::to_string(uiScale));
             const GameLayout l = GameLayout::compute(glm::vec2(window), uiScale, 10);
             const float px = l.scale;
-            std::vector<LayoutBox> buttons(l.top.begin(), l.top.end());
+            // The row (with More when some are behind it) and the tools; More's menu apart.
+            std::vector<LayoutBox> buttons, menu;
+            for (size_t i = 0; i < l.top.size(); ++i) {
+                const bool behind = !l.behindMore.empty() && l.behindMore[i];
+                (behind ? menu : buttons).push_back(l.top[i]);
+                if (!behind) {
+                    EXPECT_EQ(l.top[i].pos.y, 8.0f) << "top control " << i << " wrapped";
+                }
+            }
+            if (!menu.empty()) buttons.push_back(l.more);
+            float rowBottom = 0.0f;
+            for (const LayoutBox& b : buttons) rowBottom = std::max(rowBottom, b.bottom());
+            for (const LayoutBox& b : menu) {
+                EXPECT_GE(std::min(b.size.x, b.size.y) * px, 48.0f);
+                EXPECT_GE(b.pos.y, rowBottom) << "menu over the row";
+                EXPECT_LE(b.bottom(), l.toolBar.pos.y) << "menu over the tool bar";
+                EXPECT_GE(b.pos.x, 0.0f);
+            }
+            buttons.insert(buttons.end(), menu.begin(), menu.end());
             buttons.insert(buttons.end(), l.tools.begin(), l.tools.end());
             for (size_t i = 0; i < buttons.size(); ++i) {
                 const LayoutBox& b = buttons[i];
@@ -56,7 +78,7 @@ TEST(GameLayoutArithmetic, ControlsKeepTheirSizesAndLeaveThePlanetRoomAtEverySha
                 }
             }
             // The planet's space is clear of both rows of controls and not a sliver.
-            EXPECT_GE(l.free.pos.y, l.top.back().bottom());
+            EXPECT_GE(l.free.pos.y, rowBottom);
             EXPECT_LE(l.free.bottom(), l.toolBar.pos.y);
             EXPECT_GE(std::min(l.free.size.x, l.free.size.y) * px,
                       0.35f * static_cast<float>(std::min(window.x, window.y)));
@@ -144,7 +166,7 @@ TEST_F(GameLayoutScene, SceneModeKeepsThePlanetFramedAndLightsItsButton) {
     Camera* camera = Camera::main(t.scene());
     ASSERT_NE(camera, nullptr);
     auto colourOf = [&](const char* name) {
-        return t.scene().find(name)->getComponent<Image>()->color;
+        return t.scene().find(name, true)->getComponent<Image>()->color;
     };
     for (const glm::ivec2 window : {glm::ivec2(1280, 720), glm::ivec2(390, 844)}) {
         SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
@@ -154,7 +176,17 @@ TEST_F(GameLayoutScene, SceneModeKeepsThePlanetFramedAndLightsItsButton) {
             t.simulate(1.5f);  // the camera glides to its new place
             const nlohmann::json ui = uiAt(window);
             EXPECT_EQ(ui["sceneMode"], on);
+            // Behind More the button shows its state once the menu opens.
+            const bool more = t.scene().find("More") != nullptr;
+            if (more) {
+                ASSERT_TRUE(Ui::pressButton(t.scene(), "More"));
+                t.step();
+            }
             EXPECT_EQ(colourOf("Scene Mode") != colourOf("Borders"), on);
+            if (more) {
+                ASSERT_TRUE(Ui::pressButton(t.scene(), "More"));
+                t.step();
+            }
             float topBottom = 0.0f;
             float toolTop = static_cast<float>(window.y);
             for (const auto& item : ui["items"]) {
@@ -173,6 +205,45 @@ TEST_F(GameLayoutScene, SceneModeKeepsThePlanetFramedAndLightsItsButton) {
             EXPECT_NEAR(c.x, static_cast<float>(window.x) * 0.5f, 0.05f * window.x);
         }
     }
+}
+
+// On a phone the top controls take one row; the rest open from More, and a press by name (as a
+// replay clicks) still reaches one of them, closing the menu behind it. A wide window has no More.
+TEST_F(GameLayoutScene, APhoneKeepsOneRowOfTopControlsAndTheRestBehindMore) {
+    uiAt({1280, 720});
+    EXPECT_EQ(t.scene().find("More"), nullptr);
+    const nlohmann::json ui = uiAt({390, 844});
+    std::set<float> rows;
+    for (const auto& item : ui["items"]) {
+        const Box b = boxOf(item["rect"]);
+        if (item["kind"] == "button" && b.y < 200.0f) rows.insert(b.y);
+    }
+    EXPECT_EQ(rows.size(), 1u) << "top controls in more than one row";
+    ASSERT_NE(t.scene().find("More"), nullptr);
+    EXPECT_EQ(t.scene().find("Roadmap"), nullptr) << "Roadmap is expected behind More here";
+
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "Roadmap"));
+    t.step();
+    EXPECT_TRUE(t.scene().find("RoadmapPanel") != nullptr) << "Roadmap by name did not open it";
+    EXPECT_EQ(t.scene().find("Roadmap"), nullptr) << "the menu stayed open";
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "Close"));
+    t.step();
+
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "More"));
+    const nlohmann::json open = uiAt({390, 844});
+    int inMenu = 0;
+    for (const auto& item : open["items"]) {
+        const std::string name = item["name"];
+        if (name != "Roadmap" && name != "Lab" && name != "Borders") continue;
+        ++inMenu;
+        const Box b = boxOf(item["rect"]);
+        EXPECT_TRUE(b.inside(390.0f, 844.0f)) << name;
+        EXPECT_GE(std::min(b.w, b.h), 48.0f) << name;
+    }
+    EXPECT_EQ(inMenu, 3);
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "More"));
+    t.step();
+    EXPECT_EQ(t.scene().find("Lab"), nullptr) << "More did not close its menu";
 }
 
 TEST_F(GameLayoutScene, TheOpenLabListStaysOnScreenWithFullSizedButtons) {
@@ -194,6 +265,36 @@ TEST_F(GameLayoutScene, TheOpenLabListStaysOnScreenWithFullSizedButtons) {
         EXPECT_EQ(lab, 4);
         ASSERT_TRUE(Ui::pressButton(t.scene(), "Lab"));
     }
+}
+
+// On a phone-shaped screen the badges wait for a key (a touch screen has no keyboard to show
+// them for), and every tool's name takes one line inside its button.
+TEST_F(GameLayoutScene, APhoneShowsNoKeyBadgesBeforeAKeyAndToolNamesOnOneLine) {
+    auto badges = [&] {
+        uiAt({390, 844});
+        int shown = 0;
+        for (Transform* tool : t.scene().find("ToolBar")->transform().children()) {
+            const Transform* key = tool->find("Key");
+            shown += key && key->gameObject().activeInHierarchy();
+        }
+        return shown;
+    };
+    EXPECT_EQ(badges(), 0);
+    for (Transform* tool : t.scene().find("ToolBar")->transform().children()) {
+        const Transform* name = tool->find("Name");
+        ASSERT_NE(name, nullptr);
+        const auto* text = name->gameObject().getComponent<Text>();
+        const UiRect box = Ui::screenRect(tool->gameObject());
+        const float px = text->fontSize *
+                         (box.width() / tool->gameObject().getComponent<RectTransform>()->size().x);
+        EXPECT_GE(px, 13.0f) << text->text;
+        const Font::Layout lines = Font::defaultFont()->layout(
+            text->text, px, Ui::screenRect(name->gameObject()), text->alignment, text->wrap);
+        EXPECT_EQ(lines.lineWidths.size(), 1u) << text->text;
+        EXPECT_LE(lines.lineWidths.front(), box.width()) << text->text;
+    }
+    frameWith([](InputState& in) { in.keyDown(Key::Num3); });
+    EXPECT_EQ(badges(), 10);
 }
 
 TEST_F(GameLayoutScene, KeyBadgesShowForTheMouseAndHideAfterATouch) {

@@ -4,14 +4,17 @@
 #include <vector>
 
 #include "content/StateDump.h"
+#include "countries/CountryFinder.h"
 #include "game/GameSceneFixture.h"
-#include "state/ComfortSettings.h"
+#include "platform/Camera.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "share/ShareUi.h"
+#include "state/ComfortSettings.h"
 
 namespace orbiclast {
 namespace {
@@ -105,9 +108,10 @@ TEST_F(PanelLayout, EveryPanelFitsEveryWindowAndClosesFromItsOwnButton) {
                 if (!modal && !p->covering()) {
                     EXPECT_FALSE(overlaps(box, Ui::screenRect(*t.scene().find("ToolBar"))))
                         << "over the tool bar";
-                    if (*o.how && std::string(o.how) != "History") {
-                        EXPECT_FALSE(overlaps(box, Ui::screenRect(*t.scene().find(o.how))))
-                            << "over its opener";
+                    // Unless the opener lies behind More (its menu closes as it opens the panel).
+                    const GameObject* opener = *o.how ? t.scene().find(o.how) : nullptr;
+                    if (opener && std::string(o.how) != "History") {
+                        EXPECT_FALSE(overlaps(box, Ui::screenRect(*opener))) << "over its opener";
                     }
                 }
                 for (const UiDrawItem& item : Ui::layout(t.scene())) {
@@ -186,6 +190,166 @@ TEST_F(PanelLayout, ATallPanelScrollsByWheelDragAndTouchWithItsIndicator) {
     EXPECT_FALSE(overlaps(quality, view));
     EXPECT_NE(Ui::buttonAt(t.scene(), quality.center()),
               t.scene().find("Quality")->getComponent<Button>());
+}
+
+// The casualty board with nine countries hit, at every window of the table and UI scale: its
+// total on screen, a 48 px target with readable text, clear of the tool bar; where there is room
+// the rows show at once beside the planet (1280x720 has that room), else (always below 600 canvas
+// units across) the board starts folded into its total and a tap on it opens the rows.
+TEST_F(PanelLayout, TheCasualtyBoardKeepsBesideThePlanetOrFoldsIntoItsTotal) {
+    std::vector<int32_t> hits(GameInstance::getInstance().countries.size(), 0);
+    ASSERT_GE(hits.size(), 9u);
+    std::fill(hits.begin(), hits.begin() + 9, 1);
+    t.scene().findObjectOfType<CountryFinder>(true)->restoreHits(hits);
+    for (const glm::ivec2 window : kWindows) {
+        for (const int percent : {80, 100, 150}) {
+            resize(window, percent);
+            SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y) + " at " +
+                         std::to_string(percent) + "%");
+            const UiRect screen{{0.0f, 0.0f}, glm::vec2(window)};
+            const UiRect toolBar = Ui::screenRect(*t.scene().find("ToolBar"));
+            GameObject* total = t.scene().find("CasualtyTotal");
+            ASSERT_TRUE(total && total->activeInHierarchy());
+            const UiRect totalBox = Ui::screenRect(*total);
+            EXPECT_TRUE(inside(totalBox, screen));
+            EXPECT_FALSE(overlaps(totalBox, toolBar));
+            EXPECT_GE(totalBox.height(), 47.5f);
+            const std::string line = total->getComponentInChildren<Text>()->text;
+            EXPECT_EQ(line.rfind("Total dead: ", 0), 0u) << line;
+
+            const float canvasWidth = RectTransform::localRectOf(*t.scene().find("Canvas")).width();
+            Panel* list = panel("CasualtyList");
+            ASSERT_NE(list, nullptr);
+            const bool narrow = !list->isOpen();
+            if (window == glm::ivec2(1280, 720) && percent <= 100) {
+                EXPECT_FALSE(narrow) << "folded with room beside the planet";
+            }
+            EXPECT_TRUE(narrow || canvasWidth >= 600.0f) << "open on a narrow screen";
+            if (narrow) {
+                EXPECT_EQ(line.substr(line.size() - 3), "\u25B8") << "no sign that it opens";
+                tap(totalBox.center());
+                t.step();
+                ASSERT_TRUE(list->isOpen()) << "a tap on the total did not open the rows";
+            }
+            const UiRect box = Ui::screenRect(list->gameObject());
+            EXPECT_TRUE(inside(box, screen));
+            EXPECT_FALSE(overlaps(box, toolBar));
+            EXPECT_FALSE(overlaps(box, totalBox));
+            for (const UiDrawItem& item : Ui::layout(t.scene())) {
+                if (!under(item.object, list->gameObject())) continue;
+                if (const auto* text = dynamic_cast<const Text*>(item.graphic);
+                    text && !text->text.empty()) {
+                    EXPECT_GE(text->fontSize * item.scale, 13.0f) << text->text;
+                }
+            }
+            if (!narrow) {
+                // Beside the planet's outline, not over it.
+                Camera* camera = Camera::main(t.scene());
+                ASSERT_NE(camera, nullptr);
+                const glm::vec3 edge = camera->worldToScreenPoint(camera->transform().rotation() *
+                                                                  glm::vec3(2.0f, 0.0f, 0.0f));
+                EXPECT_LE(edge.x, std::min(box.min.x, totalBox.min.x) + 1.0f) << "over the planet";
+                EXPECT_NEAR(list->rowsHeight(), 9 * 60.0f, 30.0f);
+            } else {
+                tap(totalBox.center());
+                t.step();
+                EXPECT_FALSE(list->isOpen()) << "a second tap did not fold it";
+            }
+        }
+    }
+}
+
+// A finger or a mouse dragged over the rows scrolls them, with the indicator at the edge, and
+// the wheel still does.
+TEST_F(PanelLayout, TheCasualtyBoardScrollsByDragWithItsIndicator) {
+    std::vector<int32_t> hits(GameInstance::getInstance().countries.size(), 0);
+    std::fill(hits.begin(), hits.begin() + 20, 1);
+    t.scene().findObjectOfType<CountryFinder>(true)->restoreHits(hits);
+    resize({390, 844}, 100);
+    const UiRect totalBox = Ui::screenRect(*t.scene().find("CasualtyTotal"));
+    tap(totalBox.center());
+    t.step();
+    Panel* list = panel("CasualtyList");
+    ASSERT_TRUE(list && list->isOpen());
+    ASSERT_GT(list->scrollRange(), 0.0f) << "twenty rows fit at 390x844; the test needs more";
+    Transform* indicatorAt = list->gameObject().transform().find("ScrollIndicator");
+    ASSERT_NE(indicatorAt, nullptr);
+    GameObject* indicator = &indicatorAt->gameObject();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->activeInHierarchy());
+    Transform* viewAt = list->gameObject().transform().find("View");
+    ASSERT_NE(viewAt, nullptr);
+    GameObject* viewObject = &viewAt->gameObject();
+    const UiRect view = Ui::screenRect(*viewObject);
+    const glm::vec2 mid = view.center();
+    const float top = static_cast<float>(Screen::height());
+
+    uiFrame([&](InputState& in) { in.touchBegin(1, mid.x, top - mid.y); });
+    uiFrame([&](InputState& in) { in.touchMove(1, mid.x, top - mid.y - 40.0f); });
+    uiFrame([&](InputState& in) { in.touchEnd(1, mid.x, top - mid.y - 40.0f); });
+    const float unitsPerPixel =
+        RectTransform::localRectOf(*viewObject).height() / std::max(1.0f, view.height());
+    EXPECT_NEAR(list->scroll(), 40.0f * unitsPerPixel, 1.0f) << "touch drag";
+    const UiRect bar = Ui::screenRect(*indicator);
+    EXPECT_LT(bar.max.y, view.max.y - 1.0f) << "the indicator did not move down";
+
+    list->setScroll(0.0f);
+    uiFrame([&](InputState& in) { in.mouseButtonDown(0, mid.x, top - mid.y); });
+    for (int i = 1; i <= 3; ++i) {
+        uiFrame([&](InputState& in) { in.mouseMove(mid.x, top - mid.y - 10.0f * i); });
+    }
+    uiFrame([&](InputState& in) { in.mouseButtonUp(0, mid.x, top - mid.y - 30.0f); });
+    EXPECT_NEAR(list->scroll(), 30.0f * unitsPerPixel, 1.0f) << "mouse drag";
+
+    list->setScroll(0.0f);
+    frameWith([&](InputState& in) {
+        in.mouseMove(mid.x, top - mid.y);
+        in.scroll(-1.0f);
+    });
+    EXPECT_GT(list->scroll(), 0.0f) << "wheel";
+}
+
+// Borders says whether the map shows, and is offered only on the planet with countries.
+TEST_F(PanelLayout, BordersShowsItsStateAndOnlyWhereThereAreCountries) {
+    t.step();
+    auto label = [&] {
+        GameObject* b = t.scene().find("Borders", true);
+        return b && b->activeInHierarchy() ? b->getComponentInChildren<Text>()->text : "(none)";
+    };
+    const std::string first = label();
+    ASSERT_TRUE(first == "Borders: on" || first == "Borders: off") << first;
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "Borders"));
+    t.step();
+    EXPECT_EQ(label(), first == "Borders: on" ? "Borders: off" : "Borders: on");
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "Next"));
+    t.simulate(2.0f);
+    ASSERT_FALSE(GameInstance::getInstance().isEarth());
+    EXPECT_EQ(label(), "(none)");
+}
+
+// Water and Oxygen change nothing: a tap on the game with one of them shows a short hint above
+// the tool bar for a few seconds; a tap on the tool bar itself shows none.
+TEST_F(PanelLayout, ATapWithAToolThatChangesNothingShowsAShortHint) {
+    resize({390, 844}, 100);
+    GameObject* hint = t.scene().find("ToolHint", true);
+    ASSERT_NE(hint, nullptr);
+    tap(Ui::screenRect(*t.scene().find("Oxygen")).center());
+    t.step();
+    EXPECT_FALSE(hint->activeSelf()) << "a tap on the tool bar";
+    tap({195.0f, 422.0f});  // the planet
+    t.step();
+    ASSERT_TRUE(hint->activeSelf());
+    EXPECT_EQ(hint->getComponentInChildren<Text>()->text,
+              "Oxygen changes nothing yet: try Rocket or Laser");
+    const UiRect box = Ui::screenRect(*hint);
+    EXPECT_TRUE(inside(box, {{0.0f, 0.0f}, {390.0f, 844.0f}}));
+    EXPECT_FALSE(overlaps(box, Ui::screenRect(*t.scene().find("ToolBar"))));
+    t.simulate(3.0f);
+    EXPECT_FALSE(hint->activeSelf());
+    ASSERT_TRUE(Ui::pressButton(t.scene(), "Rocket"));
+    tap({195.0f, 422.0f});
+    t.step();
+    EXPECT_FALSE(hint->activeSelf()) << "the rocket changes something";
 }
 
 }  // namespace

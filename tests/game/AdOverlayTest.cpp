@@ -27,6 +27,10 @@ protected:
         GameObject* canvas = t.scene().find("AdCanvas", true);
         return canvas && canvas->activeSelf() && canvas->getComponent<Canvas>()->modal;
     }
+    std::string unlocks() {
+        GameObject* o = t.scene().find("Unlocks");
+        return o ? o->getComponentInChildren<Text>()->text : "(no Unlocks line)";
+    }
     MenuController& menu() { return *t.scene().findObjectOfType<MenuController>(); }
     int planet() const { return GameInstance::getInstance().selectedPlanet->index; }
 
@@ -44,6 +48,8 @@ TEST_F(AdOverlayScene, RewardedVideoOwnsTheScreenUntilClosedThenUnlocksThePlanet
     EXPECT_EQ(ads->showing(), "rewardedVideo");
     EXPECT_TRUE(Input::current().captured());
     EXPECT_NE(Ui::findText(t.scene(), "ADVERTISEMENT"), nullptr);
+    // It says what it is for; Planet 5 is Saturn.
+    EXPECT_EQ(unlocks(), "Watch it to unlock Saturn");
     // Nothing under it can be pressed, and neither Skip nor Close ad is offered yet.
     EXPECT_FALSE(press("Settings"));
     EXPECT_FALSE(press("Skip"));
@@ -68,6 +74,7 @@ TEST_F(AdOverlayScene, InterstitialCanBeSkippedAfterAFewSecondsAndGrantsNothing)
     t.simulate(30.2f);  // the first interstitial is due 30 s after the start
     ASSERT_TRUE(overlayShown());
     EXPECT_EQ(ads->showing(), "video");
+    EXPECT_EQ(unlocks(), "") << "an interstitial unlocks nothing";
     EXPECT_FALSE(press("Skip"));
     t.simulate(SimulatedAdvertising::kInterstitialSkipAfter);
     ASSERT_TRUE(press("Skip"));
@@ -75,6 +82,32 @@ TEST_F(AdOverlayScene, InterstitialCanBeSkippedAfterAFewSecondsAndGrantsNothing)
     EXPECT_FALSE(overlayShown());
     EXPECT_EQ(planet(), 2);
     EXPECT_EQ(menu().allowedPlanets, (std::set<int>{2}));
+}
+
+// The card fits every screen from a small phone to 4K; its Close ad, offered at the end, is a
+// reachable 48 px target in its header.
+TEST_F(AdOverlayScene, TheCardFitsEveryWindowWithItsButtonsReachable) {
+    t.simulate(1.7f);
+    ASSERT_TRUE(press("Planets"));
+    ASSERT_TRUE(press("Planet 5"));
+    t.simulate(SimulatedAdvertising::kRewardedLength + 0.1f);
+    for (const glm::ivec2 window : {glm::ivec2(360, 640), glm::ivec2(390, 844),
+                                    glm::ivec2(1280, 720), glm::ivec2(3840, 2160)}) {
+        SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+        Screen::setSize(window.x, window.y);
+        input.setScreenSize(window.x, window.y);
+        t.step(2);
+        Ui::layout(t.scene());  // as a drawn frame does
+        const UiRect card = Ui::screenRect(*t.scene().find("Card"));
+        EXPECT_GE(card.min.x, -0.5f);
+        EXPECT_GE(card.min.y, -0.5f);
+        EXPECT_LE(card.max.x, static_cast<float>(window.x) + 0.5f);
+        EXPECT_LE(card.max.y, static_cast<float>(window.y) + 0.5f);
+        const UiRect close = Ui::screenRect(*t.scene().find("Close ad"));
+        EXPECT_GE(close.height(), 47.5f);
+        EXPECT_EQ(Ui::buttonAt(t.scene(), close.center()), Ui::findButton(t.scene(), "Close ad"));
+        EXPECT_LE(close.max.y, card.max.y + 0.5f);
+    }
 }
 
 class NoFillScene : public AdOverlayScene {

@@ -144,7 +144,7 @@ TEST_F(Menu, OnlyOpeningSendsSubMenuOpened) {
     EXPECT_EQ(analytics->names(), (std::vector<std::string>{"Sub Menu Opened"}));
 }
 
-TEST_F(Menu, VotesNameTheirFeatureAndCloseTheRoadmap) {
+TEST_F(Menu, VotesNameTheirFeatureAndKeepTheRoadmapOpen) {
     const std::pair<int, const char*> cases[] = {
         {1, "Terraform"}, {2, "Country Wars"}, {3, "Planet Wars"}, {4, "4"}, {0, "0"}, {-7, "-7"}};
     for (const auto& [number, name] : cases) {
@@ -152,7 +152,7 @@ TEST_F(Menu, VotesNameTheirFeatureAndCloseTheRoadmap) {
         menu().openRoadmapPanel();
         EXPECT_TRUE(menu().roadmapVisible());
         menu().voteForFeature(number);
-        EXPECT_FALSE(menu().roadmapVisible());
+        EXPECT_TRUE(menu().roadmapVisible()) << "the panel shows that the vote counted";
         ASSERT_EQ(analytics->events().size(), 1u);
         EXPECT_EQ(analytics->events()[0].name, "Feature Voted");
         EXPECT_EQ(analytics->events()[0].params, (AnalyticsParams{{"Feature Voted", name}}));

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "content/MenuUi.h"
-#include "state/ComfortSettings.h"
 #include "menu/MenuSceneFixture.h"
 #include "platform/Audio.h"
 #include "platform/AudioBackend.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
+#include "state/ComfortSettings.h"
 
 namespace orbiclast {
 namespace {
@@ -59,12 +60,20 @@ TEST_F(MenuPanels, OnePanelAtATimeAndEscapeOrCloseShutsIt) {
     EXPECT_FALSE(menu().settingsVisible());
 }
 
-TEST_F(MenuPanels, VoteButtonsSendTheirFeature) {
+// A vote is sent with its feature and the panel says it counted, with the player's votes so far
+// in the buttons' order.
+TEST_F(MenuPanels, VoteButtonsSendTheirFeatureAndSayTheVoteCounted) {
     ASSERT_TRUE(press("Roadmap"));
     analytics->clear();
     ASSERT_TRUE(press("Vote 2"));
     ASSERT_EQ(analytics->events().size(), 1u);
     EXPECT_EQ(analytics->events()[0].params.at("Feature Voted"), "Country Wars");
+    EXPECT_TRUE(menu().roadmapVisible());
+    ASSERT_TRUE(press("Vote 2"));
+    ASSERT_TRUE(press("Vote 3"));
+    const Text* votes = t.scene().find("Votes")->getComponent<Text>();
+    EXPECT_EQ(votes->text, "Vote counted: Planet Wars\nYour votes: 0 / 2 / 1");
+    ASSERT_TRUE(press("Close"));
     EXPECT_FALSE(menu().roadmapVisible());
 }
 

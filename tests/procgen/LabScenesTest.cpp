@@ -8,7 +8,9 @@
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Ui.h"
 #include "procgen/SPlanetMeshed.h"
 #include "support/ScriptedInput.h"
 #include "support/TestScene.h"
@@ -155,6 +157,29 @@ TEST_F(LabScenes, BackLoadsTheGameScene) {
     EXPECT_TRUE(built);
     EXPECT_NE(ts.scene().find("GameWorld"), nullptr);
     EXPECT_EQ(ts.scene().find("SPlanet MarchingCubes"), nullptr);
+}
+
+// The lab's UI is drawn at the game's scale (one canvas unit a pixel at 1280x720 at 100%), and
+// cube sphere's bottom row fits a phone: on screen, apart and at least 48 px.
+TEST_F(LabScenes, TheLabUiUsesTheGameScaleAndCubeSpheresButtonsFitAPhone) {
+    ASSERT_TRUE(ts.scene().load(kCubeSphereScene));
+    ts.step(2);
+    const UiRect back = Ui::screenRect(*ts.scene().find("Back"));
+    EXPECT_NEAR(back.width(), 120.0f, 0.5f);
+    EXPECT_NEAR(back.height(), 64.0f, 0.5f);
+
+    Screen::setSize(390, 844);
+    ts.step(2);
+    Ui::layout(ts.scene());
+    std::vector<UiRect> row;
+    for (const char* name : {"Resolution -", "Regenerate", "Resolution +"}) {
+        const UiRect r = Ui::screenRect(*ts.scene().find(name));
+        EXPECT_GE(r.min.x, 0.0f) << name;
+        EXPECT_LE(r.max.x, 390.0f) << name;
+        EXPECT_GE(std::min(r.width(), r.height()), 48.0f) << name;
+        for (const UiRect& o : row) EXPECT_LE(o.max.x, r.min.x) << name;
+        row.push_back(r);
+    }
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST_F(ShipAndSkullScreenshotTest, TheShipBurnsARingAndTheSkullReplacesThePlanet
             worstRow = kHeight - 1 - y;  // image rows count from the bottom
         }
     }
-    EXPECT_NEAR(worstRow, tapRow, 40) << "the most changed row";
+    // The ring's edge, which lies farther out on a larger planet: within 50 of 360 rows.
+    EXPECT_NEAR(worstRow, tapRow, 50) << "the most changed row";
 
     // The skull: the planet's disc is broken by the skull's dark outline, sockets and mouth.
     EXPECT_TRUE(skull.state["isSkull"].get<bool>());

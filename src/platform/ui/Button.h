@@ -11,6 +11,7 @@
 
 namespace orbiclast {
 
+class GameObject;
 class Graphic;
 
 // Listeners called in the order they were added. A listener added or removed while the event
@@ -65,6 +66,15 @@ public:
 
 private:
     Ref<Graphic> target_;
+};
+
+// Keeps buttons out of sight until asked (a menu behind a button, say). Ui::pressButton, finding
+// no active button of a name, runs `reveal` of the active ButtonReveal that lists an object so
+// named, then presses it: a replay or a test reaches a button the player reaches in two taps.
+class ButtonReveal : public Component {
+public:
+    std::vector<Ref<GameObject>> hidden;
+    std::function<void()> reveal;
 };
 
 }  // namespace orbiclast

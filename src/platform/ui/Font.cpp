@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 
 #include "platform/Files.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr uint32_t kFirstCodepoint = 32;
 constexpr uint32_t kLastCodepoint = 0x17F;
 constexpr uint32_t kReplacement = '?';
+// Past Latin: the minus sign, the ellipsis and the small triangles that mark a fold.
+constexpr int kExtraCodepoints[] = {0x2212, 0x2026, 0x25B8, 0x25BE};
+constexpr int kExtraCount = static_cast<int>(std::size(kExtraCodepoints));
 
 std::string& defaultPathOverride() {
     static std::string p;
@@ -105,7 +109,16 @@ const Font::Atlas& Font::atlas(float pixelSize) {
     a.lineGap = static_cast<float>(gap) * scale;
 
     const int count = static_cast<int>(kLastCodepoint - kFirstCodepoint + 1);
-    std::vector<stbtt_packedchar> packed(static_cast<size_t>(count));
+    std::vector<stbtt_packedchar> packed(static_cast<size_t>(count + kExtraCount));
+    stbtt_pack_range ranges[2]{};
+    ranges[0].font_size = static_cast<float>(px);
+    ranges[0].first_unicode_codepoint_in_range = static_cast<int>(kFirstCodepoint);
+    ranges[0].num_chars = count;
+    ranges[0].chardata_for_range = packed.data();
+    ranges[1].font_size = static_cast<float>(px);
+    ranges[1].array_of_unicode_codepoints = const_cast<int*>(kExtraCodepoints);
+    ranges[1].num_chars = kExtraCount;
+    ranges[1].chardata_for_range = packed.data() + count;
     std::vector<unsigned char> bitmap;
     int side = 256;
     // Grow the atlas until every glyph fits.
@@ -113,8 +126,7 @@ const Font::Atlas& Font::atlas(float pixelSize) {
         bitmap.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, bitmap.data(), side, side, 0, 1, nullptr)) break;
-        const int ok = stbtt_PackFontRange(&pc, impl_->data.data(), 0, static_cast<float>(px),
-                                           static_cast<int>(kFirstCodepoint), count, packed.data());
+        const int ok = stbtt_PackFontRanges(&pc, impl_->data.data(), 0, ranges, 2);
         stbtt_PackEnd(&pc);
         if (ok || side >= 4096) break;
     }
@@ -136,7 +148,7 @@ const Font::Atlas& Font::atlas(float pixelSize) {
     a.texture->apply();
 
     const float inv = 1.0f / static_cast<float>(side);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count + kExtraCount; ++i) {
         const stbtt_packedchar& c = packed[static_cast<size_t>(i)];
         Glyph g;
         g.min = {c.xoff, -c.yoff2};
@@ -144,7 +156,9 @@ const Font::Atlas& Font::atlas(float pixelSize) {
         g.uvMin = {static_cast<float>(c.x0) * inv, 1.0f - static_cast<float>(c.y1) * inv};
         g.uvMax = {static_cast<float>(c.x1) * inv, 1.0f - static_cast<float>(c.y0) * inv};
         g.advance = c.xadvance;
-        a.glyphs[kFirstCodepoint + static_cast<uint32_t>(i)] = g;
+        const uint32_t cp = i < count ? kFirstCodepoint + static_cast<uint32_t>(i)
+                                      : static_cast<uint32_t>(kExtraCodepoints[i - count]);
+        a.glyphs[cp] = g;
     }
     a.lastUse = ++useClock_;
     return atlases_.emplace(px, std::move(a)).first->second;

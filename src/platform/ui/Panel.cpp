@@ -159,6 +159,12 @@ GameObject* Panel::addRow(float height) {
     return row;
 }
 
+void Panel::setRowsHeight(float height) {
+    rowsHeight_ = std::max(0.0f, height);
+    if (GameObject* parent = rows_.get()) rectOf(*parent)->sizeDelta.y = rowsHeight_;
+    fit();
+}
+
 void Panel::placeInRow(GameObject& row, GameObject& item, int column, int columns, int span) const {
     item.transform().setParent(&row.transform(), false);
     auto* rt = rectOf(item);
@@ -248,6 +254,7 @@ void Panel::fit() {
     const glm::vec2 size{std::min(def_.width, room.width()), std::min(wanted, room.height())};
     glm::vec2 centre = room.center();
     if (def_.placement == PanelDef::Placement::Bottom) centre.y = room.min.y + size.y * 0.5f;
+    if (def_.placement == PanelDef::Placement::Top) centre.y = room.max.y - size.y * 0.5f;
     auto* rt = rectOf(o);
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
     rt->sizeDelta = size;
@@ -321,7 +328,7 @@ void Panel::update() {
     std::erase_if(livePanels(), [](const Ref<Panel>& p) { return !p; });
     for (const Ref<Panel>& ref : livePanels()) {
         Panel* p = ref.get();
-        if (!p->isOpen() || !p->enabled()) continue;
+        if (!p->isOpen() || !p->enabled() || !p->def_.escapeCloses) continue;
         const bool inside = top && within(&p->gameObject(), top->gameObject());
         const bool outside = top && within(&top->gameObject(), p->gameObject());
         if (!top || inside || (!outside && p->openedAt_ >= top->openedAt_)) top = p;

@@ -19,7 +19,7 @@ class Transform;
 
 // How a panel looks and where it goes, in canvas units of the canvas it is on.
 struct PanelDef {
-    enum class Placement { Centre, Bottom };
+    enum class Placement { Centre, Top, Bottom };
 
     std::string name;   // the panel object's name
     std::string title;  // "" for none
@@ -36,6 +36,7 @@ struct PanelDef {
     // parent instead of sharing it with the controls it keeps clear of.
     float leastRows = 160.0f;
     Placement placement = Placement::Centre;
+    bool escapeCloses = true;  // false for a panel that stays while the game is played
     glm::vec4 color{0.06f, 0.08f, 0.14f, 0.92f};
     glm::vec4 closeColor{0.16f, 0.2f, 0.3f, 0.95f};
     glm::vec4 labelColor{0.92f, 0.95f, 1.0f, 1.0f};
@@ -71,6 +72,8 @@ public:
 
     // A row across the panel under the last one, `height` canvas units high.
     GameObject* addRow(float height);
+    // For rows that their owner places under rows() itself: how tall they are together.
+    void setRowsHeight(float height);
     // Moves `item` into `row`, in column `column` of `columns` equal ones (spanning `span`).
     void placeInRow(GameObject& row, GameObject& item, int column = 0, int columns = 1,
                     int span = 1) const;

@@ -405,6 +405,18 @@ Button* Ui::findButton(const Scene& scene, std::string_view name) {
 
 bool Ui::pressButton(const Scene& scene, std::string_view name) {
     Button* b = findButton(scene, name);
+    if (!b) {
+        for (ButtonReveal* r : scene.findObjectsOfType<ButtonReveal>()) {
+            if (!r->isActiveAndEnabled() || !r->reveal) continue;
+            const bool lists =
+                std::any_of(r->hidden.begin(), r->hidden.end(),
+                            [&](const Ref<GameObject>& o) { return o && o->name() == name; });
+            if (!lists) continue;
+            r->reveal();
+            b = findButton(scene, name);
+            break;
+        }
+    }
     return b && b->click();
 }
 
