@@ -123,19 +123,23 @@ void CraterDeformation::resetQuality() {
 }
 
 void CraterDeformation::changeMesh(const MeshRef& mesh, bool withPhysics) {
+    changeMesh(mesh, withPhysics, Handover{});
+}
+
+void CraterDeformation::changeMesh(const MeshRef& mesh, bool withPhysics, Handover handover) {
     if (!mesh) {
         Log::warning(typeName() + " on '" + gameObject().name() + "': changeMesh without a mesh");
         return;
     }
     if (StrikeObserver* o = StrikeObserver::active()) o->meshReset(*this);
     newMesh = mesh;
-    vertices = mesh->vertices();
-    colors = mesh->colors();
-    if (colors.size() < vertices.size()) {
-        colors.resize(vertices.size(), kRed);
-        mesh->setColors(colors);
+    workingUnread_ = true;
+    if (mesh->colors().size() < mesh->vertexCount()) {
+        std::vector<glm::vec4> filled = mesh->colors();
+        filled.resize(mesh->vertexCount(), kRed);
+        mesh->setColors(std::move(filled));
     }
-    newMesh->recalculateNormals();
+    if (!handover.normalsRight) newMesh->recalculateNormals();
     normalsExact_ = true;
     freshCopy_ = false;
     captureHandover();
@@ -147,6 +151,7 @@ void CraterDeformation::changeMesh(const MeshRef& mesh, bool withPhysics) {
 
 void CraterDeformation::restoreWorking(const std::vector<glm::vec3>& positions,
                                        const std::vector<glm::vec4>& vertexColors) {
+    takeWorking();
     if (!newMesh || positions.size() != vertices.size() || vertexColors.size() != colors.size()) {
         return;
     }
@@ -178,6 +183,7 @@ MeshRef CraterDeformation::copyMesh(const MeshRef& mesh) {
     colors.assign(from.vertexCount(), kRed);
     copy->setColors(colors);
     copy->markDynamic();
+    workingUnread_ = false;
     normalsExact_ = false;
     freshCopy_ = mesh != nullptr;
     copySource_ = mesh.get();
@@ -210,6 +216,7 @@ bool CraterDeformation::patchOf(const RaycastHit& info) {
     moved_.clear();
     greened_.clear();
     if (!newMesh) return false;
+    takeWorking();
     const std::vector<int32_t>& t = newMesh->triangles();
     const int tri = info.triangleIndex;
     if (tri < 0 || static_cast<size_t>(tri) >= t.size() / 3) return false;
@@ -255,10 +262,19 @@ glm::vec3 CraterDeformation::originalOf(size_t i) const {
 
 void CraterDeformation::captureHandover() {
     handover_.clear();
-    if (vertices.size() > originalVertices.size()) {
-        handover_.assign(vertices.begin() + static_cast<std::ptrdiff_t>(originalVertices.size()),
-                         vertices.end());
+    // Read from the mesh: after changeMesh the working arrays may not hold it yet.
+    const std::vector<glm::vec3>& now = newMesh ? newMesh->vertices() : vertices;
+    if (now.size() > originalVertices.size()) {
+        handover_.assign(now.begin() + static_cast<std::ptrdiff_t>(originalVertices.size()),
+                         now.end());
     }
+}
+
+void CraterDeformation::takeWorking() const {
+    if (!workingUnread_) return;
+    workingUnread_ = false;
+    vertices = newMesh->vertices();
+    colors = newMesh->colors();
 }
 
 void CraterDeformation::ensureAdjacency() {
@@ -307,6 +323,7 @@ void CraterDeformation::publish() {
 }
 
 void CraterDeformation::publishWhole() {
+    takeWorking();
     newMesh->setVertices(vertices);
     newMesh->setColors(colors);
     newMesh->recalculateNormals();

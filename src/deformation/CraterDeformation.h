@@ -77,9 +77,17 @@ public:
     void resetMesh();
     // A fresh copy of `baseMesh`, whose positions also become the originals.
     void resetQuality();
-    // Makes `mesh` itself the working mesh (normals recomputed, missing colours red). Limits
-    // and repairs still refer to the originals of the same index; a vertex without one uses
-    // its position at hand-over. With `withPhysics` the collider takes it at once.
+    // What the caller of changeMesh vouches for.
+    struct Handover {
+        // The mesh's normals equal a recompute from its positions: they are kept as they are.
+        bool normalsRight = false;
+    };
+    // Makes `mesh` itself the working mesh (normals recomputed unless `handover` says they are
+    // right, missing colours red). Limits and repairs still refer to the originals of the same
+    // index; a vertex without one uses its position at hand-over. With `withPhysics` the
+    // collider takes it at once. The working arrays are read from the mesh only when a strike,
+    // a repair or a reader next needs them, so a mesh handed over every frame costs no copy.
+    void changeMesh(const MeshRef& mesh, bool withPhysics, Handover handover);
     void changeMesh(const MeshRef& mesh, bool withPhysics);
 
     // Strikes and repairs between beginBatch and endBatch change only the working arrays;
@@ -90,8 +98,14 @@ public:
 
     // Read access for the game and tests.
     const MeshRef& workingMesh() const { return newMesh; }
-    const std::vector<glm::vec3>& workingVertices() const { return vertices; }
-    const std::vector<glm::vec4>& workingColors() const { return colors; }
+    const std::vector<glm::vec3>& workingVertices() const {
+        takeWorking();
+        return vertices;
+    }
+    const std::vector<glm::vec4>& workingColors() const {
+        takeWorking();
+        return colors;
+    }
     const std::vector<glm::vec3>& originals() const { return originalVertices; }
     // The radius published as kSurfaceRadiusProperty: the base mesh's sphere while the working
     // mesh is a copy of it, else 0.
@@ -106,6 +120,8 @@ private:
     bool patchOf(const RaycastHit& info);
     glm::vec3 originalOf(size_t i) const;
     void captureHandover();
+    // The working arrays from the working mesh, when changeMesh left them to be read.
+    void takeWorking() const;
     void ensureAdjacency();
     void publish();
     // The working arrays into the mesh whole, every normal recomputed.
@@ -120,8 +136,10 @@ private:
     MeshRef newMesh;
     std::vector<glm::vec3> originalVertices;
     GameInstance* gameInstance = nullptr;
-    std::vector<glm::vec3> vertices;
-    std::vector<glm::vec4> colors;
+    // Mutable: taken from the working mesh on first use after changeMesh (takeWorking).
+    mutable std::vector<glm::vec3> vertices;
+    mutable std::vector<glm::vec4> colors;
+    mutable bool workingUnread_ = false;
 
     // Originals of vertices beyond `originalVertices`: their positions at hand-over.
     std::vector<glm::vec3> handover_;

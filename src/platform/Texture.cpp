@@ -281,6 +281,10 @@ std::shared_ptr<Texture2D> Texture2D::whiteTexture() {
     static const auto tex = [] {
         auto t = std::make_shared<Texture2D>(1, 1, glm::u8vec4(255));
         t->setName("white");
+        // Reads white in any sampler state. Clamped and bilinear like the glyph atlases it is
+        // drawn among: a driver that compiles a shader for each sampler state it meets
+        // (llvmpipe, at the first draw) then compiles the UI's once for both.
+        t->setWrapMode(TextureWrapMode::Clamp);
         return t;
     }();
     return tex;

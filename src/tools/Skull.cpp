@@ -150,8 +150,8 @@ void Skull::shoot() {
     laserDuration -= Time::deltaTime();
     MakeHole* hole = makeHole.get();
     if (laserDuration > 0.0f) {
-        smoothChangeMesh(*changedMeshSphere, *skullMesh);
-        if (hole) hole->changeMesh(changedMeshSphere, false);
+        const bool normalsRight = smoothChangeMesh(*changedMeshSphere, *skullMesh);
+        if (hole) hole->changeMesh(changedMeshSphere, false, {.normalsRight = normalsRight});
         return;
     }
     skullMesh->setColors(allRed(skullMesh->vertices().size()));
@@ -187,13 +187,37 @@ void Skull::fireLaser() {
     }
 }
 
-void Skull::smoothChangeMesh(Mesh& from, const Mesh& to) {
+bool Skull::smoothChangeMesh(Mesh& from, const Mesh& to) {
     move += Time::deltaTime() / 1000.0f;
     const float w = std::clamp(move, 0.0f, 1.0f);
     const std::vector<glm::vec3>& target = to.vertices();
     const size_t n = std::min(target.size(), morphed_.size());
-    for (size_t i = 0; i < n; ++i) morphed_[i] += (target[i] - morphed_[i]) * w;
-    from.setVertices(morphed_);
+    if (from.vertexCount() != morphed_.size()) {
+        // Resized behind our back: written whole, normals left to the planet.
+        for (size_t i = 0; i < n; ++i) morphed_[i] += (target[i] - morphed_[i]) * w;
+        from.setVertices(morphed_);
+        return false;
+    }
+    if (morphNormals_.vertexCount() != morphed_.size()) {
+        // The first step: morphed_ is still the sphere.
+        morphNormals_ = MorphNormals(from, target);
+        remaining_ = 1.0;
+    }
+    std::vector<glm::vec3>& out = from.editVertices();
+    for (size_t i = 0; i < n; ++i) out[i] = morphed_[i] += (target[i] - morphed_[i]) * w;
+    from.markDirty(Mesh::kPositions, 0, static_cast<uint32_t>(n));
+    from.recalculateBounds();
+    remaining_ *= 1.0 - static_cast<double>(w);
+    const auto t = static_cast<float>(1.0 - remaining_);
+    if (from.normals().size() == from.vertexCount()) {
+        morphNormals_.write(t, from.editNormals());
+        from.markDirty(Mesh::kNormals, 0, static_cast<uint32_t>(from.vertexCount()));
+    } else {
+        std::vector<glm::vec3> normals;
+        morphNormals_.write(t, normals);
+        from.setNormals(std::move(normals));
+    }
+    return true;
 }
 
 }  // namespace orbiclast

@@ -7,6 +7,7 @@
 #include "platform/GameObject.h"
 #include "platform/Mesh.h"
 #include "platform/Ref.h"
+#include "tools/MorphNormals.h"
 
 namespace orbiclast {
 
@@ -63,12 +64,17 @@ private:
     void moveTowardsPlanet();
     void shoot();
     void fireLaser();
-    void smoothChangeMesh(Mesh& from, const Mesh& to);
+    // True when it left `from`'s normals right for its new positions.
+    bool smoothChangeMesh(Mesh& from, const Mesh& to);
     Camera* mainCamera();
 
     MeshRef skullMesh;
     MeshRef changedMeshSphere;
     std::vector<glm::vec3> morphed_;  // changedMeshSphere's positions, kept to skip read-backs
+    // Every step moves each vertex the same share of its gap to the skull, so the sphere stays
+    // sphere + (1 - remaining_) (skull - sphere) and its normals follow from three sums.
+    double remaining_ = 1.0;
+    MorphNormals morphNormals_;
     Ref<LineRenderer> lr;
     Ref<Camera> camera_;
     Ref<MakeHole> makeHole;

@@ -191,6 +191,39 @@ TEST_F(MakeHoleTest, ResetAfterChangeMeshBringsBackAFreshCopyOfTheBase) {
     EXPECT_EQ(hole->originals(), base->vertices());
 }
 
+// A caller may edit the mesh it handed in and hand it in again, as the skull does each
+// frame: strikes and readers then see the mesh as it was last handed in, and normals it
+// vouches for are kept.
+TEST_F(MakeHoleTest, AMeshHandedInAgainAfterAnEditIsTheOneStruck) {
+    MeshRef skull = test::makeUvSphere(8, 16, 0.8f);
+    hole->changeMesh(skull, false);
+    EXPECT_EQ(hole->workingVertices(), skull->vertices());
+    for (glm::vec3& p : skull->editVertices()) p *= 0.5f;
+    skull->markDirty(Mesh::kPositions, 0, static_cast<uint32_t>(skull->vertexCount()));
+    std::vector<glm::vec3> vouched(skull->vertexCount(), glm::vec3(0, 1, 0));
+    skull->setNormals(vouched);
+    hole->changeMesh(skull, false, {.normalsRight = true});
+    EXPECT_EQ(skull->normals(), vouched);
+    EXPECT_EQ(hole->workingVertices(), skull->vertices());
+
+    const std::vector<glm::vec3> before = skull->vertices();
+    hole->reMesh({0, 0, 1}, onTriangle(0), 0.004f);
+    size_t moved = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(skull->vertices()[i], hole->workingVertices()[i]);
+        if (skull->vertices()[i] == before[i]) continue;
+        ++moved;
+        // One small step from the halved position, not from the first hand-over's.
+        EXPECT_LT(glm::distance(skull->vertices()[i], before[i]), 0.1f) << i;
+    }
+    EXPECT_GT(moved, 0u);
+
+    hole->changeMesh(skull, false);
+    Mesh recomputed(*skull);
+    recomputed.recalculateNormals();
+    EXPECT_EQ(skull->normals(), recomputed.normals()) << "unvouched normals are recomputed";
+}
+
 TEST_F(MakeHoleTest, ChangeMeshWithoutPhysicsWaitsForTheTickAndStaleHitsDoNothing) {
     MeshRef small = test::makeUvSphere(4, 8);
     hole->changeMesh(small, false);

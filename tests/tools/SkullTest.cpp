@@ -195,6 +195,42 @@ TEST_F(SkullTest, FiftyFramesOfBeamThenSevenHundredFiftyOfMorph) {
     EXPECT_TRUE(GameInstance::getInstance().isSkull);
 }
 
+// Every morph frame moves each vertex w = move of its gap (move growing by 0.02 / 1000 a
+// frame), and the planet shows the sphere with the normals a recompute of those positions gives.
+TEST_F(SkullTest, EachMorphFrameStepsEveryVertexAndShowsItsRecomputedNormals) {
+    Skull* s = skull({0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, -3.0f}, false);
+    s->initialLaserDuration = 0.0f;
+    s->laserDuration = 1e6f;
+    ts.step();  // starts, and makes the first step
+    ASSERT_EQ(hole->workingMesh(), s->sphereMesh());
+    const std::vector<glm::vec3> skullShape = s->finalMesh()->vertices();
+    std::vector<glm::vec3> expected = s->sphereMesh()->vertices();
+    float move = s->move;
+    for (int frame = 1; frame <= 3000; ++frame) {
+        ts.step();
+        move += 0.02f / 1000.0f;
+        const float w = std::min(move, 1.0f);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            expected[i] += (skullShape[i] - expected[i]) * w;
+        }
+        if (frame % 500 != 1) continue;
+        SCOPED_TRACE(frame);
+        const Mesh& shown = *hole->workingMesh();
+        ASSERT_EQ(shown.vertices(), expected);
+        EXPECT_EQ(hole->workingVertices(), expected);
+        Mesh recomputed(shown);
+        recomputed.recalculateNormals();
+        ASSERT_EQ(shown.normals().size(), expected.size());
+        float worst = 0.0f;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            worst = std::max(worst, glm::distance(shown.normals()[i], recomputed.normals()[i]));
+        }
+        // The stepped positions stray from an exact blend by float rounding, which on the
+        // skull's smallest faces turns a normal by a few 1e-4 at most.
+        EXPECT_LT(worst, 1e-3f);
+    }
+}
+
 TEST_F(SkullTest, ATapTurnsThePlanetIntoTheSkullThroughTheSphere) {
     const glm::vec2 aim = screenOf(surface({0.3f, 0.2f, -1.0f}));
     Ray ray;
