@@ -6,10 +6,8 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <sstream>
 
 #include "platform/Camera.h"
-#include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Light.h"
 #include "platform/LineRenderer.h"
@@ -93,7 +91,6 @@ GlRenderer::GlRenderer(Settings settings) : impl_(std::make_unique<Impl>()) {
 }
 
 GlRenderer::~GlRenderer() {
-    impl_->takeContext();
     if (impl_->ready) ScreenCapture::setReader(nullptr);
 }
 
@@ -109,7 +106,6 @@ void GlRenderer::setPlainDrawing(bool on) {
 }
 
 bool GlRenderer::setCountFragments(bool on) {
-    impl_->takeContext();
     GLuint* q = impl_->fragmentQueries;
 #if defined(__EMSCRIPTEN__)
     const bool counters = false;  // WebGL has no pipeline statistics
@@ -129,7 +125,6 @@ bool GlRenderer::ready() const {
     return impl_->ready;
 }
 std::string GlRenderer::programFailure() const {
-    impl_->takeContext();
     return impl_->programs ? impl_->programs->firstFailure() : std::string();
 }
 const RenderStats& GlRenderer::stats() const {
@@ -170,78 +165,13 @@ bool GlRenderer::init() {
     }
     impl_->ready = true;
     ScreenCapture::setReader([this] { return readPixels(); });
-    if (!impl_->settings.programCacheDir.empty()) {
-        impl_->warmFile = impl_->settings.programCacheDir + "/first-draws-" +
-                          impl_->programs->driverKey() + ".txt";
-        const FileRead kept = Files::read(impl_->warmFile);
-        std::istringstream lines(kept.ok ? kept.content : std::string());
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty()) impl_->warmLoaded.push_back(line);
-        }
-    }
     return true;
-}
-
-void GlRenderer::warmUp() {
-    Impl& d = *impl_;
-    if (!d.ready || d.warming.valid() || d.warmLoaded.empty() || !d.settings.makeCurrent) return;
-    std::vector<WarmDraw> draws;
-    for (const std::string& line : d.warmLoaded) {
-        if (auto draw = WarmDraw::parse(line)) draws.push_back(std::move(*draw));
-    }
-    if (draws.empty() || !d.settings.makeCurrent(false)) return;
-    d.stopWarming = false;
-    d.warming = std::async(std::launch::async, [&d, draws = std::move(draws)] {
-        if (!d.settings.makeCurrent(true)) return;
-        warmDraws(draws, *d.programs, d.stopWarming);
-        d.settings.makeCurrent(false);
-    });
-}
-
-void GlRenderer::Impl::takeContext() {
-    if (!warming.valid()) return;
-    stopWarming = true;
-    warming.get();
-    settings.makeCurrent(true);
-}
-
-void GlRenderer::Impl::noteDraw(WarmDraw::Kind kind) {
-    if (warmFile.empty() || notedFrames > kNotedFrames) return;
-    const Program* p = programs->find(static_cast<GLuint>([] {
-        GLint id = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &id);
-        return id;
-    }()));
-    if (!p) return;
-    std::string line = WarmDraw::capture(*p, kind).line();
-    if (std::find(warmNoted.begin(), warmNoted.end(), line) == warmNoted.end()) {
-        warmNoted.push_back(std::move(line));
-    }
-}
-
-void GlRenderer::Impl::keepNotedDraws() {
-    if (warmFile.empty() || warmNoted == warmLoaded) return;
-    std::string text;
-    for (const std::string& line : warmNoted) text += line + "\n";
-    std::string error;
-    // Only the next start is slower without it.
-    if (!Files::writeAtomically(warmFile, text, &error)) {
-        Log::warning("the first frames' draws not kept: " + error);
-    }
-    warmLoaded = warmNoted;
 }
 
 void GlRenderer::render(const Scene& scene) {
     Impl& d = *impl_;
     if (!d.ready) return;
-    d.takeContext();
     ++d.frame;
-    if (!d.noting || scene.name() != d.notedScene) {
-        d.noting = true;
-        d.notedScene = scene.name();
-        d.notedFrames = 0;
-    }
-    if (d.notedFrames <= Impl::kNotedFrames) ++d.notedFrames;
     d.stats = RenderStats{};
     d.stream->beginFrame();
 
@@ -278,7 +208,6 @@ void GlRenderer::render(const Scene& scene) {
 #endif
     d.drawUi(scene);
     scene.markRendered();
-    if (d.notedFrames == Impl::kNotedFrames) d.keepNotedDraws();
 
     if (d.frame % 60 == 0) {
         d.meshes->collect(d.frame, kIdleFrames);
@@ -500,7 +429,6 @@ size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t 
                               reinterpret_cast<const void*>(c * sizeof(glm::vec4)));
         glVertexAttribDivisor(kInstanceModel + c, 1);
     }
-    noteDraw(WarmDraw::kInstanced);
     glDrawElementsInstanced(
         GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
         reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)),
@@ -612,7 +540,6 @@ void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting&
             }
             glBindVertexArray(g->vao);
             setDefaultAttributes(g->present);
-            noteDraw(WarmDraw::kElements);
             glDrawElements(
                 GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                 reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
@@ -654,7 +581,6 @@ void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting&
     const GLint first = stream->upload(scratch, stats);
     glVertexAttrib4f(kNormal, -v.forward.x, -v.forward.y, -v.forward.z, 0.0f);
     glVertexAttrib4f(kTangent, 1, 0, 0, 1);
-    noteDraw(WarmDraw::kArrays);
     glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(scratch.size()));
     ++stats.drawCalls;
 }
@@ -684,7 +610,6 @@ void GlRenderer::Impl::drawUi(const Scene& scene) {
     const GLint first = stream->upload(scratch, stats);
     for (const auto& b : mesh.batches) {
         textures->bind(b.texture, static_cast<GLuint>(std::max(0, texLoc)), frame, stats);
-        noteDraw(WarmDraw::kArrays);
         glDrawArrays(GL_TRIANGLES, first + static_cast<GLint>(b.first),
                      static_cast<GLsizei>(b.count));
         ++stats.drawCalls;
@@ -695,7 +620,6 @@ std::shared_ptr<Texture2D> GlRenderer::readPixels() {
     const int w = Screen::width(), h = Screen::height();
     auto shot = std::make_shared<Texture2D>(w, h);
     if (!impl_->ready) return shot;
-    impl_->takeContext();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -709,7 +633,6 @@ std::shared_ptr<Texture2D> GlRenderer::readPixels() {
 std::shared_ptr<Texture2D> GlRenderer::readRenderTexture(
     const std::shared_ptr<RenderTexture>& texture) {
     if (!impl_->ready || !texture || texture->frameCount() == 0) return nullptr;
-    impl_->takeContext();
     GpuTexture* g = impl_->textures->renderTarget(texture, impl_->frame);
     if (!g) return nullptr;
     auto out = std::make_shared<Texture2D>(g->width, g->height);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,10 +63,6 @@ public:
         // Folder where linked shader programs are kept as the driver's binaries, to load
         // instead of compiling at the next start (see ProgramCache); empty keeps none.
         std::string programCacheDir;
-        // Makes the context current on the calling thread (true) or on none (false), and says
-        // whether that worked. With it and a programCacheDir, warmUp can move the context to a
-        // thread of its own for a while.
-        std::function<bool(bool current)> makeCurrent;
     };
 
     GlRenderer();
@@ -80,15 +75,6 @@ public:
     // when the context is too old or the shaders cannot be built. Installs the screen capture
     // reader (ScreenCapture) for as long as this renderer lives.
     bool init();
-    // The first two frames of a run, and of each scene it loads, note what they draw in the
-    // program cache folder (each kind of draw once, in the order first made). This starts
-    // drawing that list of the last run with stand-ins on a thread of its own, so that a
-    // driver which compiles shader code at the first draw of each state (llvmpipe) does it
-    // while the caller goes on: the context is on that thread until the next call here that
-    // needs it (render, the read-backs, setCountFragments, the destructor), which stops the
-    // list where it is and takes the context back. Does nothing without makeCurrent, a cache
-    // folder or a list.
-    void warmUp();
     bool ready() const;
     // The first shader program a draw asked for that could not be built (logged with its
     // cause); empty while all could. The scene is then drawn wrongly, so callers stop.

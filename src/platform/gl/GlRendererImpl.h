@@ -4,7 +4,6 @@
 // (GlRenderer.cpp: frames, cameras, draws, UI, read-back; GlSky.cpp: the sky; GlStars.cpp: the
 // star sky star by star).
 
-#include <atomic>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -16,7 +15,6 @@
 #include "platform/gl/DrawList.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/GlResources.h"
-#include "platform/gl/GlWarmUp.h"
 
 namespace orbiclast {
 
@@ -87,23 +85,6 @@ struct GlRenderer::Impl {
     gl::StarField starField;
     std::vector<std::string> starKeywords;
     std::future<gl::StarField> starFieldMaking;  // started by init, taken at the first use
-
-    // The draws of the first frames of this run and of each scene it loads (see
-    // GlRenderer::warmUp), in the order first made, and the list the last run left.
-    static constexpr uint64_t kNotedFrames = 2;
-    std::string warmFile;
-    std::string notedScene;
-    bool noting = false;
-    uint64_t notedFrames = 0;  // of the scene, up to one past kNotedFrames
-    std::vector<std::string> warmLoaded;
-    std::vector<std::string> warmNoted;
-    std::future<void> warming;
-    std::atomic<bool> stopWarming{false};
-    // Notes the draw about to be made, during the first frames.
-    void noteDraw(gl::WarmDraw::Kind kind);
-    // Takes the context back from a warm-up still running.
-    void takeContext();
-    void keepNotedDraws();
 
     ~Impl();
 

@@ -131,19 +131,6 @@ ProgramCache::~ProgramCache() {
     for (auto& [name, p] : programs_) glDeleteProgram(p->id);
 }
 
-std::string ProgramCache::driverKey() const {
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a(driver_)));
-    return hex;
-}
-
-const Program* ProgramCache::find(GLuint id) const {
-    for (const auto& [name, p] : programs_) {
-        if (p->id == id) return p.get();
-    }
-    return nullptr;
-}
-
 void ProgramCache::fail(const std::string& name) {
     failed_.insert(name);
     if (firstFailure_.empty()) firstFailure_ = name;
@@ -218,9 +205,6 @@ Program* ProgramCache::get(const std::string& program, bool instanced,
         if (!file.empty()) keepBinary(p->id, file, check);
     }
 
-    p->source = program;
-    p->instanced = instanced;
-    p->keywords = keywords;
     GLint count = 0;
     glGetProgramiv(p->id, GL_ACTIVE_UNIFORMS, &count);
     glUseProgram(p->id);

@@ -37,10 +37,6 @@ struct Program {
         int unit = -1;  // texture unit for samplers
     };
     GLuint id = 0;
-    // What ProgramCache::get was asked for.
-    std::string source;
-    bool instanced = false;
-    std::vector<std::string> keywords;
     std::vector<Uniform> uniforms;  // material-driven uniforms (names not starting with "u_")
     GLint model = -1, view = -1, proj = -1, normalMatrix = -1, cameraPos = -1, lightDir = -1,
           lightColor = -1, ambient = -1, time = -1, viewProjInv = -1, screenSize = -1;
@@ -64,10 +60,6 @@ public:
     Program* get(const std::string& name, bool instanced = false,
                  const std::vector<std::string>& keywords = {});
     const std::string& directory() const { return dir_; }
-    // Names the driver (its vendor, renderer and version strings) in 16 hex digits.
-    std::string driverKey() const;
-    // The built program with this GL name, or null.
-    const Program* find(GLuint id) const;
     // The first program that could not be built (missing, not compiling or not linking), with
     // its keywords; empty while every program asked for was built.
     const std::string& firstFailure() const { return firstFailure_; }

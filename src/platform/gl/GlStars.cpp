@@ -215,7 +215,6 @@ bool GlRenderer::Impl::drawStarSprites(const Material& sky, const View& v) {
     }
     applyState({BlendMode::Additive, false, false, CullMode::Off});
     const GLint first = stream->upload(scratch, stats);
-    noteDraw(WarmDraw::kArrays);
     glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(scratch.size()));
     ++stats.drawCalls;
     return true;

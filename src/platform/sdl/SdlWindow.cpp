@@ -247,10 +247,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowDef& def) {
     return self;
 }
 
-bool SdlWindow::makeCurrent(bool current) {
-    return SDL_GL_MakeCurrent(impl_->window, current ? impl_->context : nullptr) == 0;
-}
-
 void SdlWindow::pollEvents(InputSink* sink) {
     Impl& d = *impl_;
     SDL_Event e;

@@ -55,8 +55,6 @@ public:
     void requestQuit();
 
     void swapBuffers();
-    // Makes the window's context current on the calling thread, or (false) on none.
-    bool makeCurrent(bool current);
     glm::ivec2 drawableSize() const;
     glm::ivec2 windowSize() const;
     bool fullscreen() const;

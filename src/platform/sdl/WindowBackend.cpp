@@ -53,9 +53,6 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowDef& def, Failure
 #endif
     GlRenderer::Settings settings;
     settings.programCacheDir = def.programCacheDir;
-    settings.makeCurrent = [window = impl->window.get()](bool current) {
-        return window->makeCurrent(current);
-    };
     impl->renderer = std::make_unique<GlRenderer>(std::move(settings));
     if (!impl->renderer->init()) {
         why = Failure::Renderer;
@@ -66,8 +63,6 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowDef& def, Failure
     ClipRecorder::setGrabber([clip = impl->clip.get()](uint8_t* rgba, int w, int h) {
         return clip->grab(rgba, w, h, Screen::width(), Screen::height());
     });
-    // The last start's first draws compile while the caller loads the scene.
-    impl->renderer->warmUp();
     return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
 }
 
