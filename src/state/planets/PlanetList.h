@@ -71,13 +71,6 @@ constexpr int32_t firstWith(bool PlanetDescriptor::*flag) {
     return -1;
 }
 
-constexpr bool paintersAreNamed() {
-    for (const PlanetDescriptor& p : kPlanets) {
-        if ((p.paint != nullptr) == p.countries) return false;
-    }
-    return true;
-}
-
 constexpr bool namesAreUnique() {
     for (size_t a = 0; a < kPlanets.size(); ++a) {
         for (size_t b = a + 1; b < kPlanets.size(); ++b) {
@@ -137,9 +130,8 @@ static_assert(PlanetList::kCount > 0, "the catalogue starts at id 0");
 static_assert(!planet_list::anyAfterTheEnd(),
               "planet ids run from 0 without a gap: a planet after a missing id is not seen");
 static_assert(planet_list::namesAreUnique(), "every planet has a name of its own");
-static_assert(planet_list::paintersAreNamed(),
-              "every planet but the one with countries names its painter; that one is drawn from "
-              "the country outlines");
+// That every planet but the one with countries names its painter is checked by PlanetListTest:
+// gcc's undefined-behaviour sanitizer cannot compare function addresses in a constant.
 static_assert(planet_list::countWith(&PlanetDescriptor::countries) == 1,
               "the country map, the casualty board and the night lights are one planet's");
 static_assert(planet_list::countWith(&PlanetDescriptor::moon) == 1,
