@@ -112,6 +112,7 @@ uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform vec3 u_cameraPos;
+uniform float u_time;
 
 uniform mat4 u_model;
 #ifdef GROUND_ONLY
@@ -183,7 +184,7 @@ void main() {
     // whatever the mesh under it; a mesh that is no sphere has no craters.
     float r = length(v_crater.xyz);
     float pit = _SurfaceRadius > 0.0 ? v_crater.w : 0.0;
-    float present = smoothstep(0.0, 0.002, pit);
+    float present = smoothstep(0.045, 0.07, pit);
     // Rock grain on the ground as it was (walls stretch the mesh position into streaks).
     float grain = valueNoise(v_crater.xyz * 5.0) * 0.6 + valueNoise(v_crater.xyz * 13.0) * 0.4;
     // 1 on the walls and floor, fading out just inside the rim.
@@ -201,6 +202,11 @@ void main() {
                    (1.0 - smoothstep(1.1, 2.0, r)) * smoothstep(0.95, 1.15, r);
 
     albedo = albedo * (1.0 - damage.a) + damage.rgb;
+    // Frost (the only pale mark) glitters: sparse crystals catching the light in turn.
+    float frost = damage.a * smoothstep(0.5, 0.6, dot(damage.rgb, vec3(0.33)) / max(damage.a, 0.01));
+    vec2 cell = floor(plane * 700.0);
+    float seed = hash3(vec3(cell, 3.7));
+    float glint = frost * step(0.93, seed) * (0.5 + 0.5 * sin(u_time * 5.0 + seed * 60.0));
     vec3 rock = mix(vec3(0.13, 0.1, 0.08), vec3(0.3, 0.24, 0.19), grain);
     rock = mix(rock, surface.rgb * 0.3, 0.2);
     albedo = mix(albedo, rock, crater);
@@ -249,6 +255,9 @@ void main() {
     // A soft shoulder instead of clipping: bright ice worlds keep their relief in full sun.
     vec3 over = max(color - 0.72, 0.0);
     color = min(color, 0.72) + over / (1.0 + over * 3.6);
+#ifndef GROUND_ONLY
+    color += vec3(0.9, 0.95, 1.0) * glint * (0.4 + diffuse);
+#endif
     // Glowing rock is light of its own, not lit ground: added after the shoulder.
     color = min(color + heatColor(max(depth, down * 0.8)) * heat * (0.75 + 0.5 * grain), vec3(1.0));
 

@@ -17,6 +17,8 @@ namespace {
 
 // Bilinear reads of the damage texture reach a texel past a marker's box.
 constexpr float kMarkerMargin = 0.02f;
+// Shallower dents (a beam's scorching, a repair half done) are no craters.
+constexpr float kShallowest = 0.05f;
 // A vertex's tangent slot when no crater is near: far out along its own direction.
 constexpr float kNoCrater = 8.0f;
 
@@ -64,7 +66,10 @@ void DamagedGround::lateUpdate() {
         drawWhole(true);
         return;
     }
-    if (mesh.get() != mesh_ || mesh->topologyVersion() != topology_) reset(mesh, *hole);
+    // A new mesh can take the freed one's address: it is told apart by ownership.
+    if (mesh.get() != mesh_ || meshRef_.lock() != mesh || mesh->topologyVersion() != topology_) {
+        reset(mesh, *hole);
+    }
     following_ = true;
     if (mesh->version() != seenVersion_) {
         ranges_.clear();
@@ -92,6 +97,7 @@ void DamagedGround::drawWhole(bool whole) {
 
 void DamagedGround::reset(const MeshRef& mesh, const CraterDeformation& hole) {
     mesh_ = mesh.get();
+    meshRef_ = mesh;
     topology_ = mesh->topologyVersion();
     seenVersion_ = 0;
     const auto& tris = mesh->triangles();
@@ -304,6 +310,7 @@ void DamagedGround::followCraters(const Mesh& mesh, const CraterDeformation& hol
         }
         const int32_t owner = craterOf_[static_cast<size_t>(centre)];
         if (owner >= 0 && craters_[static_cast<size_t>(owner)].centre == centre) continue;
+        if (travel(static_cast<size_t>(centre)) < kShallowest * radius) continue;
         double spread = 0.0;
         for (int32_t v : cluster) {
             if (v != centre && travel(static_cast<size_t>(v)) > tolerance) {
@@ -328,6 +335,9 @@ void DamagedGround::followCraters(const Mesh& mesh, const CraterDeformation& hol
     for (size_t k : affected) {
         Crater& c = craters_[k];
         c.depth = std::min(travel(static_cast<size_t>(c.centre)) / radius, 2.0f);
+        // A beam's shallow dents are no pits: they keep the plain look (and never take a
+        // crater's ground from it).
+        if (c.depth < kShallowest) c.depth = 0.0f;
         paintCrater(k, hole, lo, hi);
     }
     if (lo <= hi) mesh_->markDirty(Mesh::kTangents, lo, hi + 1);

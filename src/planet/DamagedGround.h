@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,8 +40,8 @@ class MeshRenderer;
 // vertex's own direction, so that no triangle between a crater and plain ground reads as rim).
 // A crater's centre is the moved vertex nearest the middle of what one strike moved; the pit's
 // radius is twice the mean distance of that patch from its centre; a vertex near two craters
-// belongs to the nearer. Depths follow every edit (strikes, repairs, undo); a crater whose
-// centre is back in place is gone.
+// belongs to the nearer; dents shallower than 0.05 of the radius (a beam's) are no craters. Depths
+// follow every edit (strikes, repairs, undo); a crater whose centre is back in place is gone.
 //
 // Sits on the planet object beside its CraterDeformation and MeshRenderer; finds the markers
 // under the object tagged "DamagePrefabParent".
@@ -78,6 +79,7 @@ private:
     Ref<DamageMarkers> markers_;
 
     Mesh* mesh_ = nullptr;  // the working mesh followed
+    std::weak_ptr<Mesh> meshRef_;
     uint64_t topology_ = 0;
     uint64_t seenVersion_ = 0;
     bool whole_ = false;
