@@ -30,7 +30,8 @@
 //                   coordinate turned east by _CloudTurn (share of a turn), a uniform veil of
 //                   _CloudShape.x under it,
 //                   tinted by _CloudColor whose alpha scales the layer (0: hidden); the layer
-//                   thins out towards the limb from the facing cosine _CloudShape.w on
+//                   thins out towards the limb from the facing cosine _CloudShape.w on; the
+//                   same air lights the limb (a rim glow, brighter on the day side)
 //   CLOUD_BANDS     bends the cover into zonal bands: _CloudShape.y of banding, _CloudShape.z
 //                   bands per radian of latitude
 //   GROUND_ONLY     untouched ground: no damage markers, craters or exposed core. The
@@ -241,7 +242,8 @@ void main() {
 #ifdef WATER_SHINE
     float water = clamp((albedo.b - max(albedo.r, albedo.g)) * 5.0, 0.0, 1.0) * (1.0 - damage.a) *
                   (1.0 - crater);
-    // (n.h)^64 by squaring: a software rasterizer's pow is a long polynomial.
+    // By squaring: a software rasterizer's pow is a long polynomial.
+    // (n.h)^256: a small sharp glint on the sea rather than a wide soft blob.
     float highlight = max(dot(n, normalize(u_lightDir + v)), 0.0) * step(0.0, facing);
     highlight *= highlight;
     highlight *= highlight;
@@ -249,7 +251,9 @@ void main() {
     highlight *= highlight;
     highlight *= highlight;
     highlight *= highlight;
-    color += u_lightColor * (highlight * water * 0.7);
+    highlight *= highlight;
+    highlight *= highlight;
+    color += u_lightColor * (highlight * water * 1.1);
 #endif
 
     // A soft shoulder instead of clipping: bright ice worlds keep their relief in full sun.
@@ -303,6 +307,12 @@ void main() {
     float cloudSun = max(dot(sphereN, u_lightDir), 0.0);
     vec3 cloudLit = _CloudColor.rgb * (u_ambient + u_lightColor * cloudSun);
     color = mix(color, cloudLit, cloud);
+    // A world with weather has air: its limb glows, brightest on the day side, so the disc's
+    // edge is soft instead of hard.
+    float limb = 1.0 - max(dot(sphereN, v), 0.0);
+    limb *= limb * limb;
+    vec3 air = mix(vec3(0.4, 0.62, 1.0), _CloudColor.rgb, 0.35);
+    color += air * (limb * _CloudColor.a * (0.15 + 0.85 * smoothstep(-0.2, 0.4, dot(sphereN, u_lightDir))));
 #endif
     fragColor = vec4(color, 1.0);
 }
