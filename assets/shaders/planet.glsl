@@ -270,7 +270,7 @@ void main() {
     const float core = 0.0;
 #else
     // Round, like the pit: the glowing vertices are the struck patch's few.
-    float core = clamp(v_core, 0.0, 1.0) * (1.0 - present * smoothstep(0.2, 0.6, r));
+    float core = clamp(v_core, 0.0, 1.0) * (1.0 - present * smoothstep(0.04, 0.25, r));
 #endif
 
 #ifdef NIGHT_LIGHTS
@@ -309,7 +309,8 @@ void main() {
     color = mix(color, cloudLit, cloud);
     // A world with weather has air: its limb glows, brightest on the day side, so the disc's
     // edge is soft instead of hard.
-    float limb = 1.0 - max(dot(sphereN, v), 0.0);
+    // Not inside a pit, whose deep points face every way.
+    float limb = (1.0 - max(dot(sphereN, v), 0.0)) * (1.0 - crater);
     limb *= limb * limb;
     vec3 air = mix(vec3(0.4, 0.62, 1.0), _CloudColor.rgb, 0.35);
     color += air * (limb * _CloudColor.a * (0.15 + 0.85 * smoothstep(-0.2, 0.4, dot(sphereN, u_lightDir))));
