@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Physics.h"
 #include "platform/Transform.h"
 #include "render/GamePlanetFixture.h"
 
@@ -127,6 +128,26 @@ TEST_P(CraterLook, FortyRocketsOnOneSpotExposeTheGlowingCore) {
         EXPECT_GT(c.x, 0.75f) << "not core-coloured at offset " << d.x << "," << d.y;
         EXPECT_GT(c.x, c.z + 0.3f) << "not core-coloured at offset " << d.x << "," << d.y;
     }
+}
+
+// The pit's picture follows the mesh: a repair that puts the patch back takes the crater with
+// it, so no rim or glow is left on mended ground.
+TEST_P(CraterLook, ARepairedPitLeavesNoCraterBehind) {
+    buildGame(GetParam());
+    const glm::vec3 target = pixelOf(86.0f, 6.0f);
+    strike(target, 1);
+    frames(1);
+    auto craterVertices = [&] {
+        const auto& slots = hole->workingMesh()->tangents();
+        return std::count_if(slots.begin(), slots.end(),
+                             [](const glm::vec4& t) { return t.w > 0.0f; });
+    };
+    EXPECT_GT(craterVertices(), 6);
+    const auto hit = Physics::raycast(camera->screenPointToRay(target));
+    ASSERT_TRUE(hit.has_value());
+    hole->fixMesh(*hit);
+    frames(1);
+    EXPECT_EQ(craterVertices(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothQualities, CraterLook, ::testing::Values("high", "low"));
