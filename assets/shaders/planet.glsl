@@ -9,10 +9,16 @@
 //                   _MarkerRect = (min x, min y, max x, max y) of the plane the texture covers
 //   vertex colour   green marks exposed core, drawn as glowing _CoreColor; red (or white, for
 //                   a mesh without colours) is surface
+//   tangent slot    the crater near the vertex (DamagedGround): xyz its original offset from
+//                   the impact in crater radii (rim at 1), w the crater's depth as a share of
+//                   the radius (0: none). Pits are shaded by that distance, so they read round
+//                   whatever triangles the strike moved: scorched rock glowing hotter towards a
+//                   deep middle, a bowl's slope in the light, a raised lip of pale rock and
+//                   ejecta beyond it, all fading out softly; untouched ground keeps the
+//                   sphere's own normal, so a fresh strike does not flash it
 //   _SurfaceRadius  radius (mesh units) of the undeformed sphere, 0 when the mesh is no such
-//                   sphere. Ground pushed below it is crater: scorched rock near the top, rock
-//                   glowing hotter with depth, lit with the sphere's own normal at the rim so a
-//                   fresh strike does not flash the untouched ground around it
+//                   sphere (then no craters). Ground pushed below it is shadowed with depth
+//                   and lit by the glow from below
 // Keywords (features a planet lacks cost nothing):
 //   WATER_SHINE     the sun's highlight on water (blue-dominant texels)
 //   NIGHT_LIGHTS    lights Earth's night side, dimmed per country by _CountryDim (red: the share
@@ -24,7 +30,8 @@
 //                   coordinate turned east by _CloudTurn (share of a turn), a uniform veil of
 //                   _CloudShape.x under it,
 //                   tinted by _CloudColor whose alpha scales the layer (0: hidden); the layer
-//                   thins out towards the limb from the facing cosine _CloudShape.w on
+//                   thins out towards the limb from the facing cosine _CloudShape.w on; the
+//                   same air lights the limb (a rim glow, brighter on the day side)
 //   CLOUD_BANDS     bends the cover into zonal bands: _CloudShape.y of banding, _CloudShape.z
 //                   bands per radian of latitude
 //   GROUND_ONLY     untouched ground: no damage markers, craters or exposed core. The
@@ -39,6 +46,7 @@ invariant gl_Position;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_tangent;
 layout(location = 4) in vec4 a_color;
 
 uniform mat4 u_model;
@@ -56,10 +64,10 @@ uniform float u_time;
 out vec3 v_world;
 #else
 out vec3 v_local;
-out vec3 v_normal;
 out vec3 v_sphereNormal;
 out float v_core;  // green over red, clamped per pixel: the difference interpolates linearly
 out float v_pulse;
+out vec4 v_crater;
 #endif
 out vec2 v_uv;
 
@@ -71,11 +79,11 @@ void main() {
     v_local = a_position;
     // The molten core's slow throb, varying over the surface; smooth enough to interpolate.
     v_pulse = 0.85 + 0.15 * sin(u_time * 2.5 + dot(world.xyz, vec3(7.0, 5.0, 3.0)));
-    v_normal = u_normalMatrix * a_normal;
     float r = length(a_position);
     bool sphere = _SurfaceRadius > 0.0 && r > 1e-6;
     v_sphereNormal = u_normalMatrix * (sphere ? a_position / r : a_normal);
     v_core = a_color.g - a_color.r;
+    v_crater = a_tangent;
 #endif
     v_uv = a_uv;
     gl_Position = u_proj * u_view * world;
@@ -105,6 +113,7 @@ uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform vec3 u_cameraPos;
+uniform float u_time;
 
 uniform mat4 u_model;
 #ifdef GROUND_ONLY
@@ -112,15 +121,15 @@ uniform mat4 u_model;
 in vec3 v_world;
 #else
 in vec3 v_local;
-in vec3 v_normal;
 in vec3 v_sphereNormal;
 in float v_core;
 in float v_pulse;
+in vec4 v_crater;
 #endif
 in vec2 v_uv;
 layout(location = 0) out vec4 fragColor;
 
-// Cheap lumpy variation in [0, 1] for rock: two octaves of value noise on the mesh position.
+// Cheap lumpy variation in [0, 1] for rock: value noise.
 float hash3(vec3 p) {
     p = fract(p * 0.3183099 + 0.1);
     p *= 17.0;
@@ -135,9 +144,6 @@ float valueNoise(vec3 p) {
                mix(mix(hash3(i + vec3(0, 0, 1)), hash3(i + vec3(1, 0, 1)), f.x),
                    mix(hash3(i + vec3(0, 1, 1)), hash3(i + vec3(1, 1, 1)), f.x), f.y),
                f.z);
-}
-float rockNoise(vec3 p) {
-    return valueNoise(p * 60.0) * 0.65 + valueNoise(p * 150.0) * 0.35;
 }
 
 // Glow of rock at a depth below the surface (share of the radius): dull red a little down,
@@ -156,9 +162,12 @@ void main() {
 #ifdef GROUND_ONLY
     const vec4 damage = vec4(0.0);
     const float depth = 0.0;
+    const float down = 0.0;
     const float crater = 0.0;
     const float grain = 0.5;
-    const float heat = 0.0;
+    float heat = 0.0;
+    const float present = 0.0;
+    const float r = 8.0;
     vec3 world = v_world;
     vec3 sphereN = normalize(world - u_model[3].xyz);
     vec3 n = sphereN;
@@ -170,35 +179,71 @@ void main() {
     vec2 inside = step(vec2(0.0), damageUv) * step(damageUv, vec2(1.0));
     vec4 damage = texture(_DamageTex, damageUv) * (inside.x * inside.y);
 
-    // Depth below the undeformed sphere as a share of its radius, per fragment, so a wall that
-    // runs past the centre is deepest there. Flat faces of the untouched sphere sag below it by
-    // at most ~0.0015 of the radius (the low mesh's cells), which stays under the threshold.
-    float depth = _SurfaceRadius > 0.0 ? max(1.0 - length(v_local) / _SurfaceRadius, 0.0) : 0.0;
-    // 0 on the ground, 1 a little way down the wall.
-    float crater = smoothstep(0.003, 0.03, depth);
-    float grain = rockNoise(v_local);
-    // Scorched rock replaces the ground's texture on the walls and floor.
-    vec3 rock = mix(vec3(0.15, 0.12, 0.1), vec3(0.3, 0.24, 0.19), grain);
-    rock = mix(rock, albedo * 0.3, 0.25);
-    albedo = mix(albedo, rock, crater);
-    // Deeper rock glows; glowing veins start shallower than the rock between them.
-    float heat = crater * smoothstep(0.02, 0.25, depth + (grain - 0.5) * 0.06);
-    albedo = albedo * (1.0 - damage.a) + damage.rgb;
+    // The crater this fragment lies in or near (the tangent slot, filled by the game): r is its
+    // distance from the impact in crater radii (the rim at 1), pit the crater's depth as a
+    // share of the radius. Shaded by distance, not by the moved triangles, the pit reads round
+    // whatever the mesh under it; a mesh that is no sphere has no craters.
+    float r = length(v_crater.xyz);
+    float pit = _SurfaceRadius > 0.0 ? v_crater.w : 0.0;
+    float present = smoothstep(0.045, 0.07, pit);
+    // Rock grain on the ground as it was (walls stretch the mesh position into streaks).
+    float grain = valueNoise(v_crater.xyz * 5.0) * 0.6 + valueNoise(v_crater.xyz * 13.0) * 0.4;
+    // 1 on the walls and floor, fading out just inside the rim.
+    float crater = present * (1.0 - smoothstep(0.78, 1.0, r + (grain - 0.5) * 0.12));
+    // The bowl's depth under this point; deep shafts keep steep walls.
+    float r2 = min(r * r, 1.0);
+    float r8 = r2 * r2 * r2 * r2;
+    float depth = pit * (1.0 - mix(r2, r8, smoothstep(0.3, 1.5, pit)));
+    // A raised lip of thrown-out rock just outside the rim, and ejecta scattered beyond it.
+    float rim = present * exp(-(r - 1.07) * (r - 1.07) * 40.0);
+    vec3 dir = mat3(u_model) * v_crater.xyz;
+    dir /= max(length(dir), 1e-6);
+    float rays = valueNoise(v_crater.xyz / max(r, 1e-3) * 7.0 + vec3(r * 2.5));
+    float ejecta = present * smoothstep(0.5, 0.85, rays * 0.6 + grain * 0.5) *
+                   (1.0 - smoothstep(1.1, 2.0, r)) * smoothstep(0.95, 1.15, r);
 
-    // At the rim the sphere's normal; inside the crater more and more the mesh's own, so walls
-    // show their relief while the ground around a fresh strike keeps its light.
+    albedo = albedo * (1.0 - damage.a) + damage.rgb;
+    // Frost (the only pale mark) glitters: sparse crystals catching the light in turn.
+    float frost = damage.a * smoothstep(0.5, 0.6, dot(damage.rgb, vec3(0.33)) / max(damage.a, 0.01));
+    vec2 cell = floor(plane * 700.0);
+    float seed = hash3(vec3(cell, 3.7));
+    float glint = frost * step(0.93, seed) * (0.5 + 0.5 * sin(u_time * 5.0 + seed * 60.0));
+    vec3 rock = mix(vec3(0.13, 0.1, 0.08), vec3(0.3, 0.24, 0.19), grain);
+    rock = mix(rock, surface.rgb * 0.3, 0.2);
+    albedo = mix(albedo, rock, crater);
+    vec3 dust = mix(vec3(0.42, 0.36, 0.3), vec3(0.62, 0.55, 0.46), grain);
+    albedo = mix(albedo, dust, clamp(rim * 0.7 + ejecta * 0.45, 0.0, 1.0));
+    // How far down the real pit this point lies: walls and floor deep in a shaft get little of
+    // the sun, so its hard-edged walls recede; the glow from below lights them the deeper down.
+    float down = _SurfaceRadius > 0.0 ? max(1.0 - length(v_local) / _SurfaceRadius, 0.0) : 0.0;
+    float shade = 1.0 - 0.85 * crater * smoothstep(0.0, 0.12, max(down, depth));
+    // Deeper rock glows, from the middle out, wider the deeper the pit; veins first.
+    float glowReach = mix(0.8, 1.05, smoothstep(0.3, 1.7, pit));
+    float heat = crater * (1.0 - smoothstep(glowReach * 0.45, glowReach, r + (grain - 0.5) * 0.2)) *
+                 smoothstep(0.01, 0.12, depth + (grain - 0.5) * 0.03);
+
+    // The bowl's slope: inside, the ground rises towards the rim (the normal leans in); the
+    // lip falls away outside it. The sphere's own normal elsewhere, so untouched ground around a
+    // fresh strike keeps its light.
     vec3 sphereN = normalize(v_sphereNormal);
-    vec3 n = normalize(mix(sphereN, normalize(v_normal), crater * 0.8));
+    float slope = crater * r * mix(0.9, 1.6, smoothstep(0.3, 1.5, pit)) -
+                  present * 0.8 * smoothstep(1.0, 1.12, r) * (1.0 - smoothstep(1.12, 1.6, r));
+    vec3 n = normalize(sphereN - dir * slope);
 #endif
     vec3 v = normalize(u_cameraPos - world);
     float facing = dot(n, u_lightDir);
     float diffuse = max(facing, 0.0);
     vec3 color = albedo * (u_ambient + u_lightColor * diffuse);
+#ifndef GROUND_ONLY
+    color *= shade;
+    heat = max(heat, crater * smoothstep(0.25, 1.4, down) * 0.8);
+#endif
 
 #ifdef WATER_SHINE
     float water = clamp((albedo.b - max(albedo.r, albedo.g)) * 5.0, 0.0, 1.0) * (1.0 - damage.a) *
                   (1.0 - crater);
-    // (n.h)^64 by squaring: a software rasterizer's pow is a long polynomial.
+    // By squaring: a software rasterizer's pow is a long polynomial.
+    // (n.h)^256: a small sharp glint on the sea rather than a wide soft blob.
     float highlight = max(dot(n, normalize(u_lightDir + v)), 0.0) * step(0.0, facing);
     highlight *= highlight;
     highlight *= highlight;
@@ -206,20 +251,26 @@ void main() {
     highlight *= highlight;
     highlight *= highlight;
     highlight *= highlight;
-    color += u_lightColor * (highlight * water * 0.7);
+    highlight *= highlight;
+    highlight *= highlight;
+    color += u_lightColor * (highlight * water * 1.1);
 #endif
 
     // A soft shoulder instead of clipping: bright ice worlds keep their relief in full sun.
     vec3 over = max(color - 0.72, 0.0);
     color = min(color, 0.72) + over / (1.0 + over * 3.6);
+#ifndef GROUND_ONLY
+    color += vec3(0.9, 0.95, 1.0) * glint * (0.4 + diffuse);
+#endif
     // Glowing rock is light of its own, not lit ground: added after the shoulder.
-    color = min(color + heatColor(depth) * heat * (0.75 + 0.5 * grain), vec3(1.0));
+    color = min(color + heatColor(max(depth, down * 0.8)) * heat * (0.75 + 0.5 * grain), vec3(1.0));
 
     // Green without red is core; white (a mesh without colours) and red are surface.
 #ifdef GROUND_ONLY
     const float core = 0.0;
 #else
-    float core = clamp(v_core, 0.0, 1.0);
+    // Round, like the pit: the glowing vertices are the struck patch's few.
+    float core = clamp(v_core, 0.0, 1.0) * (1.0 - present * smoothstep(0.04, 0.25, r));
 #endif
 
 #ifdef NIGHT_LIGHTS
@@ -252,10 +303,17 @@ void main() {
     cloud *= smoothstep(_CloudShape.w, _CloudShape.w + 0.12, dot(sphereN, v));
     // Drawn on a pit's walls and floor the layer looked like haze inside the hole; a blast
     // clears the sky over its crater instead.
-    cloud *= 1.0 - 0.85 * crater;
+    cloud *= 1.0 - 0.85 * present * (1.0 - smoothstep(1.1, 2.0, r));
     float cloudSun = max(dot(sphereN, u_lightDir), 0.0);
     vec3 cloudLit = _CloudColor.rgb * (u_ambient + u_lightColor * cloudSun);
     color = mix(color, cloudLit, cloud);
+    // A world with weather has air: its limb glows, brightest on the day side, so the disc's
+    // edge is soft instead of hard.
+    // Not inside a pit, whose deep points face every way.
+    float limb = (1.0 - max(dot(sphereN, v), 0.0)) * (1.0 - crater);
+    limb *= limb * limb;
+    vec3 air = mix(vec3(0.4, 0.62, 1.0), _CloudColor.rgb, 0.35);
+    color += air * (limb * _CloudColor.a * (0.15 + 0.85 * smoothstep(-0.2, 0.4, dot(sphereN, u_lightDir))));
 #endif
     fragColor = vec4(color, 1.0);
 }

@@ -134,6 +134,17 @@ MeshRef marchSkull(int cells) {
     mesh->setVertices(std::move(vertices));
     mesh->setTriangles(std::move(triangles));
     orientOutwards(*mesh);
+    // The field's own gradient: smooth shading where the lattice's faces would show facets.
+    std::vector<vec3> normals = mesh->normals();
+    const float h = step * 0.5f;
+    for (size_t i = 0; i < normals.size(); ++i) {
+        const vec3 p = mesh->vertices()[i];
+        const vec3 g(skullDistance(p + vec3(h, 0, 0)) - skullDistance(p - vec3(h, 0, 0)),
+                     skullDistance(p + vec3(0, h, 0)) - skullDistance(p - vec3(0, h, 0)),
+                     skullDistance(p + vec3(0, 0, h)) - skullDistance(p - vec3(0, 0, h)));
+        if (glm::length(g) > 1e-9f) normals[i] = glm::normalize(g);
+    }
+    mesh->setNormals(std::move(normals));
     sphericalUvAndTangents(*mesh);
     mesh->setColors(std::vector<vec4>(mesh->vertices().size(), vec4(1.0f, 0.0f, 0.0f, 1.0f)));
     mesh->recalculateBounds();

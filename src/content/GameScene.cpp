@@ -122,11 +122,11 @@ void buildGameScene(Scene& scene, const GameAssets& assets, const std::string& h
     // Camera pivot at the planet's centre; the camera sits on its negative depth axis.
     GameObject* pivot = scene.createObject("CameraPivot", root);
     auto* cameraControl = pivot->addComponent<SCameraControl>();
-    // Sunlight from the upper left, behind the camera, so the face the player sees is lit. It
-    // turns with the pivot: after an orbit the face in view is still the day side, at a slant
-    // that shows relief, with the night side at the far limb.
-    GameObject* sun = scene.createObject("Sun", &pivot->transform());
-    sun->transform().lookAt({0.45f, -0.3f, 1.0f});
+    // Sunlight from the upper left and a little behind the camera's first place: the face in
+    // view at the start is mostly day, the terminator crosses the disc's right side, and an
+    // orbit brings the night side and its lights into view.
+    GameObject* sun = scene.createObject("Sun", root);
+    sun->transform().lookAt({0.72f, -0.25f, 0.65f});
     sun->addComponent<Light>()->intensity = 1.15f;
     GameObject* cameraObject = scene.createObject("Main Camera", &pivot->transform());
     cameraObject->setTag(Camera::kMainCameraTag);

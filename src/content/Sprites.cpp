@@ -97,41 +97,41 @@ ImageData Sprites::marker(MarkerSprite kind, int size, uint32_t seed) {
             });
             break;
         case MarkerSprite::Ice:
+            // Frost: a pale even plateau with a soft edge, so marks laid along a drag merge
+            // into one track, and a scatter of sparkling crystals.
             canvas.paint([&](glm::vec2 p) {
-                const glm::vec2 d = p - c;
-                const float r = glm::length(d) + 0.08f * noise2(p, 7.0f, 3, s);
-                const float angle = std::atan2(d.y, d.x);
-                // Six frost arms and a crackle of finer crystals.
-                const float arms = std::pow(std::abs(std::cos(angle * 3.0f)), 12.0f) *
-                                   Palette::smooth(0.48f, 0.1f, r);
-                const float crackle = SphereNoise::ridge(glm::vec3(p * 14.0f, 1.3f), 3, s + 1);
-                const float a =
-                    Palette::smooth(0.45f, 0.25f, r) * (0.55f + 0.35f * crackle) + arms * 0.4f;
+                const float r = glm::length(p - c) + 0.04f * noise2(p, 7.0f, 3, s);
+                const float rime = 0.5f + 0.5f * noise2(p, 16.0f, 3, s + 1);
+                const float crystals = Palette::smooth(
+                    0.78f, 0.92f, SphereNoise::ridge(glm::vec3(p * 26.0f, 1.3f), 2, s + 2));
                 const glm::vec3 col =
-                    glm::mix(Palette::rgb(150, 200, 236), Palette::rgb(244, 250, 255),
-                             std::clamp(crackle * 0.6f + arms, 0.0f, 1.0f));
-                return glm::vec4(col, std::clamp(a, 0.0f, 0.95f));
+                    glm::mix(Palette::rgb(128, 162, 190), Palette::rgb(176, 204, 226), rime * 0.6f);
+                const glm::vec3 lit = glm::mix(col, glm::vec3(1.0f), crystals);
+                const float a =
+                    Palette::smooth(0.48f, 0.3f, r) * (0.5f + 0.15f * rime + 0.35f * crystals);
+                return glm::vec4(lit, a);
             });
             break;
         case MarkerSprite::Water:
+            // Wet ground: soil darkened by the soak, evenly, with a faint sheen; a plateau
+            // with a soft edge so a drag leaves one dark track, not a stack of rings.
             canvas.paint([&](glm::vec2 p) {
-                const float r = glm::length(p - c) + 0.06f * noise2(p, 5.0f, 3, s);
-                const float body = Palette::smooth(0.46f, 0.36f, r);
-                const float ripple = 0.5f + 0.5f * std::cos(r * 55.0f);
+                const float r = glm::length(p - c) + 0.05f * noise2(p, 6.0f, 3, s);
+                const float damp = 0.5f + 0.5f * noise2(p, 14.0f, 2, s + 1);
                 const glm::vec3 col =
-                    glm::mix(Palette::rgb(30, 80, 170), Palette::rgb(150, 200, 250), ripple * 0.5f);
-                return glm::vec4(col, body * (0.5f + 0.2f * ripple));
+                    glm::mix(Palette::rgb(24, 20, 17), Palette::rgb(46, 40, 38), damp);
+                return glm::vec4(col, Palette::smooth(0.48f, 0.3f, r) * (0.55f + 0.1f * damp));
             });
             break;
         case MarkerSprite::LaserBurn:
-            // Burnt ground: charred black in the middle, scorched brown towards a soft rim.
+            // Burnt ground: evenly charred across, fading at a soft rim, so overlapping marks
+            // along a drag read as one continuous burn.
             canvas.paint([&](glm::vec2 p) {
-                const float r = glm::length(p - c) + 0.06f * noise2(p, 8.0f, 3, s);
+                const float r = glm::length(p - c) + 0.05f * noise2(p, 8.0f, 3, s);
                 const float grain = 0.5f + 0.5f * noise2(p, 22.0f, 2, s + 1);
                 const glm::vec3 col =
-                    glm::mix(Palette::rgb(14, 9, 6), Palette::rgb(92, 54, 26),
-                             Palette::smooth(0.12f, 0.46f, r) * (0.7f + 0.3f * grain));
-                return glm::vec4(col, Palette::smooth(0.48f, 0.28f, r) * 0.95f);
+                    glm::mix(Palette::rgb(12, 8, 6), Palette::rgb(58, 34, 18), grain * 0.7f);
+                return glm::vec4(col, Palette::smooth(0.48f, 0.32f, r) * 0.9f);
             });
             break;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "deformation/CraterDeformation.h"
@@ -16,6 +17,21 @@ namespace {
 
 // Bilinear reads of the damage texture reach a texel past a marker's box.
 constexpr float kMarkerMargin = 0.02f;
+// Shallower dents (a beam's scorching, a repair half done) are no craters.
+constexpr float kShallowest = 0.05f;
+// A vertex's tangent slot when no crater is near: far out along its own direction.
+constexpr float kNoCrater = 8.0f;
+
+glm::vec4 noCrater(const glm::vec3& original) {
+    const float length = glm::length(original);
+    return glm::vec4(length > 0.0f ? original * (kNoCrater / length) : glm::vec3(kNoCrater), 0.0f);
+}
+
+int64_t cellKey(const glm::ivec3& c) {
+    constexpr int64_t kSpan = 1 << 20;
+    return ((static_cast<int64_t>(c.x) + kSpan / 2) * kSpan + (c.y + kSpan / 2)) * kSpan +
+           (c.z + kSpan / 2);
+}
 
 int cellOf(float t, int cells) {
     return std::clamp(static_cast<int>(std::floor(t * static_cast<float>(cells))), 0, cells - 1);
@@ -50,10 +66,22 @@ void DamagedGround::lateUpdate() {
         drawWhole(true);
         return;
     }
-    if (mesh.get() != mesh_ || mesh->topologyVersion() != topology_) reset(mesh);
+    // A new mesh can take the freed one's address: it is told apart by ownership.
+    if (mesh.get() != mesh_ || meshRef_.lock() != mesh || mesh->topologyVersion() != topology_) {
+        reset(mesh, *hole);
+    }
     following_ = true;
+    if (mesh->version() != seenVersion_) {
+        ranges_.clear();
+        if (seenVersion_ == 0 || !mesh->positionEditsSince(seenVersion_, ranges_)) {
+            ranges_.assign(1, {0, static_cast<uint32_t>(mesh->vertexCount())});
+        }
+        if (!whole_) followEdits(*mesh, *hole);
+        followCraters(*mesh, *hole);
+        // The crater edits above are this component's own.
+        seenVersion_ = mesh->version();
+    }
     if (!whole_) {
-        if (mesh->version() != seenVersion_) followEdits(*mesh, *hole);
         followMarkers();
         if (static_cast<float>(joined_.size()) >
             kWholeShare * static_cast<float>(isJoined_.size())) {
@@ -67,8 +95,9 @@ void DamagedGround::drawWhole(bool whole) {
     planet_.get()->setAddedKeyword(whole ? "" : kGroundOnly);
 }
 
-void DamagedGround::reset(const MeshRef& mesh) {
+void DamagedGround::reset(const MeshRef& mesh, const CraterDeformation& hole) {
     mesh_ = mesh.get();
+    meshRef_ = mesh;
     topology_ = mesh->topologyVersion();
     seenVersion_ = 0;
     const auto& tris = mesh->triangles();
@@ -122,6 +151,38 @@ void DamagedGround::reset(const MeshRef& mesh) {
                 [&](size_t cell) { cellTriangles_[perCell[cell]++] = static_cast<int32_t>(t); });
     }
 
+    // Craters: none yet; the first look compares every position with its original.
+    const auto& originals = hole.originals();
+    home_.resize(n);
+    std::vector<glm::vec4> slots(n);
+    for (size_t v = 0; v < n; ++v) {
+        home_[v] = v < originals.size() ? originals[v] : mesh->vertices()[v];
+        slots[v] = noCrater(home_[v]);
+    }
+    seen_ = home_;
+    mesh->setTangents(std::move(slots));
+    craterOf_.assign(n, -1);
+    craters_.clear();
+    mark_.assign(n, 0);
+    // The grid's cells hold a crater's reach: about five edges of the mesh.
+    double edges = 0.0;
+    const size_t sample = std::min<size_t>(count, 4096);
+    for (size_t t = 0; t < sample; ++t) {
+        const size_t a = static_cast<size_t>(tris[t * 3]);
+        const size_t b = static_cast<size_t>(tris[t * 3 + 1]);
+        if (a < n && b < n) edges += glm::distance(home_[a], home_[b]);
+    }
+    cell_ = sample > 0 ? static_cast<float>(edges / static_cast<double>(sample)) * 5.5f : 0.0f;
+    spatial_.clear();
+    if (cell_ > 0.0f) {
+        spatial_.reserve(n);
+        for (size_t v = 0; v < n; ++v) {
+            const glm::ivec3 c(glm::floor(home_[v] / cell_));
+            spatial_.emplace_back(cellKey(c), static_cast<int32_t>(v));
+        }
+        std::sort(spatial_.begin(), spatial_.end());
+    }
+
     isJoined_.assign(count, 0);
     joined_.clear();
     // Marks the mesh came with are followed as joined.
@@ -140,11 +201,6 @@ void DamagedGround::join(int32_t triangle) {
 
 void DamagedGround::followEdits(const Mesh& mesh, const CraterDeformation& hole) {
     const size_t n = mesh.vertexCount();
-    ranges_.clear();
-    if (seenVersion_ == 0 || !mesh.positionEditsSince(seenVersion_, ranges_)) {
-        ranges_.assign(1, {0, static_cast<uint32_t>(n)});
-    }
-    seenVersion_ = mesh.version();
     const auto& positions = mesh.vertices();
     const auto& originals = hole.originals();
     const float tolerance = 1e-5f * hole.surfaceRadius();
@@ -163,6 +219,167 @@ void DamagedGround::followEdits(const Mesh& mesh, const CraterDeformation& hole)
     const auto& colors = mesh.colors();
     for (size_t v = 0; v < std::min(colors.size(), n); ++v) {
         if (colors[v].y > colors[v].x) joinVertex(v);  // green over red
+    }
+}
+
+void DamagedGround::nearby(const glm::vec3& p, float reach, std::vector<int32_t>& out) const {
+    out.clear();
+    if (!(cell_ > 0.0f)) return;
+    const glm::ivec3 lo(glm::floor((p - reach) / cell_));
+    const glm::ivec3 hi(glm::floor((p + reach) / cell_));
+    for (int z = lo.z; z <= hi.z; ++z) {
+        for (int y = lo.y; y <= hi.y; ++y) {
+            for (int x = lo.x; x <= hi.x; ++x) {
+                const int64_t key = cellKey({x, y, z});
+                auto it = std::lower_bound(spatial_.begin(), spatial_.end(),
+                                           std::make_pair(key, int32_t{-1}));
+                for (; it != spatial_.end() && it->first == key; ++it) {
+                    if (glm::distance(home_[static_cast<size_t>(it->second)], p) < reach) {
+                        out.push_back(it->second);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void DamagedGround::followCraters(const Mesh& mesh, const CraterDeformation& hole) {
+    const size_t n = std::min(mesh.vertexCount(), seen_.size());
+    const auto& positions = mesh.vertices();
+    const auto& originals = hole.originals();
+    const float radius = hole.surfaceRadius();
+    auto originalOf = [&](size_t v) { return v < originals.size() ? originals[v] : home_[v]; };
+    auto travel = [&](size_t v) { return glm::distance(positions[v], originalOf(v)); };
+    const float tolerance = 1e-5f * radius;
+
+    changed_.clear();
+    for (const Mesh::VertexRange& r : ranges_) {
+        for (size_t v = r.begin; v < std::min<size_t>(r.end, n); ++v) {
+            if (positions[v] == seen_[v]) continue;
+            seen_[v] = positions[v];
+            changed_.push_back(static_cast<int32_t>(v));
+            mark_[v] = 1;
+        }
+    }
+    if (changed_.empty()) return;
+
+    std::vector<size_t> affected;
+    std::vector<int32_t> cluster;
+    for (int32_t start : changed_) {
+        if (mark_[static_cast<size_t>(start)] != 1) continue;
+        // What one strike moved: the changed vertices that share triangles.
+        cluster.clear();
+        stack_.assign(1, start);
+        mark_[static_cast<size_t>(start)] = 2;
+        while (!stack_.empty()) {
+            const auto v = static_cast<size_t>(stack_.back());
+            stack_.pop_back();
+            cluster.push_back(static_cast<int32_t>(v));
+            for (uint32_t i = vertexStart_[v]; i < vertexStart_[v + 1]; ++i) {
+                const auto t = static_cast<size_t>(vertexTriangles_[i]);
+                for (size_t k = 0; k < 3; ++k) {
+                    const auto w = static_cast<size_t>(mesh.triangles()[t * 3 + k]);
+                    if (w < n && mark_[w] == 1) {
+                        mark_[w] = 2;
+                        stack_.push_back(static_cast<int32_t>(w));
+                    }
+                }
+            }
+        }
+        glm::vec3 middle(0.0f);
+        int moved = 0;
+        for (int32_t v : cluster) {
+            const auto i = static_cast<size_t>(v);
+            if (craterOf_[i] >= 0) affected.push_back(static_cast<size_t>(craterOf_[i]));
+            if (travel(i) > tolerance) {
+                middle += originalOf(i);
+                ++moved;
+            }
+        }
+        if (moved == 0) continue;
+        middle /= static_cast<float>(moved);
+        int32_t centre = -1;
+        float best = 1e30f;
+        for (int32_t v : cluster) {
+            const auto i = static_cast<size_t>(v);
+            const float d = glm::distance(originalOf(i), middle);
+            if (travel(i) > tolerance && d < best) {
+                best = d;
+                centre = v;
+            }
+        }
+        const int32_t owner = craterOf_[static_cast<size_t>(centre)];
+        if (owner >= 0 && craters_[static_cast<size_t>(owner)].centre == centre) continue;
+        if (travel(static_cast<size_t>(centre)) < kShallowest * radius) continue;
+        double spread = 0.0;
+        for (int32_t v : cluster) {
+            if (v != centre && travel(static_cast<size_t>(v)) > tolerance) {
+                spread += glm::distance(originalOf(static_cast<size_t>(v)),
+                                        originalOf(static_cast<size_t>(centre)));
+            }
+        }
+        Crater crater;
+        crater.centre = centre;
+        crater.radius = moved > 1
+                            ? 2.0f * static_cast<float>(spread) / static_cast<float>(moved - 1)
+                            : cell_ / 2.75f;
+        affected.push_back(craters_.size());
+        craters_.push_back(crater);
+    }
+    for (int32_t v : changed_) mark_[static_cast<size_t>(v)] = 0;
+
+    std::sort(affected.begin(), affected.end());
+    affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
+    uint32_t lo = UINT32_MAX;
+    uint32_t hi = 0;
+    for (size_t k : affected) {
+        Crater& c = craters_[k];
+        c.depth = std::min(travel(static_cast<size_t>(c.centre)) / radius, 2.0f);
+        // A beam's shallow dents are no pits: they keep the plain look (and never take a
+        // crater's ground from it).
+        if (c.depth < kShallowest) c.depth = 0.0f;
+        paintCrater(k, hole, lo, hi);
+    }
+    if (lo <= hi) mesh_->markDirty(Mesh::kTangents, lo, hi + 1);
+}
+
+void DamagedGround::paintCrater(size_t k, const CraterDeformation& hole, uint32_t& lo,
+                                uint32_t& hi) {
+    const Crater& c = craters_[k];
+    const auto& originals = hole.originals();
+    auto originalOf = [&](size_t v) { return v < originals.size() ? originals[v] : home_[v]; };
+    const glm::vec3 centre = originalOf(static_cast<size_t>(c.centre));
+    const glm::vec3 up = glm::normalize(centre);
+    std::vector<glm::vec4>& slots = mesh_->editTangents();
+    const bool gone = !(c.depth > 1e-5f);
+    nearby(centre, kCraterReach * c.radius, stack_);
+    for (int32_t v : stack_) {
+        const auto i = static_cast<size_t>(v);
+        glm::vec3 offset = originalOf(i) - centre;
+        offset = (offset - glm::dot(offset, up) * up) / c.radius;
+        const float r = glm::length(offset);
+        if (gone) {
+            if (craterOf_[i] != static_cast<int32_t>(k)) continue;
+            craterOf_[i] = -1;
+            slots[i] = noCrater(originalOf(i));
+        } else {
+            if (r >= kCraterReach) continue;
+            const int32_t owner = craterOf_[i];
+            if (owner >= 0 && owner != static_cast<int32_t>(k) &&
+                glm::length(glm::vec3(slots[i])) < r) {
+                continue;  // nearer to the crater that has it
+            }
+            craterOf_[i] = static_cast<int32_t>(k);
+            slots[i] = glm::vec4(offset, c.depth);
+            // Past 2 radii the ejecta are gone: nothing there to shade as damage.
+            if (!whole_ && r < 2.0f) {
+                for (uint32_t t = vertexStart_[i]; t < vertexStart_[i + 1]; ++t) {
+                    join(vertexTriangles_[t]);
+                }
+            }
+        }
+        lo = std::min(lo, static_cast<uint32_t>(v));
+        hi = std::max(hi, static_cast<uint32_t>(v));
     }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
@@ -29,6 +32,17 @@ class MeshRenderer;
 // the renderer moves only the joined triangles' indices. Past `kWholeShare` of the triangles,
 // or on a mesh that is no sphere, the planet is drawn whole, without the keyword.
 //
+// It also tells the shader where each crater lies, so that a pit is shaded round by its distance
+// from the impact rather than by the triangles that the strike moved. Every vertex near a crater
+// carries, in the working mesh's tangent slot, its original offset from the crater's centre in
+// the tangent plane there, in units of the crater's radius (the rim is at 1), and the crater's
+// depth as a share of the sphere's radius (w; 0 for no crater, the offset then 8 along the
+// vertex's own direction, so that no triangle between a crater and plain ground reads as rim).
+// A crater's centre is the moved vertex nearest the middle of what one strike moved; the pit's
+// radius is twice the mean distance of that patch from its centre; a vertex near two craters
+// belongs to the nearer; dents shallower than 0.05 of the radius (a beam's) are no craters. Depths
+// follow every edit (strikes, repairs, undo); a crater whose centre is back in place is gone.
+//
 // Sits on the planet object beside its CraterDeformation and MeshRenderer; finds the markers
 // under the object tagged "DamagePrefabParent".
 class DamagedGround : public Component {
@@ -45,12 +59,18 @@ public:
     const char* mode() const;
     // Triangles drawn with the damage shading.
     size_t triangles() const { return joined_.size(); }
+    // Craters the shader is told of, and how far around a crater's centre it shades.
+    size_t craters() const { return craters_.size(); }
+    static constexpr float kCraterReach = 2.3f;  // in crater radii
 
 private:
-    void reset(const MeshRef& mesh);
+    void reset(const MeshRef& mesh, const CraterDeformation& hole);
     void followEdits(const Mesh& mesh, const CraterDeformation& hole);
     void followMarkers();
     void join(int32_t triangle);
+    void followCraters(const Mesh& mesh, const CraterDeformation& hole);
+    void paintCrater(size_t crater, const CraterDeformation& hole, uint32_t& lo, uint32_t& hi);
+    void nearby(const glm::vec3& p, float reach, std::vector<int32_t>& out) const;
     void drawWhole(bool whole);
     DamageMarkers* markers();
 
@@ -59,6 +79,7 @@ private:
     Ref<DamageMarkers> markers_;
 
     Mesh* mesh_ = nullptr;  // the working mesh followed
+    std::weak_ptr<Mesh> meshRef_;
     uint64_t topology_ = 0;
     uint64_t seenVersion_ = 0;
     bool whole_ = false;
@@ -76,6 +97,23 @@ private:
     std::vector<uint32_t> cellStart_;
     std::vector<int32_t> cellTriangles_;
     std::vector<glm::vec4> triangleUv_;  // texture box per triangle: min u, min v, max u, max v
+
+    // Craters: centre vertex, radius (mesh units) and depth; per vertex the crater it belongs
+    // to (-1: none); positions at the last look; a grid over the original positions.
+    struct Crater {
+        int32_t centre = -1;
+        float radius = 0.0f;
+        float depth = 0.0f;
+    };
+    std::vector<Crater> craters_;
+    std::vector<int32_t> craterOf_;
+    std::vector<glm::vec3> seen_;
+    std::vector<glm::vec3> home_;  // original positions
+    float cell_ = 0.0f;
+    std::vector<std::pair<int64_t, int32_t>> spatial_;  // (cell key, vertex), sorted
+    std::vector<int32_t> changed_;
+    std::vector<int32_t> stack_;
+    std::vector<uint8_t> mark_;
 
     std::vector<Mesh::VertexRange> ranges_;
     std::vector<glm::vec4> footprints_;

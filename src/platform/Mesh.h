@@ -68,6 +68,7 @@ public:
     // In-place edits; the caller reports the touched range with markDirty.
     std::vector<glm::vec3>& editVertices() { return vertices_; }
     std::vector<glm::vec3>& editNormals() { return normals_; }
+    std::vector<glm::vec4>& editTangents() { return tangents_; }
     std::vector<glm::vec4>& editColors() { return colors_; }
     void markDirty(uint32_t attributes, uint32_t begin, uint32_t end);
 

@@ -13,12 +13,24 @@ namespace orbiclast {
 // camera's shake by `shake`. With the player's "Reduced flashes" on, the glowing parts under it
 // (additive particles and shockwaves) start at `kReducedFlash` of their brightness and the view
 // does not shake.
+//
+// A blast made inside the planet (a strike at the bottom of a deep pit) moves out to where the
+// main camera's line to it enters the planet (the object tagged "hole_maker", a sphere of its
+// world scale), lifted by a tenth, so its fire and smoke rise from the surface. With
+// `screenShare` above 0 it grows, never shrinks, so that a circle of `reach` world units
+// about it spans at least that share of the screen's shorter side (`reach` in the object's own
+// units): the object's scale and its
+// particles' sizes and speeds grow by the same factor (at most `kMaxGrowth`).
 class Explosion : public Component {
 public:
     static constexpr float kReducedFlash = 0.35f;
+    static constexpr float kMaxGrowth = 4.0f;
 
     bool playSound = true;
-    float shake = 0.012f;  // fraction of the view's half height
+    float shake = 0.012f;      // fraction of the view's half height
+    float reach = 0.0f;        // radius of the blast's visible part, in the object's own units
+    float screenShare = 0.0f;  // its smallest diameter on screen, share of the shorter side
+    float growth() const { return growth_; }
 
     void start() override;
 
@@ -26,6 +38,12 @@ public:
     // shockwaves) at `kReducedFlash` of their brightness: for any blast or glow made while
     // "Reduced flashes" is on.
     static void dimFlashes(GameObject& root);
+
+private:
+    void liftToSurface();
+    void fitScreen();
+
+    float growth_ = 1.0f;
 };
 
 // A flat ring that grows from `startScale` to `endScale` of its size over `seconds` while it

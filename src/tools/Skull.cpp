@@ -130,8 +130,16 @@ void Skull::moveTowardsPlanet() {
     glm::vec3 p = transform().position();
     p += (movingDestination - p) * (Time::deltaTime() * kApproachRate);
     transform().setPosition(p);
+    // It faces the player as it comes (the back of its head told nothing); with no camera, or
+    // still at the camera's place, it faces the axis.
+    const Camera* camera = mainCamera();
+    const glm::vec3 eye = camera ? camera->transform().position() : p;
     const glm::vec3 axisPoint(0.0f, p.y, 0.0f);
-    if (glm::length(axisPoint - p) > 1e-6f) transform().lookAt(axisPoint);
+    if (glm::length(eye - p) > 1e-3f) {
+        transform().lookAt(eye, glm::vec3(0.0f, 1.0f, 0.0f));
+    } else if (glm::length(axisPoint - p) > 1e-6f) {
+        transform().lookAt(axisPoint);
+    }
     if (glm::distance(movingDestination, p) < kArrival) {
         isMovingTowardsPlanet = false;
         if (GameObject* effect = endVFX.get()) {

@@ -24,7 +24,8 @@ class SoundEffects;
 // Start: a red copy of its own mesh is turned to face along its local position (plus 90
 // degrees of yaw unless the quality is "low"), the unit-sphere version of that turned mesh is
 // made, and the copy shrinks to 0.8. It then approaches the destination exponentially (40 % of
-// the gap per second) until within 0.2; its end effect bursts. From the next frame on it fires
+// the gap per second) until within 0.2, facing the main camera (so the player sees its face
+// coming); its end effect bursts. From the next frame on it fires
 // a horizontal beam at the axis: a hit on an object named with "Planet" plays the horror
 // sound, moves the line and end effect and wipes every damage marker. After one second of
 // beam, fifteen seconds of morph: each frame the sphere moves a growing step towards the skull

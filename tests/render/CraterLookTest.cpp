@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Physics.h"
 #include "platform/Transform.h"
 #include "render/GamePlanetFixture.h"
 
@@ -17,52 +18,97 @@ protected:
     }
 };
 
-TEST_P(CraterLook, OneCraterShowsRockUnlikeTheGroundAndLeavesTheGroundAroundItsLight) {
+TEST_P(CraterLook, OneCraterIsARoundPitWithALitRimAndLeavesTheGroundBeyondItsLight) {
     buildGame(GetParam());
     const glm::vec3 target = pixelOf(86.0f, 6.0f);
     const auto before = frames(2);
-    const std::vector<glm::vec3> normalsBefore = hole->workingMesh()->normals();
     strike(target, 1);
     const auto after = frames(2);
     keep(*after, GetParam());
 
-    const glm::vec4 was = at(*before, target);
-    const glm::vec4 now = at(*after, target);
+    // The struck patch: its middle and how far it reaches, on the screen.
+    const Mesh& mesh = *hole->workingMesh();
+    const Transform& globe = hole->transform();
+    glm::vec3 middle(0.0f);
+    int moved = 0;
+    for (size_t v = 0; v < mesh.vertexCount(); ++v) {
+        if (hole->workingVertices()[v] == hole->originals()[v]) continue;
+        middle += hole->originals()[v];
+        ++moved;
+    }
+    ASSERT_GT(moved, 3);
+    middle /= static_cast<float>(moved);
+    float patch = 0.0f;
+    for (size_t v = 0; v < mesh.vertexCount(); ++v) {
+        if (hole->workingVertices()[v] == hole->originals()[v]) continue;
+        patch = std::max(patch, glm::distance(hole->originals()[v], middle));
+    }
+    const glm::vec3 centre = camera->worldToScreenPoint(globe.transformPoint(middle));
+    const glm::vec3 side = camera->worldToScreenPoint(globe.transformPoint(
+        middle + glm::normalize(glm::cross(middle, glm::vec3(0, 1, 0))) * patch));
+    const float reach = glm::length(glm::vec2(side - centre));  // pixels per patch extent
+    ASSERT_GT(reach, 2.0f);
+
+    const glm::vec4 was = at(*before, centre);
+    const glm::vec4 now = at(*after, centre);
     EXPECT_GT(difference(now, was), 0.25f) << "the crater looks like the ground it replaced";
-    // Rock, not sea: the blue of the water is gone.
+    // Rock or glow, not sea: the blue of the water is gone.
     EXPECT_GT(now.x + 0.05f, now.z) << "crater " << now.x << "," << now.y << "," << now.z;
 
-    // Faces none of whose corners moved keep their light, also those next to the crater whose
-    // corners' mesh normals the strike tilted: the rim does not flash. Sampled at the centres
-    // of the faces near the target that face the camera.
-    const Mesh& mesh = *hole->workingMesh();
-    const auto& tris = mesh.triangles();
-    const Transform& globe = hole->transform();
-    const glm::vec3 eye = camera->transform().position();
-    int rim = 0;
-    int still = 0;
-    for (size_t t = 0; t < mesh.triangleCount(); ++t) {
-        bool moved = false;
-        bool tilted = false;
-        glm::vec3 centre(0.0f);
-        for (size_t k = 0; k < 3; ++k) {
-            const auto v = static_cast<size_t>(tris[t * 3 + k]);
-            moved = moved || hole->workingVertices()[v] != hole->originals()[v];
-            tilted = tilted || glm::dot(mesh.normals()[v], normalsBefore[v]) < 0.995f;
-            centre += hole->originals()[v] / 3.0f;
+    // Round: at the same distance from the impact the pit looks alike all round, whichever
+    // triangles the strike moved (a hexagon's corners and sides once differed by far). Each
+    // direction averages a band across the wall, so the rock's grain does not count.
+    float lo = 1e9f;
+    float hi = -1e9f;
+    for (int a = 0; a < 12; ++a) {
+        const float angle = static_cast<float>(a) * 0.5236f;
+        const glm::vec3 d(std::cos(angle), std::sin(angle), 0.0f);
+        float sum = 0.0f;
+        for (const float out : {0.8f, 1.0f, 1.2f, 1.4f, 1.6f}) {
+            sum += brightness(at(*after, centre + d * out * reach)) / 5.0f;
         }
-        const glm::vec3 world = globe.transformPoint(centre);
-        const glm::vec3 p = camera->worldToScreenPoint(world);
-        if (moved || glm::length(glm::vec2(p - target)) > 60.0f) continue;
-        if (glm::dot(world, eye - world) < 0.0f) continue;  // on the far side
-        ++still;
-        rim += tilted ? 1 : 0;
-        EXPECT_LT(difference(at(*after, p), at(*before, p)), 0.06f)
-            << "untouched ground at " << p.x << "," << p.y << (tilted ? " beside the crater" : "")
-            << " changed its light";
+        lo = std::min(lo, sum);
+        hi = std::max(hi, sum);
     }
-    ASSERT_GT(still, 100);
-    ASSERT_GT(rim, 5) << "no samples on the faces beside the crater";
+    EXPECT_LT(hi - lo, 0.2f) << "the pit is not round";
+    // A lip of pale rock just outside the pit is brighter than the pit's middle ring.
+    float lip = 0.0f;
+    float inner = 0.0f;
+    for (int a = 0; a < 12; ++a) {
+        const float angle = static_cast<float>(a) * 0.5236f;
+        const glm::vec3 d(std::cos(angle), std::sin(angle), 0.0f);
+        lip += brightness(at(*after, centre + d * 2.15f * reach)) / 12.0f;
+        inner += brightness(at(*after, centre + d * 1.2f * reach)) / 12.0f;
+    }
+    EXPECT_GT(lip, inner + 0.05f) << "no lit rim";
+
+    // Beyond the rim and its ejecta (about four and a half times the patch) the ground keeps its
+    // light, also on the faces whose mesh normals the strike tilted.
+    int still = 0;
+    // On the globe only: the moon moves on beside it.
+    const glm::vec3 globeCentre = camera->worldToScreenPoint(globe.position());
+    const glm::vec3 eye = camera->transform().position();
+    float disc = 0.0f;
+    for (const glm::vec3& v : hole->originals()) {
+        const glm::vec3 world = globe.transformPoint(v);
+        if (glm::dot(world - globe.position(), eye - world) < 0.0f) continue;  // far side
+        disc =
+            std::max(disc, glm::length(glm::vec2(camera->worldToScreenPoint(world) - globeCentre)));
+    }
+    disc *= 0.85f;
+    const int span = static_cast<int>(4.5f * reach) + 40;
+    for (int y = -span; y <= span; y += 2) {
+        for (int x = -span; x <= span; x += 2) {
+            const glm::vec3 p = centre + glm::vec3(x, y, 0);
+            const float d = glm::length(glm::vec2(x, y));
+            if (d < 4.5f * reach || d > static_cast<float>(span)) continue;
+            if (glm::length(glm::vec2(p - globeCentre)) > disc) continue;
+            ++still;
+            EXPECT_LT(difference(at(*after, p), at(*before, p)), 0.06f)
+                << "ground at " << p.x << "," << p.y << " changed its light";
+        }
+    }
+    ASSERT_GT(still, 20);
 }
 
 TEST_P(CraterLook, FortyRocketsOnOneSpotExposeTheGlowingCore) {
@@ -82,6 +128,26 @@ TEST_P(CraterLook, FortyRocketsOnOneSpotExposeTheGlowingCore) {
         EXPECT_GT(c.x, 0.75f) << "not core-coloured at offset " << d.x << "," << d.y;
         EXPECT_GT(c.x, c.z + 0.3f) << "not core-coloured at offset " << d.x << "," << d.y;
     }
+}
+
+// The pit's picture follows the mesh: a repair that puts the patch back takes the crater with
+// it, so no rim or glow is left on mended ground.
+TEST_P(CraterLook, ARepairedPitLeavesNoCraterBehind) {
+    buildGame(GetParam());
+    const glm::vec3 target = pixelOf(86.0f, 6.0f);
+    strike(target, 1);
+    frames(1);
+    auto craterVertices = [&] {
+        const auto& slots = hole->workingMesh()->tangents();
+        return std::count_if(slots.begin(), slots.end(),
+                             [](const glm::vec4& t) { return t.w > 0.0f; });
+    };
+    EXPECT_GT(craterVertices(), 6);
+    const auto hit = Physics::raycast(camera->screenPointToRay(target));
+    ASSERT_TRUE(hit.has_value());
+    hole->fixMesh(*hit);
+    frames(1);
+    EXPECT_EQ(craterVertices(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothQualities, CraterLook, ::testing::Values("high", "low"));

@@ -107,7 +107,9 @@ TEST_P(DamagedGroundLook, LooksAsThePlanetDrawnWholeWhateverHappened) {
         EXPECT_STREQ(ground->mode(), "split");
         EXPECT_EQ(differing(*split, *whole), 0);
         EXPECT_EQ(ground->triangles() > 0, step.anyTriangles);
-        EXPECT_LT(ground->triangles(), all / 10) << "only what happened is shaded as damage";
+        // A crater's rim and ejecta are part of what happened; on the coarse mesh they cover
+        // a few more triangles.
+        EXPECT_LT(ground->triangles(), all / 8) << "only what happened is shaded as damage";
         if (step.anyTriangles && before > 0) {
             EXPECT_GE(ground->triangles(), before);
         }

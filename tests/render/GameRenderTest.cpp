@@ -131,33 +131,38 @@ TEST_P(GameRender, AMarkerAtTheMappedPointDarkensTheHitSurface) {
     EXPECT_NEAR(brightness(at(*after, elsewhere)), brightness(at(*before, elsewhere)), 0.05f);
 }
 
-TEST_P(GameRender, TheFaceInViewStaysLitWhileTheCameraOrbits) {
+// The sun stands aside, fixed in the world: the first view is mostly day with the terminator
+// across the disc, and an orbit brings the night side into view (once the sun turned with the
+// camera and the day side was all one ever saw).
+TEST_P(GameRender, TheSunStandsAsideSoAnOrbitRevealsTheNightSide) {
     build(GetParam());
     auto* orbit = ts.scene().find("CameraPivot")->getComponent<SCameraControl>();
     ASSERT_NE(orbit, nullptr);
-    // Mean brightness of a patch around the point of the globe nearest the camera.
-    auto facing = [&] {
-        const auto shot = frames(2);
-        const glm::vec3 near =
-            camera->worldToScreenPoint(glm::normalize(camera->transform().position()) * 2.0f);
+    // Mean brightness of a patch around the globe's point seen `across` of the radius right of
+    // its middle.
+    auto patch = [&](const Texture2D& shot, float across) {
+        const glm::vec3 point = camera->transform().right() * (2.0f * across);
+        const glm::vec3 at0 = camera->worldToScreenPoint(point);
         float sum = 0.0f;
         int n = 0;
-        for (int dy = -20; dy <= 20; dy += 5) {
-            for (int dx = -20; dx <= 20; dx += 5) {
-                sum += brightness(at(*shot, near + glm::vec3(dx, dy, 0)));
+        for (int dy = -12; dy <= 12; dy += 4) {
+            for (int dx = -12; dx <= 12; dx += 4) {
+                sum += brightness(at(shot, at0 + glm::vec3(dx, dy, 0)));
                 ++n;
             }
         }
         return sum / static_cast<float>(n);
     };
-    const float front = facing();
-    EXPECT_GT(front, 0.15f);
-    for (const float turn : {90.0f, 90.0f, 90.0f}) {
-        orbit->rotateCamera(turn, 0.0f);
-        EXPECT_GT(facing(), 0.6f * front) << "the side in view went dark after an orbit";
-    }
-    orbit->rotateCamera(0.0f, 60.0f);
-    EXPECT_GT(facing(), 0.6f * front) << "dark after looking from below";
+    const auto first = frames(2);
+    keep(*first, std::string(GetParam()) + "-front");
+    const float front = patch(*first, 0.0f);
+    EXPECT_GT(front, 0.1f) << "the first view is not lit";
+    EXPECT_GT(patch(*first, -0.7f), 0.1f) << "the sun's side is not lit";
+    EXPECT_LT(patch(*first, 0.8f), 0.5f * patch(*first, -0.7f)) << "no terminator on the disc";
+    orbit->rotateCamera(180.0f, 0.0f);
+    const auto behind = frames(2);
+    keep(*behind, std::string(GetParam()) + "-behind");
+    EXPECT_LT(patch(*behind, 0.0f), 0.5f * front) << "the far side is lit as well";
 }
 
 TEST_P(GameRender, SaturnsRingCrossesInFrontOfTheGlobeAndHidesBehindItAndFitsTheView) {

@@ -126,6 +126,26 @@ TEST_F(SkullTest, ASkullThatNeverComesWithinPointTwoKeepsFlyingAndNeverShoots) {
     EXPECT_EQ(s->line()->getPosition(1), s->line()->getPosition(0));
 }
 
+// Its face (the mesh's +z) is what the player sees as it comes, wherever it flies to; it once
+// faced the planet and showed the back of its head.
+TEST_F(SkullTest, FacesTheCameraAllTheWayIn) {
+    const glm::vec3 eye = camera->transform().position();
+    for (const glm::vec3 destination :
+         {glm::vec3(0.0f, 0.0f, -3.0f), glm::vec3(2.4f, 1.0f, -1.5f)}) {
+        SCOPED_TRACE(destination.x);
+        Skull* s = skull(eye + glm::vec3(0.0f, 0.0f, 0.05f), destination);
+        for (int frame = 0; frame < 400 && s->isMovingTowardsPlanet; ++frame) {
+            ts.step();
+            const glm::vec3 p = s->transform().position();
+            const glm::vec3 face = s->transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+            ASSERT_GT(glm::dot(face, glm::normalize(eye - p)), 0.999f) << "frame " << frame;
+        }
+        EXPECT_FALSE(s->isMovingTowardsPlanet) << "it never arrived";
+        scene().destroy(&s->gameObject());
+        ts.step();
+    }
+}
+
 TEST_F(SkullTest, ArrivalComesWithinPointTwoAfterAStepOfFortyPercentASecond) {
     // One 0.02 s frame closes 0.4 x 0.02 = 0.8 % of the gap.
     struct Case {

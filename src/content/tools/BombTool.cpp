@@ -39,25 +39,35 @@ void paintIcon(SpriteCanvas& c) {
 TemplateRef buildTemplate(const GameAssets& assets) {
     const auto iron = colour("Standard", {0.12f, 0.12f, 0.14f, 1.0f});
     const auto soot = colour("Standard", {0.025f, 0.022f, 0.02f, 1.0f});
-    // The bomb's arrival: a flash, a shockwave over the ground, a puff of smoke and a dull
-    // thud (the explosion's low thump, played quietly); still no crater.
+    // The bomb's arrival: a white flash in an orange glow, a shockwave over the ground, sparks,
+    // a puff of smoke and a dull thud (the explosion's low thump, played quietly); no crater.
     const std::shared_ptr<const AudioClip> thud =
         assets.sounds.effects.size() > 12 ? assets.sounds.effects[12] : nullptr;
-    const MeshRef ringMesh = Shapes::annulus(0.82f, 1.0f, 48);
+    const MeshRef ringMesh = Shapes::annulus(0.7f, 1.0f, 64);
     const auto ringMaterial = colour("Particles/Additive", {1.0f, 0.85f, 0.55f, 0.6f});
     TemplateRef arrival = makeTemplate("bomb_arrival", [=](GameObject& root) {
-        root.addComponent<Explosion>()->playSound = false;
+        // Bright enough to read on a phone: the flash and its shockwave span at least a
+        // quarter of the screen's shorter side.
+        auto* blast = root.addComponent<Explosion>();
+        blast->playSound = false;
+        blast->reach = 0.45f;
+        blast->screenShare = 0.25f;
         Scene& scene = root.scene();
-        burst(root, "Particles/Additive", {1.0f, 0.95f, 0.8f, 1.0f}, 1, 0.35f, 0.0f, 0.15f);
+        burst(root, "Particles/Additive", {1.0f, 0.97f, 0.88f, 1.0f}, 1, 0.7f, 0.0f, 0.22f);
+        GameObject* glow = scene.createObject("glow", &root.transform());
+        ParticleSystem* g =
+            burst(*glow, "Particles/Additive", {1.0f, 0.7f, 0.3f, 0.8f}, 6, 0.3f, 0.12f, 0.5f);
+        g->sizeOverLifetime.end = 2.4f;
         GameObject* sparks = scene.createObject("sparks", &root.transform());
         ParticleSystem* s =
-            burst(*sparks, "Particles/Additive", {1.0f, 0.8f, 0.4f, 1.0f}, 14, 0.03f, 0.8f, 0.4f);
+            burst(*sparks, "Particles/Additive", {1.0f, 0.85f, 0.45f, 1.0f}, 30, 0.04f, 1.0f, 0.5f);
         s->shape.shape = ParticleSystem::Shape::Cone;
-        s->shape.angle = 60.0f;
+        s->shape.angle = 70.0f;
+        s->main.startSpeed = {0.5f, 1.3f};
         GameObject* smoke = scene.createObject("smoke", &root.transform());
-        smokePuffs(*smoke, {0.24f, 0.23f, 0.22f, 0.45f}, 12, 0.12f, 0.14f, 1.4f, 50.0f, 0.15f);
-        shockwave(root, ringMesh, ringMaterial, {1.0f, 0.85f, 0.55f, 0.6f}, 0.03f, 0.25f)->seconds =
-            0.3f;
+        smokePuffs(*smoke, {0.24f, 0.23f, 0.22f, 0.45f}, 14, 0.14f, 0.16f, 1.4f, 50.0f, 0.2f);
+        shockwave(root, ringMesh, ringMaterial, {1.0f, 0.72f, 0.4f, 0.75f}, 0.04f, 0.45f)->seconds =
+            0.45f;
         auto* sound = root.addComponent<AudioSource>();
         sound->clip = thud;
         sound->volume = 0.3f;

@@ -28,8 +28,12 @@ void paintIcon(SpriteCanvas& c) {
 
 TemplateRef buildTemplate(const GameAssets& assets) {
     const TemplateRef marker = markerTemplate(assets, kMarker);
-    const BeamLook look{
-        {0.62f, 0.92f, 1.0f, 1.0f}, {0.92f, 0.98f, 1.0f, 1.0f}, 0.08f, 90.0f, 0.12f};
+    // Fresh frost sparkles for a moment behind the beam.
+    BeamLook look{{0.62f, 0.92f, 1.0f, 1.0f}, {0.92f, 0.98f, 1.0f, 1.0f}, 0.08f, 90.0f, 0.12f};
+    look.trailColor = {0.85f, 0.95f, 1.0f, 0.9f};
+    look.trailSize = 0.035f;
+    look.trailRate = 70.0f;
+    look.trailSeconds = 0.8f;
     return beamTemplate("IceLaser", look, [marker](GameObject& root) {
         auto* beam = root.addComponent<IceLaser>();
         beam->markerTemplate = marker;

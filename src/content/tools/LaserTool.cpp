@@ -27,8 +27,12 @@ void paintIcon(SpriteCanvas& c) {
 
 TemplateRef buildTemplate(const GameAssets& assets) {
     const TemplateRef marker = markerTemplate(assets, kMarker);
-    const BeamLook look{
-        {1.0f, 0.16f, 0.1f, 1.0f}, {1.0f, 0.78f, 0.35f, 1.0f}, 0.09f, 120.0f, 0.35f};
+    // The fresh burn glows orange behind the beam and cools to the dark track in a second.
+    BeamLook look{{1.0f, 0.16f, 0.1f, 1.0f}, {1.0f, 0.78f, 0.35f, 1.0f}, 0.09f, 120.0f, 0.35f};
+    look.trailColor = {1.0f, 0.45f, 0.12f, 0.8f};
+    look.trailSize = 0.16f;
+    look.trailRate = 60.0f;
+    look.trailSeconds = 1.2f;
     return beamTemplate("Laser", look, [marker](GameObject& root) {
         auto* beam = root.addComponent<Laser>();
         beam->markerTemplate = marker;

@@ -69,12 +69,19 @@ TemplateRef buildTemplate(const GameAssets&) {
         collider->radius = 0.03f;
         collider->isTrigger = true;
         root.addComponent<Missile>();
+        // A white-hot flame at the tail inside a longer orange glow, both left behind in the
+        // world so they draw the flight's path.
         GameObject* trail = root.scene().createObject("trail", &root.transform());
         trail->transform().setLocalPosition({0, 0, -0.09f});
-        auto* ps =
-            burst(*trail, "Particles/Additive", {1.0f, 0.6f, 0.2f, 0.9f}, 0, 0.05f, 0.05f, 0.35f);
-        ps->main.loop = true;
-        ps->emission.rateOverTime = 60.0f;
+        auto* glow =
+            burst(*trail, "Particles/Additive", {1.0f, 0.55f, 0.18f, 1.0f}, 0, 0.09f, 0.05f, 0.6f);
+        glow->main.loop = true;
+        glow->emission.rateOverTime = 80.0f;
+        auto* flame =
+            burst(*trail, "Particles/Additive", {1.0f, 0.95f, 0.75f, 1.0f}, 0, 0.06f, 0.02f, 0.16f);
+        flame->main.loop = true;
+        flame->emission.rateOverTime = 90.0f;
+        flame->sizeOverLifetime.end = 0.4f;
     });
 }
 
@@ -89,7 +96,10 @@ TemplateRef smoke(const GameAssets&) {
     const auto ringMaterial = colour("Particles/Additive", {1.0f, 0.8f, 0.45f, 0.55f});
     return makeTemplate("smoke", [ringMesh, ringMaterial](GameObject& root) {
         root.transform().setLocalScale({20.0f, 20.0f, 20.0f});
-        root.addComponent<Explosion>();
+        // The shockwave's reach spans at least a fifth of the screen's shorter side.
+        auto* blast = root.addComponent<Explosion>();
+        blast->reach = 0.4f;
+        blast->screenShare = 0.2f;
         root.addComponent<DissapearingObject>()->liveDurationSeconds = 3.0f;
         Scene& scene = root.scene();
         // A white-hot flash, the fireball, sparks thrown up and out, a shockwave over the

@@ -48,7 +48,7 @@ void paintIcon(SpriteCanvas& c) {
 
 TemplateRef buildTemplate(const GameAssets&) {
     const MaterialRef bone = colour("Standard", rgba(232, 226, 208));
-    bone->setColor("_EmissionColor", vec4(0.12f, 0.02f, 0.02f, 1.0f));
+    bone->setColor("_EmissionColor", vec4(0.05f, 0.01f, 0.01f, 1.0f));
     const MaterialRef lineMaterial =
         colour("Particles/Additive", vec4(1.0f), Texture2D::softDotTexture());
     const vec4 red(1.0f, 0.15f, 0.1f, 1.0f);
@@ -59,11 +59,21 @@ TemplateRef buildTemplate(const GameAssets&) {
         auto* line = root.addComponent<LineRenderer>();
         line->setSharedMaterial(lineMaterial);
         line->setPositionCount(2);
-        line->setWidth(0.06f, 0.04f);
+        line->setWidth(0.1f, 0.07f);
         line->setColors(red, glm::mix(red, hot, 0.5f));
         GameObject* end = root.scene().createObject("endVFX", &root.transform());
         ParticleSystem* glow = burst(*end, "Particles/Additive", hot, 30, 0.08f, 0.4f, 0.6f);
         glow->main.playOnAwake = false;
+        // Where the beam lands, a red glow wider than the skull in front of it, so the beam
+        // shows from the player's view for as long as it fires.
+        ParticleSystem* spot = burst(*end, "Particles/Additive", red, 0, 0.9f, 0.05f, 0.5f);
+        spot->main.playOnAwake = false;
+        spot->main.loop = true;
+        spot->emission.rateOverTime = 16.0f;
+        spot->colorOverLifetime.color = Gradient{
+            {{0.0f, vec4(glm::vec3(red), 0.0f)}, {0.3f, red}, {1.0f, vec4(glm::vec3(red), 0.0f)}}};
+        spot->sizeOverLifetime.start = 0.8f;
+        spot->sizeOverLifetime.end = 1.3f;
         auto* skull = root.addComponent<Skull>();
         skull->endVFX = end;
     });

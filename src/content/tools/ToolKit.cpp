@@ -143,6 +143,20 @@ TemplateRef beamTemplate(const std::string& name, const BeamLook& look,
             {{0.0f, look.hot}, {0.4f, look.color}, {1.0f, glm::vec4(glm::vec3(look.color), 0.0f)}}};
         ps->sizeOverLifetime.start = 1.2f;
         ps->sizeOverLifetime.end = 0.3f;
+        if (look.trailRate > 0.0f) {
+            GameObject* trail = root.scene().createObject("trail", &end->transform());
+            auto* t = burst(*trail, "Particles/Additive", look.trailColor, 0, look.trailSize, 0.0f,
+                            look.trailSeconds);
+            t->main.loop = true;
+            t->emission.rateOverTime = look.trailRate;
+            t->shape.radius = look.trailSize * 0.3f;
+            t->colorOverLifetime.color = Gradient{
+                {{0.0f, look.trailColor},
+                 {0.35f, glm::vec4(glm::vec3(look.trailColor) * 0.7f, look.trailColor.w * 0.6f)},
+                 {1.0f, glm::vec4(glm::vec3(look.trailColor) * 0.3f, 0.0f)}}};
+            t->sizeOverLifetime.start = 1.0f;
+            t->sizeOverLifetime.end = 0.7f;
+        }
         addBeam(root)->endVFX = end;
     });
 }

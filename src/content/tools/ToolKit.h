@@ -51,6 +51,13 @@ struct BeamLook {
     float width;         // of the line where it leaves the spawn place
     float particleRate;  // end effect particles per second
     float particleSpeed;
+    // What the beam leaves on the track behind its end for a while (rate 0: nothing): still
+    // particles of `trailColor` fading over `trailSeconds`, like a burn cooling or frost
+    // sparkling.
+    glm::vec4 trailColor{0.0f};
+    float trailSize = 0.0f;
+    float trailRate = 0.0f;
+    float trailSeconds = 0.0f;
 };
 // A held beam: a glowing line from the spawn place to the hit and a looping particle effect
 // at the hit (`endVFX`). `addBeam` puts the beam component on the root.
