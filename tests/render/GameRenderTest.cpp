@@ -273,7 +273,8 @@ TEST_F(GameRender, ARocketLeavesItsMarkWhereItHit) {
 // dark disc where the fireball and then the fresh crater should show.
 TEST_F(GameRender, TheBlastShowsItsFireAndSmokeDoesNotHideTheCrater) {
     build("high");
-    const glm::vec3 target = pixelOf(85.0f, 10.0f);
+    // East of the sea's glint, which would tint the smoke white.
+    const glm::vec3 target = pixelOf(90.0f, 5.0f);
     fireRocketAt(target);
     const GameObject* blast = nullptr;
     for (int i = 0; i < 600 && !blast; ++i) {
