@@ -214,7 +214,11 @@ void Scene::rendererRemoved(const Renderer& r) {
         return;
     }
     // A mesh draws within its bounds, so the pixels it covered lie in the box's image.
-    const Bounds b = r.worldBounds();
+    areaRemoved(layer, r.worldBounds());
+}
+
+void Scene::areaRemoved(int layer, const Bounds& b) {
+    if (layer < 0 || layer >= static_cast<int>(layerVersions_.size())) return;
     ++layerVersions_[static_cast<size_t>(layer)];
     LayerChanges& c = layerChanges_[static_cast<size_t>(layer)];
     if (!c.boxed) {

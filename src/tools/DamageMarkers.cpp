@@ -10,6 +10,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
+#include "platform/MeshBatch.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/Shader.h"
@@ -38,6 +39,8 @@ uint32_t cellIndex(float value, float min, uint32_t count) {
 }  // namespace
 
 void DamageMarker::onDestroy() {
+    if (MeshBatch* batch = batch_.get()) batch->remove(copy_);
+    batch_.reset();
     if (DamageMarkers* markers = owner_.get()) markers->remove(*this);
 }
 
@@ -88,29 +91,68 @@ DamageMarkers* DamageMarkers::of(GameObject& parent) {
 
 namespace {
 
-std::unordered_map<std::string, std::weak_ptr<const Template>>& markerTemplates() {
-    static std::unordered_map<std::string, std::weak_ptr<const Template>> registry;
+struct Registered {
+    std::weak_ptr<const Template> tmpl;
+    MeshRef mesh;  // with `material`, the look the plane draws; null: the template draws itself
+    MaterialRef material;
+};
+
+std::unordered_map<std::string, Registered>& markerTemplates() {
+    static std::unordered_map<std::string, Registered> registry;
     return registry;
 }
 
 }  // namespace
 
 TemplateRef DamageMarkers::registered(TemplateRef tmpl) {
-    if (tmpl) markerTemplates()[tmpl->name] = tmpl;
+    if (tmpl) markerTemplates()[tmpl->name] = {tmpl, nullptr, nullptr};
+    return tmpl;
+}
+
+TemplateRef DamageMarkers::registered(TemplateRef tmpl, MeshRef mesh, MaterialRef material) {
+    if (tmpl) markerTemplates()[tmpl->name] = {tmpl, std::move(mesh), std::move(material)};
     return tmpl;
 }
 
 TemplateRef DamageMarkers::templateNamed(std::string_view name) {
     const auto it = markerTemplates().find(std::string(name));
-    return it == markerTemplates().end() ? nullptr : it->second.lock();
+    return it == markerTemplates().end() ? nullptr : it->second.tmpl.lock();
+}
+
+MeshBatch* DamageMarkers::batch() {
+    if (!batch_.get()) {
+        MeshBatch* b = gameObject().getComponent<MeshBatch>();
+        if (!b) b = gameObject().addComponent<MeshBatch>();
+        b->setGrid({kMinX, kMinY}, {kMaxX, kMaxY}, kCellSize);
+        batch_ = b;
+    }
+    return batch_.get();
 }
 
 GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& position) {
     if (StrikeObserver* o = StrikeObserver::active()) o->markerMade(*this, tmpl, position);
     syncWithChildren();
-    GameObject* marker = scene().instantiate(tmpl, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    marker->setLayerRecursively(EffectsController::kDeformationLayer);
-    marker->transform().setParent(&transform(), true);
+    const auto found = markerTemplates().find(tmpl.name);
+    const Registered* look = found != markerTemplates().end() && found->second.mesh &&
+                                     found->second.material &&
+                                     found->second.tmpl.lock().get() == &tmpl
+                                 ? &found->second
+                                 : nullptr;
+    if (!look) {
+        GameObject* marker = scene().instantiate(tmpl, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        marker->setLayerRecursively(EffectsController::kDeformationLayer);
+        marker->transform().setParent(&transform(), true);
+        add(*marker);
+        return marker;
+    }
+    // The instance's root alone, where the instance would be: the plane draws its look.
+    GameObject* marker = scene().createObject(tmpl.name + "(Clone)", &transform());
+    marker->transform().setPosition(position);
+    marker->setLayer(EffectsController::kDeformationLayer);
+    MeshBatch* b = batch();
+    auto* m = marker->addComponent<DamageMarker>();
+    m->batch_ = b;
+    m->copy_ = b->add(marker->transform(), b->look(look->mesh, look->material));
     add(*marker);
     return marker;
 }
@@ -152,10 +194,16 @@ void DamageMarkers::add(GameObject& object) {
     cell.push_back({p, kind, nextOrder_++, marker});
     ++count_;
     glm::vec4 box(p.x, p.y, p.x, p.y);
-    for (const Renderer* r : object.getComponentsInChildren<Renderer>(true)) {
-        const Bounds b = r->worldBounds();
+    auto cover = [&box](const Bounds& b) {
         box = glm::vec4(glm::min(glm::vec2(box), glm::vec2(b.min)),
                         glm::max(glm::vec2(box.z, box.w), glm::vec2(b.max)));
+    };
+    if (const MeshBatch* b = marker->batch_.get()) {
+        const MeshBatch::Look& look = b->looks()[b->lookOf(marker->copy_)];
+        cover(transformBounds(look.mesh->bounds(), object.transform().localToWorldMatrix()));
+    }
+    for (const Renderer* r : object.getComponentsInChildren<Renderer>(true)) {
+        if (!r->drawsBatch()) cover(r->worldBounds());
     }
     if (object.isDestroyed()) return;  // leaving at the end of this frame: it shows nothing
     if (footprints_.size() >= std::max<size_t>(4096, 2 * count_)) {

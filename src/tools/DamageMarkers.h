@@ -9,15 +9,19 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Material.h"
+#include "platform/Mesh.h"
 #include "platform/Ref.h"
 #include "platform/Template.h"
 
 namespace orbiclast {
 
 class DamageMarkers;
+class MeshBatch;
 
-// Rides on every marker DamageMarkers knows, so the index hears of the marker's end however it
-// is destroyed (by a tool, by a planet reload emptying the parent, by the scene unloading).
+// Rides on every marker DamageMarkers knows, so the index (and the plane's drawing, for the
+// markers it draws) hears of the marker's end however it is destroyed (by a tool, by a planet
+// reload emptying the parent, by the scene unloading).
 class DamageMarker : public Component {
 public:
     void onDestroy() override;
@@ -25,6 +29,8 @@ public:
 private:
     friend class DamageMarkers;
     Ref<DamageMarkers> owner_;
+    Ref<MeshBatch> batch_;
+    uint32_t copy_ = 0;
     uint32_t cell_ = 0;
     uint32_t slot_ = 0;
 };
@@ -42,6 +48,12 @@ private:
 // Markers stay where they were made. Children put under the parent by other means (a test, a
 // tool that does not come through here) are picked up at the next query, which then rebuilds
 // the index once in child order.
+//
+// Markers of a template registered with its look are drawn by the plane: the object (its name,
+// layer, place among the children, pose) is made as an instance would be, but it carries no
+// renderer; a MeshBatch on the parent draws the look at the marker's pose, in the order the
+// markers were made, as their renderers would. Such a marker shows while it lives, whatever its
+// active state.
 class DamageMarkers : public Component {
 public:
     static constexpr float kMinX = -2.28f;
@@ -72,6 +84,10 @@ public:
     // Marker templates by name, so a recorded marker can be made again: whoever makes a marker
     // template registers it (kept weakly; the last one of a name wins). Returns `tmpl`.
     static TemplateRef registered(TemplateRef tmpl);
+    // The same for a template whose instances are its root alone with a MeshFilter of `mesh`
+    // and a MeshRenderer of `material`: the markers `create` makes of it are drawn by the plane
+    // instead (see above), and its build is not run for them.
+    static TemplateRef registered(TemplateRef tmpl, MeshRef mesh, MaterialRef material);
     // The registered template of `name`, null when none lives.
     static TemplateRef templateNamed(std::string_view name);
 
@@ -121,6 +137,7 @@ private:
 
     void ensureGrid();
     void add(GameObject& object);
+    MeshBatch* batch();
     void remove(DamageMarker& marker);
     void rebuild();
     void forgetAll();
@@ -143,6 +160,7 @@ private:
     uint64_t nextOrder_ = 0;
     std::vector<glm::vec4> footprints_;
     bool footprintsDropped_ = false;
+    Ref<MeshBatch> batch_;
 };
 
 }  // namespace orbiclast
