@@ -466,6 +466,18 @@ void Scene::endOfFrameDestroy() {
                     }
                 }
             }
+            if (Transform* parent = root->transform_.parent()) {
+                GameObject& p = parent->gameObject();
+                for (size_t i = 0; !p.destroyed_ && i < p.components_.size(); ++i) {
+                    Component& c = *p.components_[i];
+                    if (c.destroyed_) continue;
+                    try {
+                        c.onChildDestroyed(*root);
+                    } catch (const std::exception& e) {
+                        Log::error(c.typeName() + ".onChildDestroyed failed: " + e.what());
+                    }
+                }
+            }
             root->transform_.detachFromParent();
         }
         for (auto& c : components) {

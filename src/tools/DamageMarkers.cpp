@@ -38,12 +38,6 @@ uint32_t cellIndex(float value, float min, uint32_t count) {
 
 }  // namespace
 
-void DamageMarker::onDestroy() {
-    if (MeshBatch* batch = batch_.get()) batch->remove(copy_);
-    batch_.reset();
-    if (DamageMarkers* markers = owner_.get()) markers->remove(*this);
-}
-
 std::string_view DamageMarkers::kindOf(std::string_view objectName) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kKinds{{
         {kLaserMarker, "laser"},
@@ -142,7 +136,7 @@ GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& positio
         GameObject* marker = scene().instantiate(tmpl, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         marker->setLayerRecursively(EffectsController::kDeformationLayer);
         marker->transform().setParent(&transform(), true);
-        add(*marker);
+        add(*marker, kNoCopy);
         return marker;
     }
     // The instance's root alone, where the instance would be: the plane draws its look.
@@ -150,10 +144,7 @@ GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& positio
     marker->transform().setPosition(position);
     marker->setLayer(EffectsController::kDeformationLayer);
     MeshBatch* b = batch();
-    auto* m = marker->addComponent<DamageMarker>();
-    m->batch_ = b;
-    m->copy_ = b->add(marker->transform(), b->look(look->mesh, look->material));
-    add(*marker);
+    add(*marker, b->add(marker->transform(), b->look(look->mesh, look->material)));
     return marker;
 }
 
@@ -181,29 +172,24 @@ uint32_t DamageMarkers::kindIndex(const std::string& name) {
     return static_cast<uint32_t>(kinds_.size() - 1);
 }
 
-void DamageMarkers::add(GameObject& object) {
+void DamageMarkers::add(GameObject& object, uint32_t copy) {
     const uint32_t kind = kindIndex(object.name());
     ensureGrid();
-    auto* marker = object.getComponent<DamageMarker>();
-    if (!marker) marker = object.addComponent<DamageMarker>();
     const glm::vec3 p = object.transform().position();
-    marker->owner_ = this;
-    marker->cell_ = cellOf(gridOf(kind), p.x, p.y);
-    std::vector<Entry>& cell = cells_[marker->cell_];
-    marker->slot_ = static_cast<uint32_t>(cell.size());
-    cell.push_back({p, kind, nextOrder_++, marker});
+    cells_[cellOf(gridOf(kind), p.x, p.y)].push_back({p, kind, nextOrder_++, &object, copy});
     ++count_;
     glm::vec4 box(p.x, p.y, p.x, p.y);
     auto cover = [&box](const Bounds& b) {
         box = glm::vec4(glm::min(glm::vec2(box), glm::vec2(b.min)),
                         glm::max(glm::vec2(box.z, box.w), glm::vec2(b.max)));
     };
-    if (const MeshBatch* b = marker->batch_.get()) {
-        const MeshBatch::Look& look = b->looks()[b->lookOf(marker->copy_)];
+    if (const MeshBatch* b = batch_.get(); b && copy != kNoCopy) {
+        const MeshBatch::Look& look = b->looks()[b->lookOf(copy)];
         cover(transformBounds(look.mesh->bounds(), object.transform().localToWorldMatrix()));
-    }
-    for (const Renderer* r : object.getComponentsInChildren<Renderer>(true)) {
-        if (!r->drawsBatch()) cover(r->worldBounds());
+    } else {
+        for (const Renderer* r : object.getComponentsInChildren<Renderer>(true)) {
+            cover(r->worldBounds());
+        }
     }
     if (object.isDestroyed()) return;  // leaving at the end of this frame: it shows nothing
     if (footprints_.size() >= std::max<size_t>(4096, 2 * count_)) {
@@ -223,33 +209,67 @@ void DamageMarkers::takeFootprints(std::vector<glm::vec4>& out) {
     footprints_.clear();
 }
 
-void DamageMarkers::remove(DamageMarker& marker) {
-    if (marker.cell_ != kGone && marker.cell_ >= cells_.size()) return;
-    std::vector<Entry>& cell = marker.cell_ == kGone ? gone_ : cells_[marker.cell_];
-    const uint32_t slot = marker.slot_;
-    if (slot >= cell.size() || cell[slot].marker != &marker) return;
-    cell[slot] = cell.back();
-    cell[slot].marker->slot_ = slot;
-    cell.pop_back();
-    marker.owner_.reset();
-    --count_;
+bool DamageMarkers::forget(std::vector<Entry>& list, const GameObject& object) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].object != &object) continue;
+        if (list[i].copy != kNoCopy) {
+            if (MeshBatch* b = batch_.get()) b->remove(list[i].copy);
+        }
+        list[i] = list.back();
+        list.pop_back();
+        --count_;
+        return true;
+    }
+    return false;
+}
+
+void DamageMarkers::onChildDestroyed(GameObject& child) {
+    if (cells_.empty()) return;
+    // Markers stay where they were made: the cell of the child's place holds it, or the
+    // destroyed ones a query set aside; a child moved since is looked for everywhere.
+    const glm::vec3 p = child.transform().position();
+    for (uint32_t kind = 0; kind < kinds_.size(); ++kind) {
+        if (kinds_[kind] != child.name()) continue;
+        if (forget(cells_[cellOf(gridOf(kind), p.x, p.y)], child)) return;
+    }
+    if (forget(gone_, child)) return;
+    for (auto& cell : cells_) {
+        if (forget(cell, child)) return;
+    }
 }
 
 void DamageMarkers::forgetAll() {
-    for (auto& cell : cells_) {
-        for (Entry& e : cell) e.marker->owner_.reset();
-        cell.clear();
-    }
-    for (Entry& e : gone_) e.marker->owner_.reset();
+    for (auto& cell : cells_) cell.clear();
     gone_.clear();
     count_ = 0;
 }
 
 void DamageMarkers::rebuild() {
+    // The plane keeps drawing the markers it draws; their copies go with them into the new
+    // index, and copies of objects that are no longer children go.
+    std::unordered_map<const GameObject*, uint32_t> copies;
+    auto keep = [&copies](const std::vector<Entry>& list) {
+        for (const Entry& e : list) {
+            if (e.copy != kNoCopy) copies.emplace(e.object, e.copy);
+        }
+    };
+    for (const auto& cell : cells_) keep(cell);
+    keep(gone_);
     forgetAll();
     // Pending destructions stay counted (a query meeting one sets it aside) until their
     // end-of-frame removal, so the count keeps matching the child list.
-    for (Transform* child : transform().children()) add(child->gameObject());
+    for (Transform* child : transform().children()) {
+        const auto it = copies.find(&child->gameObject());
+        if (it == copies.end()) {
+            add(child->gameObject(), kNoCopy);
+            continue;
+        }
+        add(child->gameObject(), it->second);
+        copies.erase(it);
+    }
+    if (MeshBatch* b = batch_.get()) {
+        for (const auto& [object, copy] : copies) b->remove(copy);
+    }
 }
 
 void DamageMarkers::syncWithChildren() {
@@ -286,7 +306,7 @@ void DamageMarkers::within(const glm::vec3& point, float radius, std::string_vie
                     const glm::vec3 d = e.position - point;
                     if (glm::dot(d, d) > reach) continue;
                     if (!(glm::distance(e.position, point) < radius)) continue;
-                    GameObject& object = e.marker->gameObject();
+                    GameObject& object = *e.object;
                     if (object.isDestroyed()) {
                         // Out of the grid until its object leaves (many strikes between two
                         // frames would otherwise keep passing over what they destroyed).
@@ -315,13 +335,9 @@ size_t DamageMarkers::destroyWithin(const glm::vec3& point, float radius,
 }
 
 void DamageMarkers::moveToGone(std::vector<Entry>& cell, size_t slot) {
-    const Entry entry = cell[slot];
+    gone_.push_back(cell[slot]);
     cell[slot] = cell.back();
-    cell[slot].marker->slot_ = static_cast<uint32_t>(slot);
     cell.pop_back();
-    entry.marker->cell_ = kGone;
-    entry.marker->slot_ = static_cast<uint32_t>(gone_.size());
-    gone_.push_back(entry);
 }
 
 void DamageMarkers::onDestroy() {

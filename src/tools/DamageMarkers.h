@@ -16,24 +16,7 @@
 
 namespace orbiclast {
 
-class DamageMarkers;
 class MeshBatch;
-
-// Rides on every marker DamageMarkers knows, so the index (and the plane's drawing, for the
-// markers it draws) hears of the marker's end however it is destroyed (by a tool, by a planet
-// reload emptying the parent, by the scene unloading).
-class DamageMarker : public Component {
-public:
-    void onDestroy() override;
-
-private:
-    friend class DamageMarkers;
-    Ref<DamageMarkers> owner_;
-    Ref<MeshBatch> batch_;
-    uint32_t copy_ = 0;
-    uint32_t cell_ = 0;
-    uint32_t slot_ = 0;
-};
 
 // The marker plane: the flat plane z = 0 (x -2.28..2.28, y -2.2..2.2) in which every tool's
 // damage markers live, on the layer "deformation", as direct children of the object tagged
@@ -119,16 +102,20 @@ public:
     // and the next call hands over every marker's box again.
     void takeFootprints(std::vector<glm::vec4>& out);
 
+    // The index (and the plane's drawing) hears of a marker's end however it is destroyed: by
+    // a tool, by a planet reload emptying the parent, by the scene unloading.
+    void onChildDestroyed(GameObject& child) override;
     void onDestroy() override;
 
 private:
-    friend class DamageMarker;
     static constexpr uint32_t kGrids = 8;
+    static constexpr uint32_t kNoCopy = 0xffffffffu;
     struct Entry {
         glm::vec3 position;
         uint32_t kind;  // index into kinds_
         uint64_t order;
-        DamageMarker* marker;
+        GameObject* object;
+        uint32_t copy;  // in the plane's MeshBatch; kNoCopy when the marker draws itself
     };
     struct Hit {
         uint64_t order;
@@ -136,9 +123,9 @@ private:
     };
 
     void ensureGrid();
-    void add(GameObject& object);
+    void add(GameObject& object, uint32_t copy);
     MeshBatch* batch();
-    void remove(DamageMarker& marker);
+    bool forget(std::vector<Entry>& list, const GameObject& object);
     void rebuild();
     void forgetAll();
     void moveToGone(std::vector<Entry>& cell, size_t slot);
@@ -151,7 +138,6 @@ private:
     // shared by the names beyond.
     std::vector<std::vector<Entry>> cells_;
     // Destroyed markers a query met, counted but out of the grid until their objects leave.
-    static constexpr uint32_t kGone = 0xffffffffu;
     std::vector<Entry> gone_;
     std::vector<std::string> kinds_;
     std::vector<Hit> hits_;
