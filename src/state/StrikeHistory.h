@@ -128,6 +128,11 @@ public:
     static constexpr double kSliceSeconds = 0.025;
     // The wall time a frame's slice may take (a few dozen steps are made at the least).
     double sliceSeconds = kSliceSeconds;
+    // The markers a slice may make: the frame then draws them, which the slice's clock does not
+    // see (a laser mark is some 3,000 pixels of the damage texture; 1,000 of them take about
+    // 10 ms on two cores of a software rasterizer).
+    static constexpr size_t kSliceMarkers = 1000;
+    size_t sliceMarkers = kSliceMarkers;
 
     // Where the history is kept while playing (empty: nowhere). It is written atomically once
     // per kSaveSeconds of play after a change, and when the history ends.
