@@ -18,8 +18,10 @@
 //   window 100k: F frames per second, resident R MB; erasing every other frame E frames per
 //   second
 // Then the same in the game's own window and scene (1280x720, high quality, Earth), with laser,
-// ice and rocket markers made through the marker plane as the tools make them; resident memory
-// with 100k markers against none gives what a marker costs there:
+// ice and rocket markers made through the marker plane as the tools make them, 1,000 a frame
+// (the most a recipe's slice makes; many more drawn in one frame leave the software
+// rasterizer holding some kilobytes each); resident memory with 100k markers against none gives
+// what a marker costs there, its strike history included:
 //   game 100k: F frames per second, resident R MB; erasing every other frame E frames per second
 //   marker bytes window: N
 // Pass --no-window to skip the windowed parts.
@@ -344,9 +346,9 @@ int runGame(int markers) {
         const float y = rng.range(DamageCamera::kMinY, DamageCamera::kMaxY);
         return plane->create(t, {x, y, 0.0f});
     };
-    // Laid over a few frames, as a recipe lays them, each frame's drawn before the next.
+    // Laid as a recipe lays them: at most 1,000 a frame, each frame drawn before the next.
     for (int i = 0; i < markers;) {
-        for (int k = 0; k < 5000 && i < markers; ++k) lay(i++);
+        for (int k = 0; k < 1000 && i < markers; ++k) lay(i++);
         engine.frame(kFrameDt);
     }
     for (int i = 0; i < 30; ++i) engine.frame(kFrameDt);
