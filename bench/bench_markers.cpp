@@ -1,8 +1,8 @@
 // Many damage markers: what each costs in memory, what they cost the engine's frame, and what
-// a window draws with them. Markers are made the way the tools make them: an object under
-// "DamagePrefabParent" on the layer "deformation" with a MeshFilter and a MeshRenderer that
-// share one quad mesh and one material. Around them a few dozen components play a frame's
-// usual logic (fixed, frame and late updates).
+// a window draws with them. Markers are made the way the tools make them: through the marker
+// plane of "DamagePrefabParent", from a template registered with its quad and material, so each
+// is an object on the layer "deformation" that the plane draws. Around them a few dozen
+// components play a frame's usual logic (fixed, frame and late updates).
 //
 // Headless, for 0, 10k and 100k markers, 600 frames each timed on the thread's CPU clock:
 //   markers 100k: bytes per marker B
@@ -132,23 +132,30 @@ struct MarkerScene {
         quad->setTriangles({0, 1, 2, 0, 2, 3});
         material = std::make_shared<Material>("Sprites/Default");
         material->setColor({0.2f, 0.08f, 0.02f, 0.8f});
+        const MeshRef q = quad;
+        const MaterialRef m = material;
+        tmpl = DamageMarkers::registered(
+            makeTemplate("dmg_prefab_laser",
+                         [q, m](GameObject& root) {
+                             root.addComponent<MeshFilter>()->setSharedMesh(q);
+                             root.addComponent<MeshRenderer>()->setSharedMaterial(m);
+                         }),
+            quad, material);
+        plane = DamageMarkers::of(*parent);
     }
 
     GameObject* addMarker() {
         const float x = rng.range(DamageCamera::kMinX, DamageCamera::kMaxX);
         const float y = rng.range(DamageCamera::kMinY, DamageCamera::kMaxY);
-        GameObject* m = scene.createObject("dmg_prefab_laser(Clone)", &parent->transform());
-        m->setLayer(EffectsController::kDeformationLayer);
-        m->transform().setPosition({x, y, 0.0f});
-        m->addComponent<MeshFilter>()->setSharedMesh(quad);
-        m->addComponent<MeshRenderer>()->setSharedMaterial(material);
-        return m;
+        return plane->create(*tmpl, {x, y, 0.0f});
     }
 
     Scene& scene;
     GameObject* parent = nullptr;
     MeshRef quad;
     MaterialRef material;
+    TemplateRef tmpl;
+    DamageMarkers* plane = nullptr;
     Rng rng{4711};
 };
 
