@@ -1,8 +1,8 @@
 // Many damage markers: what each costs in memory, what they cost the engine's frame, and what
-// a window draws with them. Markers are made the way the tools make them: an object under
-// "DamagePrefabParent" on the layer "deformation" with a MeshFilter and a MeshRenderer that
-// share one quad mesh and one material. Around them a few dozen components play a frame's
-// usual logic (fixed, frame and late updates).
+// a window draws with them. Markers are made the way the tools make them: through the marker
+// plane of "DamagePrefabParent", from a template registered with its quad and material, so each
+// is an object on the layer "deformation" that the plane draws. Around them a few dozen
+// components play a frame's usual logic (fixed, frame and late updates).
 //
 // Headless, for 0, 10k and 100k markers, 600 frames each timed on the thread's CPU clock:
 //   markers 100k: bytes per marker B
@@ -17,7 +17,14 @@
 // draw):
 //   window 100k: F frames per second, resident R MB; erasing every other frame E frames per
 //   second
-// Pass --no-window to skip the windowed part.
+// Then the same in the game's own window and scene (1280x720, high quality, Earth), with laser,
+// ice and rocket markers made through the marker plane as the tools make them, 1,000 a frame
+// (the most a recipe's slice makes; many more drawn in one frame leave the software
+// rasterizer holding some kilobytes each); resident memory with 100k markers against none gives
+// what a marker costs there, its strike history included:
+//   game 100k: F frames per second, resident R MB; erasing every other frame E frames per second
+//   marker bytes window: N
+// Pass --no-window to skip the windowed parts.
 
 #include <malloc.h>
 #include <time.h>
@@ -34,11 +41,15 @@
 #include <string>
 #include <vector>
 
+#include "content/AssetLoader.h"
 #include "content/DamageCamera.h"
+#include "content/GameAssets.h"
 #include "content/GameRegistry.h"
+#include "content/GameScene.h"
 #include "content/PlanetMesh.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Layers.h"
 #include "platform/Light.h"
 #include "platform/Log.h"
@@ -46,9 +57,15 @@
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Random.h"
+#include "platform/RecordingAnalytics.h"
 #include "platform/Screen.h"
+#include "platform/Services.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/WindowBackend.h"
+#include "state/GameInstance.h"
+#include "state/Planet.h"
+#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {
@@ -115,23 +132,30 @@ struct MarkerScene {
         quad->setTriangles({0, 1, 2, 0, 2, 3});
         material = std::make_shared<Material>("Sprites/Default");
         material->setColor({0.2f, 0.08f, 0.02f, 0.8f});
+        const MeshRef q = quad;
+        const MaterialRef m = material;
+        tmpl = DamageMarkers::registered(
+            makeTemplate("dmg_prefab_laser",
+                         [q, m](GameObject& root) {
+                             root.addComponent<MeshFilter>()->setSharedMesh(q);
+                             root.addComponent<MeshRenderer>()->setSharedMaterial(m);
+                         }),
+            quad, material);
+        plane = DamageMarkers::of(*parent);
     }
 
     GameObject* addMarker() {
         const float x = rng.range(DamageCamera::kMinX, DamageCamera::kMaxX);
         const float y = rng.range(DamageCamera::kMinY, DamageCamera::kMaxY);
-        GameObject* m = scene.createObject("dmg_prefab_laser(Clone)", &parent->transform());
-        m->setLayer(EffectsController::kDeformationLayer);
-        m->transform().setPosition({x, y, 0.0f});
-        m->addComponent<MeshFilter>()->setSharedMesh(quad);
-        m->addComponent<MeshRenderer>()->setSharedMaterial(material);
-        return m;
+        return plane->create(*tmpl, {x, y, 0.0f});
     }
 
     Scene& scene;
     GameObject* parent = nullptr;
     MeshRef quad;
     MaterialRef material;
+    TemplateRef tmpl;
+    DamageMarkers* plane = nullptr;
     Rng rng{4711};
 };
 
@@ -279,6 +303,108 @@ int runWindow(int markers) {
     return 0;
 }
 
+// The game as the app starts it: its window, renderer and scene, Earth at high quality.
+// Prints a line that the parent reads back: "game N: fps F resident R erasing E".
+int runGame(int markers) {
+    AssetSettings settings;
+    settings.useCache = false;
+    GameContent::setAssets(
+        GameAssets::from(AssetLoader::generate(settings), GameAssets::quietSounds()));
+    registerScenes();
+    Services::setAnalytics(std::make_shared<RecordingAnalytics>());
+    WindowDef def;
+    def.title = "bench_markers game";
+    def.width = 1280;
+    def.height = 720;
+    def.resizable = false;
+    def.vsync = false;
+    auto backend = WindowBackend::open(def);
+    if (!backend) {
+        std::printf("game %s: no window could be opened\n", label(markers).c_str());
+        return 1;
+    }
+    InputState input;
+    input.setScreenSize(def.width, def.height);
+    Input::setCurrent(&input);
+    Engine engine;
+    backend->install(engine, nullptr);
+    GameInstance& game = GameInstance::getInstance();
+    game.quality = "high";
+    game.selectedPlanet = std::make_shared<Planet>(0);
+    game.selectedPlanet->index = 2;
+    engine.scene().load(kGameSceneName);
+    for (int i = 0; i < 10; ++i) engine.frame(kFrameDt);  // the scene starts, first drawings
+
+    GameObject* parent = engine.scene().findWithTag("DamagePrefabParent");
+    const TemplateRef kinds[] = {DamageMarkers::templateNamed(DamageMarkers::kLaserMarker),
+                                 DamageMarkers::templateNamed(DamageMarkers::kIceMarker),
+                                 DamageMarkers::templateNamed(DamageMarkers::kRocketMarker)};
+    if (!parent || !kinds[0] || !kinds[1] || !kinds[2]) {
+        std::printf("game %s: no marker plane or templates\n", label(markers).c_str());
+        return 1;
+    }
+    DamageMarkers* plane = DamageMarkers::of(*parent);
+    Rng rng(4711);
+    auto lay = [&](int i) {
+        // Most of them laser marks, as long strokes leave them; every tenth ice, every 50th a
+        // rocket's scorch.
+        const Template& t = i % 50 == 0 ? *kinds[2] : i % 10 == 0 ? *kinds[1] : *kinds[0];
+        const float x = rng.range(DamageCamera::kMinX, DamageCamera::kMaxX);
+        const float y = rng.range(DamageCamera::kMinY, DamageCamera::kMaxY);
+        return plane->create(t, {x, y, 0.0f});
+    };
+    // Laid as a recipe lays them: at most 1,000 a frame, each frame drawn before the next.
+    for (int i = 0; i < markers;) {
+        for (int k = 0; k < 1000 && i < markers; ++k) lay(i++);
+        engine.frame(kFrameDt);
+    }
+    for (int i = 0; i < 30; ++i) engine.frame(kFrameDt);
+    const double resident = residentMb();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int f = 0; f < kWindowFrames; ++f) {
+        lay(f);
+        engine.frame(kFrameDt);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto t1 = std::chrono::steady_clock::now();
+    GameObject* previous = nullptr;
+    for (int f = 0; f < kErasingFrames; ++f) {
+        if (previous && f % 2 == 1) engine.scene().destroy(previous);
+        previous = lay(f);
+        engine.frame(kFrameDt);
+    }
+    const double erasing =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+    std::printf("game %d: fps %.2f resident %.3f erasing %.2f\n", markers, kWindowFrames / seconds,
+                resident, kErasingFrames / erasing);
+    Input::setCurrent(nullptr);
+    Services::reset();
+    return 0;
+}
+
+struct GameResult {
+    bool ok = false;
+    double fps = 0.0, resident = 0.0, erasing = 0.0;
+};
+
+GameResult gameRun(const std::string& self, int markers) {
+    GameResult r;
+    const std::string command = self + " --game " + std::to_string(markers);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char line[512];
+    int n = 0;
+    while (std::fgets(line, sizeof line, pipe)) {
+        if (std::sscanf(line, "game %d: fps %lf resident %lf erasing %lf", &n, &r.fps, &r.resident,
+                        &r.erasing) == 4) {
+            r.ok = true;
+        }
+    }
+    if (pclose(pipe) != 0) r.ok = false;
+    return r;
+}
+
 }  // namespace
 }  // namespace orbiclast
 
@@ -289,6 +415,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc) {
             return runWindow(std::atoi(argv[i + 1]));
+        }
+        if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc) {
+            return runGame(std::atoi(argv[i + 1]));
         }
         if (std::strcmp(argv[i], "--no-window") == 0) window = false;
     }
@@ -316,5 +445,19 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (std::system(command.c_str()) != 0) std::printf("window %s: failed\n", label(n).c_str());
     }
+    // The game's scene, without markers and with 100k; each in a process of its own.
+    constexpr int kGameMarkers = 100000;
+    const GameResult none = gameRun(self, 0);
+    const GameResult many = gameRun(self, kGameMarkers);
+    if (!none.ok || !many.ok) {
+        std::printf("game: failed\n");
+        return 0;
+    }
+    std::printf(
+        "game 100k: %.1f frames per second (none: %.1f), resident %.0f MB (none: %.0f MB); erasing "
+        "every other frame %.1f frames per second\n",
+        many.fps, none.fps, many.resident, none.resident, many.erasing);
+    std::printf("marker bytes window: %.0f\n",
+                (many.resident - none.resident) * 1048576.0 / kGameMarkers);
     return 0;
 }

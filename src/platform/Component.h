@@ -58,6 +58,10 @@ public:
     virtual void onCollisionEnter(const Collision& /*collision*/) {}
     virtual void onValidate() {}
     virtual void onDestroy() {}
+    // In the end-of-frame destruction step, on the components of the parent of an object
+    // destroyed by itself (not with its parent): after the object's own onDestroy calls,
+    // before it leaves the parent. Inactive and disabled ones get it too.
+    virtual void onChildDestroyed(GameObject& /*child*/) {}
 
     // Delayed calls of this component's own registered methods, by name, on game time. They stop
     // when the component is destroyed. An unknown name is logged and ignored.

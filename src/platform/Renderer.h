@@ -47,6 +47,8 @@ public:
     // True for renderers that draw a MeshFilter's mesh (MeshRenderer); the others build their
     // geometry anew for every frame.
     bool drawsMesh() const { return drawsMesh_; }
+    // True for a MeshBatch: copies of its looks at other objects' poses (see MeshBatch).
+    bool drawsBatch() const { return drawsBatch_; }
 
     // World-space box for sorting and culling; the object's position when nothing is known.
     virtual Bounds worldBounds() const;
@@ -58,6 +60,7 @@ protected:
     // What a renderer draws with when it was given no material.
     virtual MaterialRef defaultMaterial() const;
     bool drawsMesh_ = false;
+    bool drawsBatch_ = false;
 
 private:
     std::vector<MaterialRef> materials_;

@@ -214,7 +214,11 @@ void Scene::rendererRemoved(const Renderer& r) {
         return;
     }
     // A mesh draws within its bounds, so the pixels it covered lie in the box's image.
-    const Bounds b = r.worldBounds();
+    areaRemoved(layer, r.worldBounds());
+}
+
+void Scene::areaRemoved(int layer, const Bounds& b) {
+    if (layer < 0 || layer >= static_cast<int>(layerVersions_.size())) return;
     ++layerVersions_[static_cast<size_t>(layer)];
     LayerChanges& c = layerChanges_[static_cast<size_t>(layer)];
     if (!c.boxed) {
@@ -459,6 +463,18 @@ void Scene::endOfFrameDestroy() {
                         c->onDestroy();
                     } catch (const std::exception& e) {
                         Log::error(c->typeName() + ".onDestroy failed: " + e.what());
+                    }
+                }
+            }
+            if (Transform* parent = root->transform_.parent()) {
+                GameObject& p = parent->gameObject();
+                for (size_t i = 0; !p.destroyed_ && i < p.components_.size(); ++i) {
+                    Component& c = *p.components_[i];
+                    if (c.destroyed_) continue;
+                    try {
+                        c.onChildDestroyed(*root);
+                    } catch (const std::exception& e) {
+                        Log::error(c.typeName() + ".onChildDestroyed failed: " + e.what());
                     }
                 }
             }

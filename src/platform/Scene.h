@@ -98,6 +98,9 @@ public:
     void rendererChanged(const Component& c);
     // A renderer stops drawing (removed or switched off).
     void rendererRemoved(const Renderer& r);
+    // What a renderer drew on `layer` within `box` (world space) is gone, the rest of it stays:
+    // a part of a batch taken away (MeshBatch). Only for what was drawn in a frame before.
+    void areaRemoved(int layer, const Bounds& box);
     // Advances whenever an object marked with GameObject::watchLayout changes in a way the UI
     // layout reads; a layout made at one version holds until it moves.
     uint64_t layoutVersion() const { return layoutVersion_; }

@@ -90,6 +90,7 @@ bool RecipePlayer::playSome(size_t maxSteps, double maxSeconds) {
     } slice{*this};
     targets_.beginBatch();
     size_t made = 0;
+    size_t markers = 0;
     while (p.action < actions.size()) {
         const StrikeRecipe::Action& action = actions[p.action];
         if (!p.open) {
@@ -100,6 +101,8 @@ bool RecipePlayer::playSome(size_t maxSteps, double maxSeconds) {
             // The clock is read once in a while: it costs more than a step.
             if (made >= maxSteps || (made % 64 == 63 && Clock::now() >= until)) return true;
             StrikeRecord::Step step = action.steps[p.step].step;
+            // The frame draws what the slice made: markers are bounded apart from the clock.
+            if (step.kind == StepKind::Marker && ++markers > kSliceMarkers) return true;
             step.name = p.names[p.made++];
             ++made;
             if (step.kind == StepKind::Marker && !targets_.hasTemplate(step.name)) continue;

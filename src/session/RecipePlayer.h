@@ -25,6 +25,10 @@ class RecipePlayer {
 public:
     // The wall time a frame's slice may take (a few dozen steps are made at the least).
     static constexpr double kSliceSeconds = 0.025;
+    // The markers a slice may make: the frame then draws them, which the slice's clock does not
+    // see (a laser mark is some 3,000 pixels of the damage texture; 1,000 of them take about
+    // 10 ms on two cores of a software rasterizer).
+    static constexpr size_t kSliceMarkers = 1000;
 
     // Both outlive this.
     RecipePlayer(StrikeRecord& record, StrikeTargets& targets);

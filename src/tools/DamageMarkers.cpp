@@ -10,6 +10,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
+#include "platform/MeshBatch.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/Shader.h"
@@ -36,10 +37,6 @@ uint32_t cellIndex(float value, float min, uint32_t count) {
 }
 
 }  // namespace
-
-void DamageMarker::onDestroy() {
-    if (DamageMarkers* markers = owner_.get()) markers->remove(*this);
-}
 
 std::string_view DamageMarkers::kindOf(std::string_view objectName) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kKinds{{
@@ -88,30 +85,66 @@ DamageMarkers* DamageMarkers::of(GameObject& parent) {
 
 namespace {
 
-std::unordered_map<std::string, std::weak_ptr<const Template>>& markerTemplates() {
-    static std::unordered_map<std::string, std::weak_ptr<const Template>> registry;
+struct Registered {
+    std::weak_ptr<const Template> tmpl;
+    MeshRef mesh;  // with `material`, the look the plane draws; null: the template draws itself
+    MaterialRef material;
+};
+
+std::unordered_map<std::string, Registered>& markerTemplates() {
+    static std::unordered_map<std::string, Registered> registry;
     return registry;
 }
 
 }  // namespace
 
 TemplateRef DamageMarkers::registered(TemplateRef tmpl) {
-    if (tmpl) markerTemplates()[tmpl->name] = tmpl;
+    if (tmpl) markerTemplates()[tmpl->name] = {tmpl, nullptr, nullptr};
+    return tmpl;
+}
+
+TemplateRef DamageMarkers::registered(TemplateRef tmpl, MeshRef mesh, MaterialRef material) {
+    if (tmpl) markerTemplates()[tmpl->name] = {tmpl, std::move(mesh), std::move(material)};
     return tmpl;
 }
 
 TemplateRef DamageMarkers::templateNamed(std::string_view name) {
     const auto it = markerTemplates().find(std::string(name));
-    return it == markerTemplates().end() ? nullptr : it->second.lock();
+    return it == markerTemplates().end() ? nullptr : it->second.tmpl.lock();
+}
+
+MeshBatch* DamageMarkers::batch() {
+    if (!batch_.get()) {
+        MeshBatch* b = gameObject().getComponent<MeshBatch>();
+        if (!b) b = gameObject().addComponent<MeshBatch>();
+        b->setGrid({kMinX, kMinY}, {kMaxX, kMaxY}, kCellSize);
+        batch_ = b;
+    }
+    return batch_.get();
 }
 
 GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& position) {
     if (StrikeObserver* o = StrikeObserver::active()) o->markerMade(*this, tmpl, position);
     syncWithChildren();
-    GameObject* marker = scene().instantiate(tmpl, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    marker->setLayerRecursively(EffectsController::kDeformationLayer);
-    marker->transform().setParent(&transform(), true);
-    add(*marker);
+    const auto found = markerTemplates().find(tmpl.name);
+    const Registered* look = found != markerTemplates().end() && found->second.mesh &&
+                                     found->second.material &&
+                                     found->second.tmpl.lock().get() == &tmpl
+                                 ? &found->second
+                                 : nullptr;
+    if (!look) {
+        GameObject* marker = scene().instantiate(tmpl, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        marker->setLayerRecursively(EffectsController::kDeformationLayer);
+        marker->transform().setParent(&transform(), true);
+        add(*marker, kNoCopy);
+        return marker;
+    }
+    // The instance's root alone, where the instance would be: the plane draws its look.
+    GameObject* marker = scene().createObject(tmpl.name + "(Clone)", &transform());
+    marker->transform().setPosition(position);
+    marker->setLayer(EffectsController::kDeformationLayer);
+    MeshBatch* b = batch();
+    add(*marker, b->add(marker->transform(), b->look(look->mesh, look->material)));
     return marker;
 }
 
@@ -139,23 +172,24 @@ uint32_t DamageMarkers::kindIndex(const std::string& name) {
     return static_cast<uint32_t>(kinds_.size() - 1);
 }
 
-void DamageMarkers::add(GameObject& object) {
+void DamageMarkers::add(GameObject& object, uint32_t copy) {
     const uint32_t kind = kindIndex(object.name());
     ensureGrid();
-    auto* marker = object.getComponent<DamageMarker>();
-    if (!marker) marker = object.addComponent<DamageMarker>();
     const glm::vec3 p = object.transform().position();
-    marker->owner_ = this;
-    marker->cell_ = cellOf(gridOf(kind), p.x, p.y);
-    std::vector<Entry>& cell = cells_[marker->cell_];
-    marker->slot_ = static_cast<uint32_t>(cell.size());
-    cell.push_back({p, kind, nextOrder_++, marker});
+    cells_[cellOf(gridOf(kind), p.x, p.y)].push_back({p, kind, nextOrder_++, &object, copy});
     ++count_;
     glm::vec4 box(p.x, p.y, p.x, p.y);
-    for (const Renderer* r : object.getComponentsInChildren<Renderer>(true)) {
-        const Bounds b = r->worldBounds();
+    auto cover = [&box](const Bounds& b) {
         box = glm::vec4(glm::min(glm::vec2(box), glm::vec2(b.min)),
                         glm::max(glm::vec2(box.z, box.w), glm::vec2(b.max)));
+    };
+    if (const MeshBatch* b = batch_.get(); b && copy != kNoCopy) {
+        const MeshBatch::Look& look = b->looks()[b->lookOf(copy)];
+        cover(transformBounds(look.mesh->bounds(), object.transform().localToWorldMatrix()));
+    } else {
+        for (const Renderer* r : object.getComponentsInChildren<Renderer>(true)) {
+            cover(r->worldBounds());
+        }
     }
     if (object.isDestroyed()) return;  // leaving at the end of this frame: it shows nothing
     if (footprints_.size() >= std::max<size_t>(4096, 2 * count_)) {
@@ -175,33 +209,67 @@ void DamageMarkers::takeFootprints(std::vector<glm::vec4>& out) {
     footprints_.clear();
 }
 
-void DamageMarkers::remove(DamageMarker& marker) {
-    if (marker.cell_ != kGone && marker.cell_ >= cells_.size()) return;
-    std::vector<Entry>& cell = marker.cell_ == kGone ? gone_ : cells_[marker.cell_];
-    const uint32_t slot = marker.slot_;
-    if (slot >= cell.size() || cell[slot].marker != &marker) return;
-    cell[slot] = cell.back();
-    cell[slot].marker->slot_ = slot;
-    cell.pop_back();
-    marker.owner_.reset();
-    --count_;
+bool DamageMarkers::forget(std::vector<Entry>& list, const GameObject& object) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].object != &object) continue;
+        if (list[i].copy != kNoCopy) {
+            if (MeshBatch* b = batch_.get()) b->remove(list[i].copy);
+        }
+        list[i] = list.back();
+        list.pop_back();
+        --count_;
+        return true;
+    }
+    return false;
+}
+
+void DamageMarkers::onChildDestroyed(GameObject& child) {
+    if (cells_.empty()) return;
+    // Markers stay where they were made: the cell of the child's place holds it, or the
+    // destroyed ones a query set aside; a child moved since is looked for everywhere.
+    const glm::vec3 p = child.transform().position();
+    for (uint32_t kind = 0; kind < kinds_.size(); ++kind) {
+        if (kinds_[kind] != child.name()) continue;
+        if (forget(cells_[cellOf(gridOf(kind), p.x, p.y)], child)) return;
+    }
+    if (forget(gone_, child)) return;
+    for (auto& cell : cells_) {
+        if (forget(cell, child)) return;
+    }
 }
 
 void DamageMarkers::forgetAll() {
-    for (auto& cell : cells_) {
-        for (Entry& e : cell) e.marker->owner_.reset();
-        cell.clear();
-    }
-    for (Entry& e : gone_) e.marker->owner_.reset();
+    for (auto& cell : cells_) cell.clear();
     gone_.clear();
     count_ = 0;
 }
 
 void DamageMarkers::rebuild() {
+    // The plane keeps drawing the markers it draws; their copies go with them into the new
+    // index, and copies of objects that are no longer children go.
+    std::unordered_map<const GameObject*, uint32_t> copies;
+    auto keep = [&copies](const std::vector<Entry>& list) {
+        for (const Entry& e : list) {
+            if (e.copy != kNoCopy) copies.emplace(e.object, e.copy);
+        }
+    };
+    for (const auto& cell : cells_) keep(cell);
+    keep(gone_);
     forgetAll();
     // Pending destructions stay counted (a query meeting one sets it aside) until their
     // end-of-frame removal, so the count keeps matching the child list.
-    for (Transform* child : transform().children()) add(child->gameObject());
+    for (Transform* child : transform().children()) {
+        const auto it = copies.find(&child->gameObject());
+        if (it == copies.end()) {
+            add(child->gameObject(), kNoCopy);
+            continue;
+        }
+        add(child->gameObject(), it->second);
+        copies.erase(it);
+    }
+    if (MeshBatch* b = batch_.get()) {
+        for (const auto& [object, copy] : copies) b->remove(copy);
+    }
 }
 
 void DamageMarkers::syncWithChildren() {
@@ -238,7 +306,7 @@ void DamageMarkers::within(const glm::vec3& point, float radius, std::string_vie
                     const glm::vec3 d = e.position - point;
                     if (glm::dot(d, d) > reach) continue;
                     if (!(glm::distance(e.position, point) < radius)) continue;
-                    GameObject& object = e.marker->gameObject();
+                    GameObject& object = *e.object;
                     if (object.isDestroyed()) {
                         // Out of the grid until its object leaves (many strikes between two
                         // frames would otherwise keep passing over what they destroyed).
@@ -267,13 +335,9 @@ size_t DamageMarkers::destroyWithin(const glm::vec3& point, float radius,
 }
 
 void DamageMarkers::moveToGone(std::vector<Entry>& cell, size_t slot) {
-    const Entry entry = cell[slot];
+    gone_.push_back(cell[slot]);
     cell[slot] = cell.back();
-    cell[slot].marker->slot_ = static_cast<uint32_t>(slot);
     cell.pop_back();
-    entry.marker->cell_ = kGone;
-    entry.marker->slot_ = static_cast<uint32_t>(gone_.size());
-    gone_.push_back(entry);
 }
 
 void DamageMarkers::onDestroy() {

@@ -9,25 +9,14 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Material.h"
+#include "platform/Mesh.h"
 #include "platform/Ref.h"
 #include "platform/Template.h"
 
 namespace orbiclast {
 
-class DamageMarkers;
-
-// Rides on every marker DamageMarkers knows, so the index hears of the marker's end however it
-// is destroyed (by a tool, by a planet reload emptying the parent, by the scene unloading).
-class DamageMarker : public Component {
-public:
-    void onDestroy() override;
-
-private:
-    friend class DamageMarkers;
-    Ref<DamageMarkers> owner_;
-    uint32_t cell_ = 0;
-    uint32_t slot_ = 0;
-};
+class MeshBatch;
 
 // The marker plane: the flat plane z = 0 (x -2.28..2.28, y -2.2..2.2) in which every tool's
 // damage markers live, on the layer "deformation", as direct children of the object tagged
@@ -42,6 +31,12 @@ private:
 // Markers stay where they were made. Children put under the parent by other means (a test, a
 // tool that does not come through here) are picked up at the next query, which then rebuilds
 // the index once in child order.
+//
+// Markers of a template registered with its look are drawn by the plane: the object (its name,
+// layer, place among the children, pose) is made as an instance would be, but it carries no
+// renderer; a MeshBatch on the parent draws the look at the marker's pose, in the order the
+// markers were made, as their renderers would. Such a marker shows while it lives, whatever its
+// active state.
 class DamageMarkers : public Component {
 public:
     static constexpr float kMinX = -2.28f;
@@ -72,6 +67,10 @@ public:
     // Marker templates by name, so a recorded marker can be made again: whoever makes a marker
     // template registers it (kept weakly; the last one of a name wins). Returns `tmpl`.
     static TemplateRef registered(TemplateRef tmpl);
+    // The same for a template whose instances are its root alone with a MeshFilter of `mesh`
+    // and a MeshRenderer of `material`: the markers `create` makes of it are drawn by the plane
+    // instead (see above), and its build is not run for them.
+    static TemplateRef registered(TemplateRef tmpl, MeshRef mesh, MaterialRef material);
     // The registered template of `name`, null when none lives.
     static TemplateRef templateNamed(std::string_view name);
 
@@ -103,16 +102,20 @@ public:
     // and the next call hands over every marker's box again.
     void takeFootprints(std::vector<glm::vec4>& out);
 
+    // The index (and the plane's drawing) hears of a marker's end however it is destroyed: by
+    // a tool, by a planet reload emptying the parent, by the scene unloading.
+    void onChildDestroyed(GameObject& child) override;
     void onDestroy() override;
 
 private:
-    friend class DamageMarker;
     static constexpr uint32_t kGrids = 8;
+    static constexpr uint32_t kNoCopy = 0xffffffffu;
     struct Entry {
         glm::vec3 position;
         uint32_t kind;  // index into kinds_
         uint64_t order;
-        DamageMarker* marker;
+        GameObject* object;
+        uint32_t copy;  // in the plane's MeshBatch; kNoCopy when the marker draws itself
     };
     struct Hit {
         uint64_t order;
@@ -120,8 +123,9 @@ private:
     };
 
     void ensureGrid();
-    void add(GameObject& object);
-    void remove(DamageMarker& marker);
+    void add(GameObject& object, uint32_t copy);
+    MeshBatch* batch();
+    bool forget(std::vector<Entry>& list, const GameObject& object);
     void rebuild();
     void forgetAll();
     void moveToGone(std::vector<Entry>& cell, size_t slot);
@@ -134,7 +138,6 @@ private:
     // shared by the names beyond.
     std::vector<std::vector<Entry>> cells_;
     // Destroyed markers a query met, counted but out of the grid until their objects leave.
-    static constexpr uint32_t kGone = 0xffffffffu;
     std::vector<Entry> gone_;
     std::vector<std::string> kinds_;
     std::vector<Hit> hits_;
@@ -143,6 +146,7 @@ private:
     uint64_t nextOrder_ = 0;
     std::vector<glm::vec4> footprints_;
     bool footprintsDropped_ = false;
+    Ref<MeshBatch> batch_;
 };
 
 }  // namespace orbiclast

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/Layers.h"
+#include "platform/MeshBatch.h"
 #include "render/RenderFixture.h"
 
 namespace orbiclast {
@@ -144,6 +145,112 @@ TEST_F(KeptTarget, KeptPictureEqualsAFullDrawingAfterEveryKindOfChange) {
         EXPECT_TRUE(a->rawData() == b->rawData()) << "kept picture differs from a full drawing";
     }
     keep(*renderer->readRenderTexture(kept->targetTexture), "kept");
+}
+
+// Marks drawn as copies of one batch, at bare objects' poses, with the same history of edits.
+class KeptBatch : public KeptTarget {
+protected:
+    void SetUp() override {
+        KeptTarget::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GameObject* holder = ts.scene().createObject("marks");
+        holder->setLayer(kMarks);
+        batch = holder->addComponent<MeshBatch>();
+        batch->setGrid({-2.3f, -2.2f}, {2.3f, 2.2f}, 0.1f);
+    }
+
+    GameObject* copy(const MaterialRef& material) {
+        const float x = -2.0f + 0.37f * static_cast<float>(copies.size() % 11);
+        const float y = -1.9f + 0.29f * static_cast<float>((copies.size() * 7) % 13);
+        GameObject* o = ts.scene().createObject("dmg_prefab(Clone)", &batch->transform());
+        o->transform().setPosition({x, y, 0});
+        o->setLayer(kMarks);
+        copies.push_back({o, batch->add(o->transform(), batch->look(quadMesh, material))});
+        return o;
+    }
+    void removeCopy(size_t i) {
+        batch->remove(copies[i].second);
+        ts.scene().destroy(copies[i].first);
+    }
+
+    MeshBatch* batch = nullptr;
+    std::vector<std::pair<GameObject*, uint32_t>> copies;
+};
+
+TEST_F(KeptBatch, KeptPictureEqualsAFullDrawingAndRedrawsOnlyWhatARemovalUncovers) {
+    struct BatchStep {
+        const char* what;
+        std::function<void()> edit;
+        Expect expect;
+        int drawnAtMost = -1;  // copies drawn in the frame, where it matters
+    };
+    const std::vector<BatchStep> steps = {
+        {"first copies",
+         [this] {
+             for (int i = 0; i < 30; ++i) copy(i % 3 ? dark : frost);
+         },
+         Expect::Redrawn},
+        {"more copies over them",
+         [this] {
+             for (int i = 0; i < 9; ++i) copy(i % 2 ? dark : frost);
+         },
+         Expect::Added, 9},
+        {"nothing", [] {}, Expect::Unchanged, 0},
+        // A quad is 0.7 wide, marks lie 0.37 apart: only the neighbours are drawn again.
+        {"a copy removed", [this] { removeCopy(3); }, Expect::Patched, 8},
+        {"two copies far apart removed while two are added",
+         [this] {
+             removeCopy(0);
+             removeCopy(20);
+             copy(dark);
+             copy(frost);
+         },
+         Expect::Patched},
+        {"a copy made and removed before it was drawn",
+         [this] {
+             copy(dark);
+             removeCopy(copies.size() - 1);
+         },
+         Expect::Unchanged, 0},
+        {"a copy's object moved",
+         [this] {
+             copies[5].first->transform().setPosition({0.1f, 0.2f, 0});
+         },
+         Expect::Redrawn},
+        {"a copy scaled as it is made",
+         [this] {
+             copy(dark)->transform().setLocalScale({0.5f, 1.0f, 0.0f});
+         },
+         Expect::Added},
+        {"the shared material edited",
+         [this] {
+             dark->setColor({0.1f, 0.4f, 0, 0.6f});
+         },
+         Expect::Redrawn},
+        {"a mark renderer after the batch, then copies", [this] { mark(dark); }, Expect::Added},
+        {"copies that would have to go under that mark", [this] { copy(frost); }, Expect::Redrawn},
+        {"all copies cleared", [this] { batch->clear(); }, Expect::Redrawn},
+    };
+    for (const BatchStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        frames(1);
+        const RenderStats& s = renderer->stats();
+        EXPECT_EQ(s.keptAdded, step.expect == Expect::Added ? 1 : 0);
+        EXPECT_EQ(s.keptUnchanged, step.expect == Expect::Unchanged ? 1 : 0);
+        EXPECT_EQ(s.keptPatched, step.expect == Expect::Patched ? 1 : 0);
+        EXPECT_EQ(s.keptRedrawn, step.expect == Expect::Redrawn ? 1 : 0);
+        if (step.drawnAtMost >= 0) {
+            // The fresh camera draws every copy; the kept one what the step names.
+            EXPECT_LE(s.instancedItems - static_cast<int>(batch->size()), step.drawnAtMost);
+        }
+        const auto a = renderer->readRenderTexture(kept->targetTexture);
+        const auto b = renderer->readRenderTexture(fresh->targetTexture);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(a->rawData() == b->rawData()) << "kept picture differs from a full drawing";
+    }
+    keep(*renderer->readRenderTexture(kept->targetTexture), "kept batch");
 }
 
 TEST_F(KeptTarget, MarksSharingMeshAndMaterialAreOneDraw) {

@@ -230,6 +230,34 @@ TEST_F(RecipeLoadTest, ALongRecipePlaysInSlicesToTheSameStateAsInOneGo) {
     EXPECT_EQ(history().actions(), 1u);
 }
 
+// However fast the steps go, a slice makes at most 1,000 markers: the frame has to draw them.
+TEST_F(RecipeLoadTest, ASliceMakesAtMostAThousandMarkers) {
+    StrikeRecipe recipe;
+    recipe.planet = 2;
+    recipe.actions.push_back({"LASER", {}});
+    for (int i = 0; i < 2500; ++i) {
+        StrikeRecipe::Step m;
+        m.step.kind = StrikeHistory::StepKind::Marker;
+        m.name = std::string(DamageMarkers::kLaserMarker);
+        m.step.vector = {0.001f * static_cast<float>(i) - 1.0f, 0.3f, 0.0f};
+        recipe.actions.back().steps.push_back(m);
+    }
+    init().reload();
+    t.step();
+    GameObject* parent = t.scene().findWithTag("DamagePrefabParent");
+    ASSERT_NE(parent, nullptr);
+    history().sliceSeconds = 1e6;
+    ASSERT_TRUE(history().beginPlay(std::make_shared<const StrikeRecipe>(recipe)));
+    std::vector<int> shown;
+    for (int frame = 0; frame < 5 && history().loading(); ++frame) {
+        shown.push_back(parent->transform().childCount());
+        t.step();
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1000, 2000}));
+    EXPECT_FALSE(history().loading());
+    EXPECT_EQ(parent->transform().childCount(), 2500);
+}
+
 TEST_F(RecipeLoadTest, SavingKeepsTheLongestStartOfTheHistoryThatLoadsAgain) {
     // One clearing per action, each keeping another kind by name: past the names a recipe
     // may hold.

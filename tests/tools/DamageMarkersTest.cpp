@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "platform/Layers.h"
+#include "platform/Material.h"
+#include "platform/MeshBatch.h"
+#include "platform/MeshFilter.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Template.h"
 #include "support/TestScene.h"
@@ -144,6 +148,57 @@ TEST(DamageMarkersIndex, DestroyWithinDestroysInChildOrder) {
     ts.step();
     EXPECT_EQ(plane->size(), 0u);
     EXPECT_EQ(parent->transform().childCount(), 0);
+}
+
+// Markers whose template is registered with its look carry no renderer: the plane's batch
+// draws one copy per live marker, however the marker goes.
+TEST(DamageMarkersIndex, MarkersOfATemplateWithALookAreDrawnByThePlaneWhileTheyLive) {
+    test::TestScene ts;
+    GameObject* parent = ts.scene().createObject("DamagePrefabParent");
+    DamageMarkers* plane = DamageMarkers::of(*parent);
+    auto quad = std::make_shared<Mesh>("quad");
+    quad->setVertices({{-0.1f, -0.1f, 0}, {-0.1f, 0.1f, 0}, {0.1f, 0.1f, 0}, {0.1f, -0.1f, 0}});
+    quad->setTriangles({0, 1, 2, 0, 2, 3});
+    auto material = std::make_shared<Material>("Sprites/Default");
+    const TemplateRef drawn = DamageMarkers::registered(
+        makeTemplate("dmg_test_drawn", [](GameObject&) { FAIL() << "built for a drawn marker"; }),
+        quad, material);
+    const TemplateRef own = makeTemplate("dmg_test_own", [quad, material](GameObject& root) {
+        root.addComponent<MeshFilter>()->setSharedMesh(quad);
+        root.addComponent<MeshRenderer>()->setSharedMaterial(material);
+    });
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 12; ++i) {
+        const glm::vec3 p(-1.0f + 0.2f * static_cast<float>(i), 0.5f, 0.0f);
+        made.push_back(plane->create(i % 4 == 3 ? *own : *drawn, p));
+    }
+    ts.step();
+    auto* batch = parent->getComponent<MeshBatch>();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->size(), 9u);
+    EXPECT_EQ(made[0]->name(), "dmg_test_drawn(Clone)");
+    EXPECT_EQ(made[0]->layer(), EffectsController::kDeformationLayer);
+    EXPECT_EQ(made[0]->transform().position(), glm::vec3(-1.0f, 0.5f, 0.0f));
+    EXPECT_EQ(made[0]->getComponent<MeshRenderer>(), nullptr);
+    EXPECT_NE(made[3]->getComponent<MeshRenderer>(), nullptr);
+
+    // By a query, by a direct destroy after the marker was moved, by an index rebuild that
+    // keeps the survivors' copies.
+    EXPECT_EQ(plane->destroyWithin({-1.0f, 0.5f, 0.0f}, 0.25f), 2u);
+    made[5]->transform().setPosition({2.0f, -2.0f, 0.0f});
+    ts.scene().destroy(made[5]);
+    ts.step();
+    EXPECT_EQ(batch->size(), 6u);
+    EXPECT_EQ(plane->size(), 9u);
+    made[11]->transform().setSiblingIndex(0);
+    plane->reindex();
+    EXPECT_EQ(batch->size(), 6u);
+    // As a planet reload empties the parent.
+    for (Transform* child : parent->transform().children())
+        ts.scene().destroy(&child->gameObject());
+    ts.step();
+    EXPECT_EQ(batch->size(), 0u);
+    EXPECT_EQ(plane->size(), 0u);
 }
 
 TEST(DamageMarkersIndex, KindsAreToldApartByName) {

@@ -125,7 +125,8 @@ TemplateRef rocketMarker(const GameAssets& assets) {
     const MeshRef quad = Shapes::quad({kMarker.size, kMarker.size});
     return DamageMarkers::registered(
         makeTemplate(std::string(kMarker.name),
-                     [scorch, quad](GameObject& root) { addMesh(root, quad, scorch); }));
+                     [scorch, quad](GameObject& root) { addMesh(root, quad, scorch); }),
+        quad, scorch);
 }
 
 }  // namespace ToolKit

@@ -119,7 +119,8 @@ TemplateRef markerTemplate(const GameAssets& assets, const ToolMarker& marker) {
     const MeshRef quad = Shapes::quad({marker.size, marker.size});
     return DamageMarkers::registered(
         makeTemplate(std::string(marker.name),
-                     [material, quad](GameObject& root) { addMesh(root, quad, material); }));
+                     [material, quad](GameObject& root) { addMesh(root, quad, material); }),
+        quad, material);
 }
 
 // A held beam: a glowing line from the spawn place to the hit and a looping particle effect

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 
 #include "platform/GameObject.h"
+#include "platform/MeshBatch.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Shader.h"
@@ -76,7 +78,10 @@ void gatherItems(const Scene& scene, const Camera& camera, const View& v, uint64
         item.renderer = r;
         int slots = 1;
         glm::vec3 center;
-        if (r->drawsMesh()) {
+        if (r->drawsBatch()) {
+            item.batch = true;
+            center = r->worldBounds().center();
+        } else if (r->drawsMesh()) {
             Mesh* mesh = static_cast<MeshRenderer*>(r)->drawnMesh();
             if (!mesh || mesh->vertexCount() == 0) continue;
             slots = mesh->subMeshCount();
@@ -165,13 +170,26 @@ void remember(KeptDrawing& kept, const DrawLists& lists) {
                                        static_cast<MeshRenderer*>(item.renderer)->drawnMeshRef(),
                                        meshSignature(*item.mesh)});
             }
+            if (!item.batch) continue;
+            for (const MeshBatch::Look& look : static_cast<MeshBatch*>(item.renderer)->looks()) {
+                if (look.material && !known(kept.materials, look.material.get())) {
+                    kept.materials.push_back(
+                        {look.material.get(), look.material, materialSignature(*look.material)});
+                }
+                if (look.mesh && !known(kept.meshes, look.mesh.get())) {
+                    kept.meshes.push_back({look.mesh.get(), look.mesh, meshSignature(*look.mesh)});
+                }
+            }
         }
     }
     const std::vector<DrawItem>& tail =
         lists.transparent.empty() ? lists.opaque : lists.transparent;
     if (!tail.empty()) {
         const DrawPlace place = placeOf(tail.back());
-        if (!kept.any || kept.last < place) kept.last = place;
+        if (!kept.any || !(place < kept.last)) {
+            kept.last = place;
+            kept.tail = tail.back().renderer;
+        }
         kept.any = true;
     }
 }
@@ -213,6 +231,25 @@ std::optional<glm::ivec4> pixelRect(const glm::mat4& viewProj, const glm::ivec4&
     const int y1 = std::min(viewport.y + viewport.w, static_cast<int>(std::ceil(hi.y)) + 2);
     if (x1 <= x0 || y1 <= y0) return glm::ivec4(viewport.x, viewport.y, 0, 0);
     return glm::ivec4(x0, y0, x1 - x0, y1 - y0);
+}
+
+glm::vec4 worldRect(const glm::mat4& viewProj, const glm::ivec4& viewport, const glm::ivec4& rect) {
+    const glm::mat4 inverse = glm::inverse(viewProj);
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const float px = static_cast<float>((i & 1) ? rect.x + rect.z : rect.x);
+        const float py = static_cast<float>((i & 2) ? rect.y + rect.w : rect.y);
+        const glm::vec4 ndc(
+            (px - static_cast<float>(viewport.x)) / static_cast<float>(viewport.z) * 2.0f - 1.0f,
+            (py - static_cast<float>(viewport.y)) / static_cast<float>(viewport.w) * 2.0f - 1.0f,
+            (i & 4) ? 1.0f : -1.0f, 1.0f);
+        const glm::vec4 world = inverse * ndc;
+        if (!(std::abs(world.w) > 1e-12f)) return glm::vec4(-1e30f, -1e30f, 1e30f, 1e30f);
+        const glm::vec2 p = glm::vec2(world) / world.w;
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return glm::vec4(lo, hi);
 }
 
 }  // namespace orbiclast::gl

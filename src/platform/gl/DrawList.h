@@ -47,7 +47,8 @@ struct Lighting {
 struct DrawItem {
     Renderer* renderer = nullptr;
     Material* material = nullptr;
-    Mesh* mesh = nullptr;  // null for streamed geometry (lines, particles)
+    Mesh* mesh = nullptr;  // null for streamed geometry (lines, particles) and batches
+    bool batch = false;    // a MeshBatch: its copies, with its looks' materials
     int subMesh = 0;
     float sortKey = 0.0f;
     glm::mat4 model{1.0f};
@@ -85,8 +86,10 @@ struct KeptDrawing {
     uint64_t targetVersion = 0;
     glm::vec3 toLight{0.0f}, lightColor{0.0f}, ambient{0.0f};
     uint64_t layersVersion = 0;
-    uint64_t renderedFrames = 0;  // Scene::renderedFrames when drawn
-    uint64_t drawnThrough = 0;    // serial of the newest renderer looked at
+    uint64_t renderedFrames = 0;     // Scene::renderedFrames when drawn
+    uint64_t drawnThrough = 0;       // serial of the newest renderer looked at
+    uint64_t copiesThrough = 0;      // MeshBatch::newestSerial when drawn
+    const Renderer* tail = nullptr;  // the renderer of the latest place drawn
     bool any = false;
     DrawPlace last{};  // the latest place drawn
     struct Source {
@@ -106,7 +109,8 @@ uint64_t layersVersion(const Scene& scene, uint32_t mask);
 // Material version plus the versions of its textures.
 uint64_t materialSignature(const Material& m);
 uint64_t meshSignature(const Mesh& m);
-// Records the materials and meshes of `items` (deduplicated) and the latest place.
+// Records the materials and meshes of `items` (a batch's looks too, deduplicated) and the
+// latest place.
 void remember(KeptDrawing& kept, const DrawLists& lists);
 // True when the materials and meshes drawn that are still there are as they were.
 bool sourcesUnchanged(const KeptDrawing& kept);
@@ -114,6 +118,9 @@ bool sourcesUnchanged(const KeptDrawing& kept);
 // not wholly in front of the camera.
 std::optional<glm::ivec4> pixelRect(const glm::mat4& viewProj, const glm::ivec4& viewport,
                                     const Bounds& box);
+// The world box (min x, min y, max x, max y) of what the pixels of `rect` can show between
+// the near and far planes.
+glm::vec4 worldRect(const glm::mat4& viewProj, const glm::ivec4& viewport, const glm::ivec4& rect);
 
 }  // namespace gl
 }  // namespace orbiclast

@@ -12,6 +12,7 @@
 #include "platform/Light.h"
 #include "platform/LineRenderer.h"
 #include "platform/Log.h"
+#include "platform/MeshBatch.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Resources.h"
@@ -313,10 +314,31 @@ bool GlRenderer::Impl::drawKept(const Scene& scene, Camera& camera, const View& 
         sortItems(added);
         // Drawn over the old picture, the new items must come where a full drawing would put
         // them: after everything drawn before.
-        const bool addable =
+        bool addable =
             added.empty() ||
             (!added.streamed && !(placeOf(added.opaque.empty() ? added.transparent.front()
                                                                : added.opaque.front()) < k.last));
+        // Copies added to batches go over the picture when their batch is the last drawn.
+        const uint64_t copies = MeshBatch::newestSerial();
+        DrawLists grown;
+        if (addable && copies > k.copiesThrough) {
+            for (Renderer* r : scene.renderers()) {
+                if (!r->drawsBatch() || !camera.seesLayer(r->gameObject().layer()) ||
+                    !r->isActiveAndEnabled() || r->serial() > k.drawnThrough ||
+                    static_cast<MeshBatch*>(r)->newest() <= k.copiesThrough) {
+                    continue;
+                }
+                if (r != k.tail) {
+                    addable = false;
+                    break;
+                }
+                DrawItem item;
+                item.renderer = r;
+                item.batch = true;
+                item.material = &r->materialForSlot(0);
+                grown.transparent.push_back(item);
+            }
+        }
         if (addable) {
             if (patch) {
                 DrawLists old;
@@ -324,16 +346,26 @@ bool GlRenderer::Impl::drawKept(const Scene& scene, Camera& camera, const View& 
                 sortItems(old);
                 glScissor((*patch)[0], (*patch)[1], (*patch)[2], (*patch)[3]);
                 clearTarget(camera, v, false);
+                // Batches draw again only their copies that can reach the cleared pixels.
+                const glm::vec4 area = worldRect(viewProj, viewport, *patch);
+                batchRange = {0, k.copiesThrough, &area};
                 drawLists(old, v, light);
+                batchRange = {};
                 glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
                 ++stats.keptPatched;
             }
+            batchRange = {k.copiesThrough, copies, nullptr};
+            drawLists(grown, v, light);
+            batchRange = {};
             drawLists(added, v, light);
             remember(k, added);
             k.layersVersion = layers;
             k.drawnThrough = newest;
+            k.copiesThrough = copies;
             k.renderedFrames = scene.renderedFrames();
-            if (!patch) ++(added.empty() ? stats.keptUnchanged : stats.keptAdded);
+            if (!patch) {
+                ++(added.empty() && grown.empty() ? stats.keptUnchanged : stats.keptAdded);
+            }
             return true;
         }
     }
@@ -358,6 +390,7 @@ bool GlRenderer::Impl::drawKept(const Scene& scene, Camera& camera, const View& 
     k.ambient = light.ambient;
     k.layersVersion = layers;
     k.drawnThrough = newest;
+    k.copiesThrough = MeshBatch::newestSerial();
     k.renderedFrames = scene.renderedFrames();
     remember(k, all);
     return false;
@@ -368,7 +401,10 @@ void GlRenderer::Impl::drawLists(const DrawLists& lists, const View& v, const Li
     for (const auto* list : {&lists.opaque, &lists.transparent}) {
         if (list == &lists.transparent && skyBehind) drawSky(*skyBehind, v, true);
         for (size_t i = 0; i < list->size();) {
-            if ((*list)[i].mesh) {
+            if ((*list)[i].batch) {
+                drawBatch((*list)[i], v, light);
+                ++i;
+            } else if ((*list)[i].mesh) {
                 i += drawMeshRun(*list, i, v, light);
             } else {
                 draw((*list)[i], v, light);
@@ -412,17 +448,23 @@ size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t 
 
     instances.clear();
     for (size_t i = 0; i < n; ++i) instances.push_back(items[first + i].model);
+    drawInstanced(*g, firstIndex, count, instances.data(), n);
+    return n;
+}
+
+void GlRenderer::Impl::drawInstanced(const GpuMesh& g, uint32_t firstIndex, uint32_t count,
+                                     const glm::mat4* models, size_t n) {
     if (!instanceBuffer) glGenBuffers(1, &instanceBuffer);
-    glBindVertexArray(g->vao);
-    setDefaultAttributes(g->present);
+    glBindVertexArray(g.vao);
+    setDefaultAttributes(g.present);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const size_t bytes = instances.size() * sizeof(glm::mat4);
+    const size_t bytes = n * sizeof(glm::mat4);
     // Fresh storage each time, so the driver need not wait for draws still reading it; sized
     // to this draw, so that a few new markers do not ask for the room of all of them.
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(std::max<size_t>(4096, std::bit_ceil(bytes))), nullptr,
                  GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), models);
     for (GLuint c = 0; c < 4; ++c) {
         glEnableVertexAttribArray(kInstanceModel + c);
         glVertexAttribPointer(kInstanceModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
@@ -435,8 +477,39 @@ size_t GlRenderer::Impl::drawMeshRun(const std::vector<DrawItem>& items, size_t 
         static_cast<GLsizei>(n));
     ++stats.drawCalls;
     stats.instancedItems += static_cast<int>(n);
-    return n;
 }
+
+void GlRenderer::Impl::drawBatch(const DrawItem& item, const View& v, const Lighting& light) {
+    auto& batch = static_cast<MeshBatch&>(*item.renderer);
+    const std::string& added = item.renderer->addedKeyword();
+    batch.draw(batchRange, [&](const MeshBatch::Look& look, const glm::mat4* models, size_t n) {
+        if (!look.material || !look.material->shader()) return;
+        const Material& m = *look.material;
+        GpuMesh* g = meshes->prepare(look.mesh, frame, stats);
+        if (!g) return;
+        const std::vector<std::string>& keywords =
+            added.empty() ? m.keywords() : withKeyword(m.keywords(), added, itemKeywords);
+        const bool instanced = programs->get(m.shader()->program(), true, keywords) != nullptr;
+        for (const auto& [firstIndex, count] : g->subMeshes) {
+            if (count == 0) continue;
+            if (instanced) {
+                if (!bindMaterial(m, v, light, glm::mat4(1.0f), nullptr, true, &keywords)) continue;
+                drawInstanced(*g, firstIndex, count, models, n);
+                continue;
+            }
+            for (size_t i = 0; i < n; ++i) {
+                if (!bindMaterial(m, v, light, models[i], nullptr, false, &keywords)) break;
+                glBindVertexArray(g->vao);
+                setDefaultAttributes(g->present);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) *
+                                                             sizeof(uint32_t)));
+                ++stats.drawCalls;
+            }
+        }
+    });
+}
+
 const std::vector<std::string>& GlRenderer::Impl::withKeyword(
     const std::vector<std::string>& keywords, const std::string& added,
     std::vector<std::string>& out) {

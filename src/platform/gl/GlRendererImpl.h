@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Material.h"
+#include "platform/MeshBatch.h"
 #include "platform/Shader.h"
 #include "platform/gl/DrawList.h"
 #include "platform/gl/GlRenderer.h"
@@ -123,6 +124,12 @@ struct GlRenderer::Impl {
     size_t drawMeshRun(const std::vector<gl::DrawItem>& items, size_t first, const gl::View& v,
                        const gl::Lighting& light);
     void draw(const gl::DrawItem& item, const gl::View& v, const gl::Lighting& light);
+    // `n` copies of a triangle range of `g` at `models`, with the program bound.
+    void drawInstanced(const gl::GpuMesh& g, uint32_t firstIndex, uint32_t count,
+                       const glm::mat4* models, size_t n);
+    // A MeshBatch's copies in `batchRange`.
+    void drawBatch(const gl::DrawItem& item, const gl::View& v, const gl::Lighting& light);
+    MeshBatch::Range batchRange;
     // `keywords`: the program's keywords when not the material's own (see keywordsOf).
     bool bindMaterial(const Material& m, const gl::View& v, const gl::Lighting& light,
                       const glm::mat4& model, gl::Program** used, bool instanced = false,
