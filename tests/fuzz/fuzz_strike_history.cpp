@@ -165,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         });
     };
     g.step();
+    // A long recipe plays in slices of wall time, over as many frames as the machine needs.
+    for (int frame = 0; frame < 100000 && g.history().loading(); ++frame) g.step();
     if (!returned) {
         const std::vector<std::string> lines = Log::lines();
         std::fprintf(stderr, "Continue threw: %s\n", lines.empty() ? "" : lines.back().c_str());
