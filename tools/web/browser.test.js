@@ -111,7 +111,9 @@ async function main() {
     const sky = litShare(shot, 0.36, 0.42, 0.15);
     console.log(`lit share: disc ${disc.toFixed(2)}, sky ${sky.toFixed(2)}`);
     if (shot.width !== 1280 || shot.height !== 720) problems.push(`screenshot ${shot.width}x${shot.height}`);
-    if (disc < 0.95) problems.push(`the planet's disc is not drawn (lit share ${disc.toFixed(2)})`);
+    // The sun stands to one side: the night edge of the disc may be darker than the sky's
+    // threshold.
+    if (disc < 0.8) problems.push(`the planet's disc is not drawn (lit share ${disc.toFixed(2)})`);
     if (sky > 0.2) problems.push(`the sky around the planet is not dark (lit share ${sky.toFixed(2)})`);
   } catch (error) {
     problems.push(String(error));
