@@ -114,28 +114,36 @@ bool isHugeNumber(std::string_view token) {
            std::errc::result_out_of_range;
 }
 
+// Follows a JSON text character by character, telling what lies inside strings.
+struct StringScan {
+    bool inString = false;
+    bool escaped = false;
+    // True when `c` belongs to a string (its closing quote included, its opening one not).
+    bool step(char c) {
+        if (!inString) {
+            inString = c == '"';
+            return false;
+        }
+        if (escaped) {
+            escaped = false;
+        } else if (c == '\\') {
+            escaped = true;
+        } else if (c == '"') {
+            inString = false;
+        }
+        return true;
+    }
+};
+
 // `text` with every huge number outside strings replaced by null; false when there was none.
 bool replaceHugeNumbers(std::string_view text, std::string& out) {
     bool replaced = false;
-    bool inString = false;
-    bool escaped = false;
+    StringScan scan;
     out.clear();
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            out += c;
-            ++i;
-            continue;
-        }
-        if (c == '-' || isDigit(c)) {
+        if (!scan.inString && (c == '-' || isDigit(c))) {
             std::size_t end = i;
             while (end < text.size() &&
                    (isDigit(text[end]) || text[end] == '-' || text[end] == '+' ||
@@ -152,7 +160,7 @@ bool replaceHugeNumbers(std::string_view text, std::string& out) {
             i = end;
             continue;
         }
-        if (c == '"') inString = true;
+        scan.step(c);
         out += c;
         ++i;
     }
@@ -164,24 +172,11 @@ bool replaceHugeNumbers(std::string_view text, std::string& out) {
 std::size_t Json::nestingDepth(std::string_view text, std::size_t limit, std::size_t* offset) {
     std::size_t depth = 0;
     std::size_t deepest = 0;
-    bool inString = false;
-    bool escaped = false;
+    StringScan scan;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
+        if (scan.step(c)) continue;
         switch (c) {
-            case '"':
-                inString = true;
-                break;
             case '[':
             case '{':
                 if (++depth > deepest) deepest = depth;
