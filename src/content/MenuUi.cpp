@@ -14,9 +14,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Ui.h"
+#include "session/SInitializer.h"
 #include "state/ComfortSettings.h"
 #include "state/GameInstance.h"
-#include "session/SInitializer.h"
 
 namespace orbiclast {
 namespace {
@@ -158,6 +158,12 @@ void MenuPanels::followGrid() {
     const float unitsPerPixel = local.width() / std::max(1.0f, in.width());
     grid->transform().setLocalPosition(
         glm::vec3((at.center() - in.center()) * unitsPerPixel, 0.0f));
+    // The panel comes to the front when it opens; the grid is drawn over it, not under its
+    // shade.
+    const auto& siblings = parent->children();
+    if (!siblings.empty() && siblings.back() != &grid->transform()) {
+        grid->transform().setSiblingIndex(static_cast<int>(siblings.size()) - 1);
+    }
 }
 
 void MenuPanels::lateUpdate() {
