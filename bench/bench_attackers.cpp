@@ -14,7 +14,8 @@
 #include <glm/geometric.hpp>
 #include <vector>
 
-#include "content/AttackerMeshes.h"
+#include "assets/AttackerMeshes.h"
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "deformation/VertexAdjacency.h"
 #include "platform/Camera.h"
@@ -27,7 +28,6 @@
 #include "state/GameInstance.h"
 #include "support/UvSphere.h"
 #include "tools/AllienShip.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 #include "tools/Skull.h"
 

@@ -20,8 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "content/PlanetMesh.h"
-#include "content/Shapes.h"
+#include "assets/PlanetMesh.h"
+#include "assets/Shapes.h"
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "deformation/VertexAdjacency.h"
 #include "platform/Camera.h"
@@ -37,7 +38,6 @@
 #include "platform/Screen.h"
 #include "state/GameInstance.h"
 #include "support/UvSphere.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 #include "tools/Laser.h"
 #include "tools/WaterLaser.h"

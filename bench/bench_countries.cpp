@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "content/CountryOutlines.h"
+#include "assets/CountryOutlines.h"
 #include "countries/CountryFinder.h"
 #include "countries/CountryLookup.h"
 #include "countries/RingThinning.h"

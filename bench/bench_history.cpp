@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -24,11 +25,10 @@
 #include "platform/MeshFilter.h"
 #include "platform/Scene.h"
 #include "platform/Template.h"
-#include "state/GameInstance.h"
 #include "session/StrikeHistory.h"
+#include "state/GameInstance.h"
 #include "state/StrikeRecipe.h"
 #include "support/UvSphere.h"
-#include "tools/DamageMarkers.h"
 
 namespace orbiclast {
 namespace {

@@ -41,12 +41,11 @@
 #include <string>
 #include <vector>
 
-#include "content/AssetLoader.h"
-#include "content/DamageCamera.h"
-#include "content/GameAssets.h"
-#include "content/GameRegistry.h"
-#include "content/GameScene.h"
-#include "content/PlanetMesh.h"
+#include "assets/AssetLoader.h"
+#include "assets/GameAssets.h"
+#include "assets/GameRegistry.h"
+#include "assets/PlanetMesh.h"
+#include "deformation/DamageMarkers.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -63,9 +62,10 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/WindowBackend.h"
+#include "scenes/DamageCamera.h"
+#include "scenes/GameScene.h"
 #include "state/GameInstance.h"
 #include "state/Planet.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {

@@ -17,7 +17,6 @@
 #include <tuple>
 #include <vector>
 
-#include "content/ProcgenScenes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/MeshCollider.h"
@@ -27,6 +26,7 @@
 #include "procgen/BasicMeshGenerator.h"
 #include "procgen/SPlanetMeshModifier.h"
 #include "procgen/SPlanetMeshed.h"
+#include "scenes/ProcgenScenes.h"
 
 namespace orbiclast {
 namespace {

@@ -48,8 +48,8 @@
 #include <thread>
 #include <vector>
 
-#include "content/GameAssets.h"
-#include "content/GameScene.h"
+#include "assets/GameAssets.h"
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "planet/DamagedGround.h"
 #include "platform/Camera.h"
@@ -68,8 +68,8 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/FrameLimiter.h"
 #include "platform/sdl/WindowBackend.h"
+#include "scenes/GameScene.h"
 #include "state/GameInstance.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
 extern char** environ;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "content/GameScene.h"
 #include "orbiclast/Version.h"
 #include "platform/Scene.h"
+#include "scenes/GameScene.h"
 
 namespace orbiclast {
 namespace {

@@ -1,4 +1,4 @@
-#include "content/AppIcon.h"
+#include "assets/AppIcon.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
-#include "content/SpriteCanvas.h"
+#include "assets/SpriteCanvas.h"
 
 namespace orbiclast {
 namespace {

@@ -1,4 +1,4 @@
-#include "content/AssetCache.h"
+#include "assets/AssetCache.h"
 
 #include <array>
 #include <cstring>

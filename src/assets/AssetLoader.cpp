@@ -1,4 +1,4 @@
-#include "content/AssetLoader.h"
+#include "assets/AssetLoader.h"
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -9,11 +9,11 @@
 #include <mutex>
 #include <thread>
 
-#include "content/AssetCache.h"
-#include "content/CountryOutlines.h"
-#include "content/EarthNight.h"
-#include "content/JobQueue.h"
-#include "content/MenuPictures.h"
+#include "assets/AssetCache.h"
+#include "assets/CountryOutlines.h"
+#include "assets/EarthNight.h"
+#include "assets/JobQueue.h"
+#include "assets/MenuPictures.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "content/GeneratedAssets.h"
+#include "assets/GeneratedAssets.h"
 
 namespace orbiclast {
 

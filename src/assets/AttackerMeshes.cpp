@@ -1,4 +1,4 @@
-#include "content/AttackerMeshes.h"
+#include "assets/AttackerMeshes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "content/CountryOutlines.h"
+#include "assets/CountryOutlines.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "content/EarthNight.h"
+#include "assets/EarthNight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "content/CountryOutlines.h"
 #include "art/SphereNoise.h"
+#include "assets/CountryOutlines.h"
 #include "countries/CountryLookup.h"
 #include "countries/RingThinning.h"
 #include "state/Country.h"

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/LandMask.h"
 #include "art/Palette.h"
-#include "content/PlanetTextures.h"
 #include "art/SphereNoise.h"
+#include "assets/LandMask.h"
+#include "assets/PlanetTextures.h"
 
 namespace orbiclast {
 namespace {

@@ -1,8 +1,8 @@
-#include "content/EffectSynth.h"
+#include "assets/EffectSynth.h"
 
 #include <cmath>
 
-#include "content/SynthDsp.h"
+#include "assets/SynthDsp.h"
 
 namespace orbiclast {
 namespace {

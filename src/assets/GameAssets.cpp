@@ -1,11 +1,11 @@
-#include "content/GameAssets.h"
+#include "assets/GameAssets.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "content/MenuPictures.h"
-#include "content/PlanetMesh.h"
+#include "assets/MenuPictures.h"
+#include "assets/PlanetMesh.h"
 #include "state/planets/PlanetList.h"
 
 namespace orbiclast {

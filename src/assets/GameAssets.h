@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "content/AssetLoader.h"
-#include "content/GeneratedAssets.h"
-#include "content/SoundLibrary.h"
+#include "assets/AssetLoader.h"
+#include "assets/GeneratedAssets.h"
+#include "assets/SoundLibrary.h"
 #include "platform/Mesh.h"
 #include "platform/Texture.h"
 

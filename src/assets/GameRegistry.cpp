@@ -1,4 +1,4 @@
-#include "content/GameRegistry.h"
+#include "assets/GameRegistry.h"
 
 #include <glm/vec4.hpp>
 #include <mutex>

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "content/PlanetTextures.h"
-#include "content/Sprites.h"
-#include "content/ToolIcons.h"
+#include "assets/PlanetTextures.h"
+#include "assets/Sprites.h"
+#include "assets/ToolIcons.h"
 #include "platform/ImageData.h"
 
 namespace orbiclast {

@@ -1,4 +1,4 @@
-#include "content/ImageFile.h"
+#include "assets/ImageFile.h"
 
 #include <stb/stb_image_write.h>
 

@@ -1,4 +1,4 @@
-#include "content/JobQueue.h"
+#include "assets/JobQueue.h"
 
 #include "platform/Assert.h"
 

@@ -1,4 +1,4 @@
-#include "content/LandMask.h"
+#include "assets/LandMask.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "content/CountryOutlines.h"
+#include "assets/CountryOutlines.h"
 
 namespace orbiclast {
 

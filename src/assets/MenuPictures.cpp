@@ -1,4 +1,4 @@
-#include "content/MenuPictures.h"
+#include "assets/MenuPictures.h"
 
 #include <algorithm>
 #include <cmath>

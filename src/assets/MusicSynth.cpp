@@ -1,10 +1,10 @@
-#include "content/MusicSynth.h"
+#include "assets/MusicSynth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "content/SynthDsp.h"
+#include "assets/SynthDsp.h"
 
 namespace orbiclast {
 namespace {

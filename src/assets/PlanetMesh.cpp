@@ -1,4 +1,4 @@
-#include "content/PlanetMesh.h"
+#include "assets/PlanetMesh.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>

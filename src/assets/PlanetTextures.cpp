@@ -1,4 +1,4 @@
-#include "content/PlanetTextures.h"
+#include "assets/PlanetTextures.h"
 
 namespace orbiclast {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "content/CountryOutlines.h"
 #include "art/SphereRaster.h"
+#include "assets/CountryOutlines.h"
 #include "platform/ImageData.h"
 #include "state/planets/PlanetList.h"
 

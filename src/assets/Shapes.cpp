@@ -1,4 +1,4 @@
-#include "content/Shapes.h"
+#include "assets/Shapes.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>

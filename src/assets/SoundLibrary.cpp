@@ -1,4 +1,4 @@
-#include "content/SoundLibrary.h"
+#include "assets/SoundLibrary.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "content/SoundSynth.h"
+#include "assets/SoundSynth.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"

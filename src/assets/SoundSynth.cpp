@@ -1,12 +1,12 @@
-#include "content/SoundSynth.h"
+#include "assets/SoundSynth.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "assets/EffectSynth.h"
+#include "assets/MusicSynth.h"
+#include "assets/SynthDsp.h"
 #include "audio/SoundTable.h"
-#include "content/EffectSynth.h"
-#include "content/MusicSynth.h"
-#include "content/SynthDsp.h"
 #include "platform/Assert.h"
 
 namespace orbiclast {

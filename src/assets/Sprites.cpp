@@ -1,11 +1,11 @@
-#include "content/Sprites.h"
+#include "assets/Sprites.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "art/Palette.h"
 #include "art/SphereNoise.h"
-#include "content/SpriteCanvas.h"
+#include "assets/SpriteCanvas.h"
 
 namespace orbiclast {
 namespace {

@@ -1,6 +1,6 @@
-#include "content/StartupAssets.h"
+#include "assets/StartupAssets.h"
 
-#include "content/SoundSynth.h"
+#include "assets/SoundSynth.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"

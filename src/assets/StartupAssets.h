@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "content/AssetLoader.h"
-#include "content/GameAssets.h"
-#include "content/SoundLibrary.h"
+#include "assets/AssetLoader.h"
+#include "assets/GameAssets.h"
+#include "assets/SoundLibrary.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 

@@ -1,4 +1,4 @@
-#include "content/SynthDsp.h"
+#include "assets/SynthDsp.h"
 
 #include <algorithm>
 #include <cmath>

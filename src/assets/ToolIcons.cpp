@@ -1,7 +1,7 @@
-#include "content/ToolIcons.h"
+#include "assets/ToolIcons.h"
 
-#include "content/SpriteCanvas.h"
-#include "content/ToolList.h"
+#include "assets/SpriteCanvas.h"
+#include "assets/ToolList.h"
 
 namespace orbiclast {
 

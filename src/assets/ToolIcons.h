@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "content/ToolList.h"
+#include "assets/ToolList.h"
 #include "platform/ImageData.h"
 
 namespace orbiclast {

@@ -1,9 +1,9 @@
-#include "content/ToolList.h"
+#include "assets/ToolList.h"
 
 #include "platform/Assert.h"
 
 // The tool list: one line per tool, in tool bar order, naming the function its file in
-// content/tools defines. A tool's number is its line's place; a new tool's line goes last.
+// assets/tools defines. A tool's number is its line's place; a new tool's line goes last.
 #define ORBICLAST_TOOLS(TOOL) \
     TOOL(waterTool)           \
     TOOL(oxygenTool)          \

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "content/Sprites.h"
+#include "assets/Sprites.h"
 #include "platform/Input.h"
 #include "platform/Template.h"
 #include "tools/EffectsController.h"
@@ -22,7 +22,7 @@ struct ToolMarker {
 };
 
 // One tool, everything the game needs of it: its descriptor lives in its own file in
-// content/tools (built from content/tools/ToolKit.h), beside its component in src/tools.
+// assets/tools (built from assets/tools/ToolKit.h), beside its component in src/tools.
 struct GameTool {
     EffectsController::ToolType type;  // its number: its place in the list
     const char* name;                  // upper case: what selectTool, replays and the dump say

@@ -1,4 +1,4 @@
-#include "tools/DamageMarkers.h"
+#include "deformation/DamageMarkers.h"
 
 #include <algorithm>
 #include <array>

@@ -6,11 +6,11 @@
 #include <glm/geometric.hpp>
 
 #include "deformation/CraterDeformation.h"
+#include "deformation/DamageMarkers.h"
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
-#include "tools/DamageMarkers.h"
 
 namespace orbiclast {
 namespace {

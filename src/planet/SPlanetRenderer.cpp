@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -9,7 +10,6 @@
 #include "platform/MeshCollider.h"
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
-#include "tools/DamageMarkers.h"
 
 namespace orbiclast {
 

@@ -1,4 +1,4 @@
-#include "content/AttackerDump.h"
+#include "scenes/AttackerDump.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "content/DamageCamera.h"
+#include "scenes/DamageCamera.h"
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"

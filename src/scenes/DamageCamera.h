@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "deformation/DamageMarkers.h"
 #include "platform/Texture.h"
-#include "tools/DamageMarkers.h"
 
 namespace orbiclast {
 

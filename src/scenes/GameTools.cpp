@@ -1,7 +1,7 @@
-#include "content/GameTools.h"
+#include "scenes/GameTools.h"
 
-#include "content/ToolList.h"
-#include "content/tools/ToolKit.h"
+#include "assets/ToolList.h"
+#include "assets/tools/ToolKit.h"
 #include "platform/GameObject.h"
 #include "tools/EffectsController.h"
 #include "tools/WeaponMultiplier.h"

@@ -1,16 +1,16 @@
-#include "content/MenuStateDump.h"
+#include "scenes/MenuStateDump.h"
 
 #include <nlohmann/json.hpp>
 
 #include "ads/AdsInitializer.h"
 #include "ads/InterstitialAds.h"
 #include "ads/RewardedVideoAds.h"
-#include "state/ComfortSettings.h"
 #include "menu/MenuController.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/ui/Text.h"
+#include "state/ComfortSettings.h"
 #include "state/GameInstance.h"
 
 namespace orbiclast {

@@ -1,4 +1,4 @@
-#include "content/ProcgenScenes.h"
+#include "scenes/ProcgenScenes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,6 @@
 #include <utility>
 
 #include "camera/SCameraControl.h"
-#include "content/GameLayout.h"
-#include "content/GameScene.h"
-#include "content/UiKit.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -38,8 +35,11 @@
 #include "procgen/SPlanetMeshModifier.h"
 #include "procgen/SPlanetMeshed.h"
 #include "procgen/SphereUvMapHelper.h"
+#include "scenes/GameScene.h"
 #include "state/ComfortSettings.h"
 #include "tools/EffectsController.h"
+#include "ui/GameLayout.h"
+#include "ui/UiKit.h"
 
 namespace orbiclast {
 namespace {

@@ -1,4 +1,4 @@
-#include "content/SoundObjects.h"
+#include "scenes/SoundObjects.h"
 
 #include "audio/BackgroundMusic.h"
 #include "audio/SoundEffects.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/SoundLibrary.h"
+#include "assets/SoundLibrary.h"
 
 namespace orbiclast {
 

@@ -1,4 +1,4 @@
-#include "content/StateDump.h"
+#include "scenes/StateDump.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
@@ -6,12 +6,8 @@
 
 #include "audio/SoundEffects.h"
 #include "camera/CameraShake.h"
-#include "content/AttackerDump.h"
-#include "content/HistoryUi.h"
-#include "content/MenuStateDump.h"
-#include "content/ProcgenScenes.h"
-#include "content/UiState.h"
 #include "countries/CountryFinder.h"
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "planet/DamagedGround.h"
 #include "planet/SPlanetRenderer.h"
@@ -21,16 +17,20 @@
 #include "platform/LineRenderer.h"
 #include "platform/Scene.h"
 #include "platform/sdl/FrameLimiter.h"
-#include "state/GameInstance.h"
+#include "scenes/AttackerDump.h"
+#include "scenes/MenuStateDump.h"
+#include "scenes/ProcgenScenes.h"
+#include "scenes/UiState.h"
 #include "session/SInitializer.h"
 #include "session/StrikeHistory.h"
+#include "state/GameInstance.h"
 #include "state/StrikeLog.h"
 #include "state/planets/PlanetList.h"
 #include "tools/Beam.h"
 #include "tools/Bomb.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 #include "tools/Missile.h"
+#include "ui/HistoryUi.h"
 
 namespace orbiclast {
 namespace {

@@ -1,4 +1,4 @@
-#include "content/UiState.h"
+#include "scenes/UiState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "session/StrikeTargets.h"
 
 #include "countries/CountryFinder.h"
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -8,7 +9,6 @@
 #include "platform/Scene.h"
 #include "platform/Template.h"
 #include "state/GameInstance.h"
-#include "tools/DamageMarkers.h"
 
 namespace orbiclast {
 

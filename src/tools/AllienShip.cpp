@@ -4,8 +4,8 @@
 
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
-#include "state/ComfortSettings.h"
 #include "platform/Camera.h"
 #include "platform/LineRenderer.h"
 #include "platform/ParticleSystem.h"
@@ -13,8 +13,8 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
+#include "state/ComfortSettings.h"
 #include "state/GameInstance.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 #include "tools/Explosion.h"
 

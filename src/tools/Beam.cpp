@@ -4,6 +4,7 @@
 
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
+#include "deformation/DamageMarkers.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/LineRenderer.h"
@@ -11,7 +12,6 @@
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
 #include "state/StrikeObserver.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {

@@ -9,6 +9,7 @@
 
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "platform/Assert.h"
 #include "platform/Camera.h"
@@ -24,7 +25,6 @@
 #include "state/StrikeObserver.h"
 #include "tools/AllienShip.h"
 #include "tools/Bomb.h"
-#include "tools/DamageMarkers.h"
 #include "tools/Missile.h"
 #include "tools/Skull.h"
 

@@ -2,10 +2,10 @@
 
 #include "audio/SoundEffects.h"
 #include "countries/CountryFinder.h"
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {

@@ -1,10 +1,10 @@
 #include "tools/Repair.h"
 
 #include "audio/SoundEffects.h"
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {

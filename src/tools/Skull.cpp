@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "audio/SoundEffects.h"
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "planet/SPlanetRenderer.h"
 #include "platform/Camera.h"
@@ -16,7 +17,6 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "state/GameInstance.h"
-#include "tools/DamageMarkers.h"
 
 namespace orbiclast {
 namespace {

@@ -1,13 +1,11 @@
-#include "content/AdOverlay.h"
+#include "ui/AdOverlay.h"
 
 #include <array>
 #include <cmath>
 #include <string>
 
 #include "ads/RewardedVideoAds.h"
-#include "content/GameAssets.h"
-#include "content/MenuUi.h"
-#include "content/UiKit.h"
+#include "assets/GameAssets.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
@@ -15,6 +13,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Panel.h"
 #include "state/GameInstance.h"
+#include "ui/MenuUi.h"
+#include "ui/UiKit.h"
 
 namespace orbiclast {
 namespace {

@@ -1,4 +1,4 @@
-#include "content/CountryPanel.h"
+#include "ui/CountryPanel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "content/GameLayout.h"
+#include "ui/GameLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,6 @@
 #include "camera/CameraShake.h"
 #include "camera/SCameraControl.h"
 #include "camera/ViewReach.h"
-#include "content/CountryPanel.h"
-#include "content/TopBar.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -20,6 +18,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "state/ComfortSettings.h"
+#include "ui/CountryPanel.h"
+#include "ui/TopBar.h"
 
 namespace orbiclast {
 namespace {

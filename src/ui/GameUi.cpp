@@ -1,9 +1,7 @@
-#include "content/GameUi.h"
+#include "ui/GameUi.h"
 
-#include "content/GameAssets.h"
-#include "content/GameLayout.h"
-#include "content/ToolList.h"
-#include "content/UiKit.h"
+#include "assets/GameAssets.h"
+#include "assets/ToolList.h"
 #include "menu/MenuController.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -16,10 +14,12 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "session/SInitializer.h"
 #include "share/ShareUi.h"
 #include "state/GameInstance.h"
-#include "session/SInitializer.h"
 #include "tools/EffectsController.h"
+#include "ui/GameLayout.h"
+#include "ui/UiKit.h"
 
 namespace orbiclast {
 namespace {

@@ -1,4 +1,4 @@
-#include "content/HistoryUi.h"
+#include "ui/HistoryUi.h"
 
 #include <algorithm>
 #include <functional>
@@ -6,9 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "content/LoadingScreen.h"
-#include "content/MenuUi.h"
-#include "content/UiKit.h"
 #include "menu/MenuController.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
@@ -25,12 +22,15 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "state/GameInstance.h"
-#include "state/Planet.h"
 #include "session/SInitializer.h"
 #include "session/SavedHistory.h"
 #include "session/StrikeHistory.h"
+#include "state/GameInstance.h"
+#include "state/Planet.h"
 #include "state/StrikeRecipe.h"
+#include "ui/LoadingScreen.h"
+#include "ui/MenuUi.h"
+#include "ui/UiKit.h"
 
 namespace orbiclast {
 namespace {

@@ -1,9 +1,9 @@
-#include "content/LoadingScreen.h"
+#include "ui/LoadingScreen.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/AppIcon.h"
+#include "assets/AppIcon.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Texture.h"

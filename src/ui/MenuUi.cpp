@@ -1,12 +1,11 @@
-#include "content/MenuUi.h"
+#include "ui/MenuUi.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "ads/RewardedVideoAds.h"
-#include "content/GameAssets.h"
-#include "content/UiKit.h"
+#include "assets/GameAssets.h"
 #include "menu/MenuController.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
@@ -17,6 +16,7 @@
 #include "session/SInitializer.h"
 #include "state/ComfortSettings.h"
 #include "state/GameInstance.h"
+#include "ui/UiKit.h"
 
 namespace orbiclast {
 namespace {

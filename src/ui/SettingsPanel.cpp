@@ -4,9 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "content/MenuUi.h"
-#include "content/UiKit.h"
-#include "state/ComfortSettings.h"
 #include "menu/MenuController.h"
 #include "platform/Audio.h"
 #include "platform/AudioBackend.h"
@@ -14,8 +11,11 @@
 #include "platform/Services.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Slider.h"
-#include "state/GameInstance.h"
 #include "session/SInitializer.h"
+#include "state/ComfortSettings.h"
+#include "state/GameInstance.h"
+#include "ui/MenuUi.h"
+#include "ui/UiKit.h"
 
 namespace orbiclast {
 namespace {

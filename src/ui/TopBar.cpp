@@ -1,13 +1,13 @@
-#include "content/TopBar.h"
+#include "ui/TopBar.h"
 
-#include "content/UiKit.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/UiKit.h"
 
-// Panels built from the list: one line each, naming the function its file in content/ defines
+// Panels built from the list: one line each, naming the function its file in ui/ defines
 // (`TopControl <name>Panel()`, its opener's name and width and its `build`). Their openers
 // follow the built-in controls at the left, in this order.
 #define ORBICLAST_PANELS(PANEL) /* end of the list */

@@ -5,7 +5,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
-#include "content/AppIcon.h"
+#include "assets/AppIcon.h"
 
 namespace orbiclast {
 namespace {

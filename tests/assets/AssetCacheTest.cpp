@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "TempFolder.h"
-#include "content/AssetCache.h"
-#include "content/AssetLoader.h"
+#include "assets/AssetCache.h"
+#include "assets/AssetLoader.h"
 #include "platform/Log.h"
 #include "support/ChildProcess.h"
 

@@ -6,7 +6,7 @@
 
 #include "SmallAssetSettings.h"
 #include "TempFolder.h"
-#include "content/AssetLoader.h"
+#include "assets/AssetLoader.h"
 
 namespace orbiclast {
 namespace {

@@ -2,7 +2,7 @@
 #include <glm/gtc/constants.hpp>
 #include <vector>
 
-#include "content/ToolList.h"
+#include "assets/ToolList.h"
 #include "game/GameSceneFixture.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"

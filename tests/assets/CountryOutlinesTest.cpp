@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "content/CountryOutlines.h"
-#include "content/LandMask.h"
+#include "assets/CountryOutlines.h"
+#include "assets/LandMask.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "content/CountryOutlines.h"
-#include "content/EarthNight.h"
-#include "content/GameAssets.h"
+#include "assets/CountryOutlines.h"
+#include "assets/EarthNight.h"
+#include "assets/GameAssets.h"
 
 namespace orbiclast {
 namespace {

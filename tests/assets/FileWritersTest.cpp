@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "content/AssetCache.h"
-#include "content/ImageFile.h"
-#include "content/SoundLibrary.h"
+#include "assets/AssetCache.h"
+#include "assets/ImageFile.h"
+#include "assets/SoundLibrary.h"
 #include "platform/ClipRecorder.h"
 #include "platform/Files.h"
 #include "platform/ImageData.h"

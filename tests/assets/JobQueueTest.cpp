@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "content/JobQueue.h"
+#include "assets/JobQueue.h"
 
 namespace orbiclast {
 namespace {

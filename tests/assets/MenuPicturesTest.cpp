@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "content/MenuPictures.h"
-#include "content/PlanetTextures.h"
-#include "content/Sprites.h"
+#include "assets/MenuPictures.h"
+#include "assets/PlanetTextures.h"
+#include "assets/Sprites.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Texture.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "content/PlanetMesh.h"
+#include "assets/PlanetMesh.h"
 
 namespace orbiclast {
 namespace {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "content/AssetCache.h"
-#include "content/CountryOutlines.h"
-#include "content/PlanetTextures.h"
+#include "assets/AssetCache.h"
+#include "assets/CountryOutlines.h"
+#include "assets/PlanetTextures.h"
 
 namespace orbiclast {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/AssetLoader.h"
+#include "assets/AssetLoader.h"
 
 namespace orbiclast::test {
 

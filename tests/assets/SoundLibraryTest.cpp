@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "content/SoundLibrary.h"
-#include "content/SoundSynth.h"
+#include "assets/SoundLibrary.h"
+#include "assets/SoundSynth.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Wav.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "content/SoundLibrary.h"
-#include "content/SoundSynth.h"
+#include "assets/SoundLibrary.h"
+#include "assets/SoundSynth.h"
 
 namespace orbiclast {
 namespace {

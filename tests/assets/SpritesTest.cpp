@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "content/AssetCache.h"
-#include "content/Sprites.h"
-#include "content/ToolIcons.h"
+#include "assets/AssetCache.h"
+#include "assets/Sprites.h"
+#include "assets/ToolIcons.h"
 
 namespace orbiclast {
 namespace {

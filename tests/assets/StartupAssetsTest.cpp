@@ -7,8 +7,8 @@
 
 #include "SmallAssetSettings.h"
 #include "TempFolder.h"
-#include "content/MenuPictures.h"
-#include "content/StartupAssets.h"
+#include "assets/MenuPictures.h"
+#include "assets/StartupAssets.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "support/TestScene.h"

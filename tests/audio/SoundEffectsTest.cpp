@@ -5,10 +5,10 @@
 
 #include "audio/BackgroundMusic.h"
 #include "audio/SoundEffects.h"
-#include "content/SoundObjects.h"
 #include "platform/SettingsStore.h"
 #include "platform/SimulatedAudioBackend.h"
 #include "platform/Time.h"
+#include "scenes/SoundObjects.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
 

@@ -5,7 +5,7 @@
 #include <glm/vec4.hpp>
 #include <random>
 
-#include "content/CountryOutlines.h"
+#include "assets/CountryOutlines.h"
 #include "countries/CountryLookup.h"
 #include "countries/RingThinning.h"
 #include "state/Country.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "deformation/DamageMarkers.h"
 #include "platform/Layers.h"
 #include "platform/Material.h"
 #include "platform/MeshBatch.h"
@@ -15,7 +16,6 @@
 #include "platform/Scene.h"
 #include "platform/Template.h"
 #include "support/TestScene.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "content/ImageFile.h"
+#include "assets/ImageFile.h"
 #include "platform/Files.h"
 #include "platform/ImageData.h"
 

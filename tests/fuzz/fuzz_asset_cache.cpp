@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "content/AssetCache.h"
+#include "assets/AssetCache.h"
 
 namespace fuzz = orbiclast::fuzz;
 using orbiclast::AssetCache;

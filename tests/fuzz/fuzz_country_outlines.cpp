@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "content/CountryOutlines.h"
-#include "content/LandMask.h"
+#include "assets/CountryOutlines.h"
+#include "assets/LandMask.h"
 
 using orbiclast::CountryOutlines;
 using orbiclast::LandMask;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "content/ImageFile.h"
+#include "assets/ImageFile.h"
 #include "platform/Texture.h"
 
 namespace fuzz = orbiclast::fuzz;

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "FuzzSupport.h"
-#include "content/CountryOutlines.h"
+#include "assets/CountryOutlines.h"
 #include "countries/CountryFinder.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"

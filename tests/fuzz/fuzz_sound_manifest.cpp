@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "content/SoundLibrary.h"
-#include "content/SoundSynth.h"
+#include "assets/SoundLibrary.h"
+#include "assets/SoundSynth.h"
 
 namespace fs = std::filesystem;
 namespace fuzz = orbiclast::fuzz;

@@ -16,10 +16,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "content/GameAssets.h"
-#include "content/GameScene.h"
-#include "content/HistoryUi.h"
+#include "assets/GameAssets.h"
 #include "countries/CountryFinder.h"
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -27,13 +26,14 @@
 #include "platform/RaycastHit.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
-#include "state/GameInstance.h"
-#include "state/Planet.h"
+#include "scenes/GameScene.h"
 #include "session/SInitializer.h"
 #include "session/StrikeHistory.h"
+#include "state/GameInstance.h"
+#include "state/Planet.h"
 #include "state/StrikeObserver.h"
 #include "state/StrikeRecipe.h"
-#include "tools/DamageMarkers.h"
+#include "ui/HistoryUi.h"
 
 namespace fuzz = orbiclast::fuzz;
 using namespace orbiclast;

@@ -1,8 +1,8 @@
 #include <nlohmann/json.hpp>
 
-#include "content/StateDump.h"
 #include "game/GameSceneFixture.h"
 #include "platform/Camera.h"
+#include "scenes/StateDump.h"
 #include "tools/Explosion.h"
 
 namespace orbiclast {

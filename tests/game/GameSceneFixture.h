@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "content/GameAssets.h"
-#include "content/GameScene.h"
+#include "assets/GameAssets.h"
 #include "platform/Input.h"
 #include "platform/RecordingAnalytics.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
+#include "scenes/GameScene.h"
 #include "state/GameInstance.h"
 #include "support/TestScene.h"
 

@@ -4,8 +4,6 @@
 
 #include "ads/InterstitialAds.h"
 #include "camera/SCameraControl.h"
-#include "content/DamageCamera.h"
-#include "content/StateDump.h"
 #include "deformation/MakeHole.h"
 #include "game/GameSceneFixture.h"
 #include "planet/SPlanetRenderer.h"
@@ -18,6 +16,8 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Shader.h"
 #include "platform/Time.h"
+#include "scenes/DamageCamera.h"
+#include "scenes/StateDump.h"
 #include "session/SInitializer.h"
 #include "tools/Bomb.h"
 #include "tools/EffectsController.h"

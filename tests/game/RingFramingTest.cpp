@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "camera/SCameraControl.h"
-#include "content/GameLayout.h"
 #include "game/GameSceneFixture.h"
 #include "platform/Camera.h"
 #include "platform/MeshFilter.h"
 #include "platform/ui/Ui.h"
 #include "session/SInitializer.h"
+#include "ui/GameLayout.h"
 
 namespace orbiclast {
 namespace {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "content/AttackerMeshes.h"
+#include "assets/AttackerMeshes.h"
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "game/GameSceneFixture.h"

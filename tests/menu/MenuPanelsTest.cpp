@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "content/MenuUi.h"
 #include "menu/MenuSceneFixture.h"
 #include "platform/Audio.h"
 #include "platform/AudioBackend.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "state/ComfortSettings.h"
+#include "ui/MenuUi.h"
 
 namespace orbiclast {
 namespace {

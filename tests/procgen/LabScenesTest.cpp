@@ -2,9 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/GameScene.h"
-#include "content/ProcgenScenes.h"
-#include "content/StateDump.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -12,6 +9,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Ui.h"
 #include "procgen/SPlanetMeshed.h"
+#include "scenes/GameScene.h"
+#include "scenes/ProcgenScenes.h"
+#include "scenes/StateDump.h"
 #include "support/ScriptedInput.h"
 #include "support/TestScene.h"
 

@@ -4,12 +4,12 @@
 #include <glm/geometric.hpp>
 #include <string>
 
-#include "content/ProcgenScenes.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/MeshCollider.h"
 #include "platform/MeshFilter.h"
 #include "procgen/SPlanetMeshModifier.h"
+#include "scenes/ProcgenScenes.h"
 #include "support/ScriptedInput.h"
 #include "support/TestScene.h"
 

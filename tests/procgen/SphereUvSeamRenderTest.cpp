@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/ProcgenScenes.h"
 #include "render/RenderFixture.h"
+#include "scenes/ProcgenScenes.h"
 
 namespace orbiclast {
 namespace {

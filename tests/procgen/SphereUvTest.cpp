@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/ProcgenScenes.h"
 #include "platform/Log.h"
 #include "platform/MeshFilter.h"
 #include "procgen/SphereUvMapHelper.h"
+#include "scenes/ProcgenScenes.h"
 #include "support/TestScene.h"
 
 namespace orbiclast {

@@ -3,14 +3,14 @@
 
 #include <memory>
 
-#include "content/GameAssets.h"
-#include "content/GameScene.h"
-#include "content/PlanetMesh.h"
+#include "assets/GameAssets.h"
+#include "assets/PlanetMesh.h"
 #include "planet/SPlanetRenderer.h"
 #include "platform/RecordingAnalytics.h"
 #include "platform/Services.h"
 #include "render/RenderFixture.h"
 #include "render/SmallGameAssets.h"
+#include "scenes/GameScene.h"
 #include "state/GameInstance.h"
 #include "support/ScriptedInput.h"
 #include "tools/EffectsController.h"

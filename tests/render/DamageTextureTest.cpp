@@ -1,8 +1,8 @@
-#include "content/DamageCamera.h"
+#include "deformation/DamageMarkers.h"
 #include "platform/Layers.h"
 #include "platform/Light.h"
 #include "render/RenderFixture.h"
-#include "tools/DamageMarkers.h"
+#include "scenes/DamageCamera.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {

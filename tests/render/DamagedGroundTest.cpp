@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "deformation/DamageMarkers.h"
 #include "planet/DamagedGround.h"
 #include "platform/MeshRenderer.h"
 #include "render/GamePlanetFixture.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {

@@ -3,8 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "content/GameScene.h"
-#include "content/PlanetMesh.h"
+#include "assets/PlanetMesh.h"
 #include "deformation/MakeHole.h"
 #include "planet/SPlanetRenderer.h"
 #include "platform/Physics.h"
@@ -12,6 +11,7 @@
 #include "platform/Services.h"
 #include "render/RenderFixture.h"
 #include "render/SmallGameAssets.h"
+#include "scenes/GameScene.h"
 #include "state/GameInstance.h"
 
 namespace orbiclast::test {

@@ -1,10 +1,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "assets/GameAssets.h"
+#include "assets/PlanetMesh.h"
 #include "camera/SCameraControl.h"
-#include "content/GameAssets.h"
-#include "content/GameScene.h"
-#include "content/PlanetMesh.h"
 #include "planet/SPlanetRenderer.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Physics.h"
@@ -12,8 +11,9 @@
 #include "platform/Services.h"
 #include "render/RenderFixture.h"
 #include "render/SmallGameAssets.h"
-#include "state/GameInstance.h"
+#include "scenes/GameScene.h"
 #include "session/SInitializer.h"
+#include "state/GameInstance.h"
 #include "support/ScriptedInput.h"
 #include "tools/EffectsController.h"
 

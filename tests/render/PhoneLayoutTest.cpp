@@ -1,12 +1,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "content/GameAssets.h"
-#include "content/GameScene.h"
-#include "content/StateDump.h"
+#include "assets/GameAssets.h"
 #include "platform/RecordingAnalytics.h"
 #include "platform/Services.h"
 #include "render/RenderFixture.h"
+#include "scenes/GameScene.h"
+#include "scenes/StateDump.h"
 #include "state/GameInstance.h"
 #include "support/ScriptedInput.h"
 

@@ -3,15 +3,15 @@
 #include <glm/geometric.hpp>
 #include <memory>
 
-#include "content/GameAssets.h"
-#include "content/GameScene.h"
-#include "content/Shapes.h"
+#include "assets/GameAssets.h"
+#include "assets/Shapes.h"
 #include "planet/SPlanetRenderer.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
 #include "platform/RecordingAnalytics.h"
 #include "platform/Services.h"
 #include "render/RenderFixture.h"
+#include "scenes/GameScene.h"
 #include "state/GameInstance.h"
 
 namespace orbiclast {

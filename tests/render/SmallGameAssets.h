@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "content/AssetLoader.h"
-#include "content/GameAssets.h"
+#include "assets/AssetLoader.h"
+#include "assets/GameAssets.h"
 
 namespace orbiclast::test {
 

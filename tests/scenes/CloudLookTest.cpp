@@ -1,9 +1,9 @@
 #include <nlohmann/json.hpp>
 
-#include "content/StateDump.h"
 #include "game/GameSceneFixture.h"
 #include "planet/SPlanetRenderer.h"
 #include "platform/MeshRenderer.h"
+#include "scenes/StateDump.h"
 #include "session/SInitializer.h"
 
 namespace orbiclast {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "content/DamageCamera.h"
 #include "platform/Camera.h"
 #include "platform/Layers.h"
 #include "platform/Shader.h"
+#include "scenes/DamageCamera.h"
 #include "support/TestScene.h"
 
 namespace orbiclast {

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "content/StateDump.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Ui.h"
+#include "scenes/StateDump.h"
 #include "session/StrikeHistory.h"
 #include "session/StrikeSession.h"
 

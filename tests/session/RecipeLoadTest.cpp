@@ -9,15 +9,15 @@
 #include <fstream>
 #include <functional>
 
-#include "content/HistoryUi.h"
-#include "content/TempFolder.h"
+#include "assets/TempFolder.h"
+#include "deformation/DamageMarkers.h"
 #include "menu/MenuController.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/ui/Ui.h"
-#include "state/StrikeRecipe.h"
 #include "session/StrikeSession.h"
-#include "tools/DamageMarkers.h"
+#include "state/StrikeRecipe.h"
+#include "ui/HistoryUi.h"
 
 namespace orbiclast {
 namespace {

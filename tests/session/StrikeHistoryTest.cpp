@@ -7,15 +7,15 @@
 #include <random>
 
 #include "countries/CountryFinder.h"
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/ui/Ui.h"
 #include "session/SInitializer.h"
 #include "session/StrikeHistory.h"
+#include "session/StrikeSession.h"
 #include "state/StrikeRecipe.h"
 #include "state/StrikeRecord.h"
-#include "session/StrikeSession.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
 namespace orbiclast {

@@ -4,14 +4,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "content/CountryOutlines.h"
-#include "content/PlanetTextures.h"
-#include "content/StateDump.h"
+#include "assets/CountryOutlines.h"
+#include "assets/PlanetTextures.h"
 #include "menu/MenuSceneFixture.h"
 #include "planet/SPlanetRenderer.h"
 #include "platform/Material.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ui/Text.h"
+#include "scenes/StateDump.h"
 #include "state/planets/PlanetList.h"
 
 namespace orbiclast {

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <set>
 
-#include "content/HistoryUi.h"
-#include "content/TempFolder.h"
+#include "assets/TempFolder.h"
 #include "platform/Files.h"
-#include "state/StrikeRecipe.h"
 #include "session/StrikeSession.h"
+#include "state/StrikeRecipe.h"
+#include "ui/HistoryUi.h"
 
 namespace orbiclast {
 namespace {

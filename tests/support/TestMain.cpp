@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/GameRegistry.h"
+#include "assets/GameRegistry.h"
 #include "platform/Assert.h"
 #include "platform/Log.h"
 #include "support/TestContext.h"

@@ -5,15 +5,15 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
-#include "content/StateDump.h"
-#include "state/ComfortSettings.h"
+#include "deformation/DamageMarkers.h"
 #include "platform/LineRenderer.h"
 #include "platform/Material.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Services.h"
+#include "scenes/StateDump.h"
+#include "state/ComfortSettings.h"
 #include "state/Planet.h"
 #include "tools/AllienShip.h"
-#include "tools/DamageMarkers.h"
 #include "tools/Explosion.h"
 #include "tools/Laser.h"
 #include "tools/ToolScene.h"

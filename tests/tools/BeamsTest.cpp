@@ -2,9 +2,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "deformation/DamageMarkers.h"
 #include "platform/LineRenderer.h"
 #include "state/Planet.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 #include "tools/IceLaser.h"
 #include "tools/Laser.h"

@@ -7,13 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "content/AttackerMeshes.h"
-#include "content/StateDump.h"
+#include "assets/AttackerMeshes.h"
+#include "deformation/DamageMarkers.h"
 #include "planet/SPlanetRenderer.h"
 #include "platform/LineRenderer.h"
 #include "platform/MeshFilter.h"
 #include "platform/ParticleSystem.h"
-#include "tools/DamageMarkers.h"
+#include "scenes/StateDump.h"
 #include "tools/Skull.h"
 #include "tools/ToolScene.h"
 

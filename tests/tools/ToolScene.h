@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/ToolList.h"
 #include "audio/SoundEffects.h"
-#include "content/SoundObjects.h"
-#include "content/ToolList.h"
 #include "countries/CountryFinder.h"
 #include "deformation/MakeHole.h"
 #include "platform/Audio.h"
@@ -24,6 +23,7 @@
 #include "platform/Services.h"
 #include "platform/SimulatedAudioBackend.h"
 #include "platform/SphereCollider.h"
+#include "scenes/SoundObjects.h"
 #include "state/GameInstance.h"
 #include "support/ScriptedInput.h"
 #include "support/TestScene.h"

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "content/GameLayout.h"
-#include "content/StateDump.h"
 #include "game/GameSceneFixture.h"
 #include "platform/Camera.h"
 #include "platform/ui/Font.h"
@@ -14,6 +12,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
+#include "scenes/StateDump.h"
+#include "ui/GameLayout.h"
 
 namespace orbiclast {
 namespace {

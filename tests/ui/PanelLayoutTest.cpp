@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "content/StateDump.h"
 #include "countries/CountryFinder.h"
 #include "game/GameSceneFixture.h"
 #include "platform/Camera.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
+#include "scenes/StateDump.h"
 #include "share/ShareUi.h"
 #include "state/ComfortSettings.h"
 

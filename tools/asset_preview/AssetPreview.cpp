@@ -7,9 +7,9 @@
 #include <glm/common.hpp>
 #include <string>
 
-#include "content/AssetLoader.h"
-#include "content/ImageFile.h"
-#include "content/MenuPictures.h"
+#include "assets/AssetLoader.h"
+#include "assets/ImageFile.h"
+#include "assets/MenuPictures.h"
 
 using namespace orbiclast;
 

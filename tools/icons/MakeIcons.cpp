@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "content/AppIcon.h"
-#include "content/ImageFile.h"
+#include "assets/AppIcon.h"
+#include "assets/ImageFile.h"
 
 using namespace orbiclast;
 

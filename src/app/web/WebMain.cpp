@@ -9,11 +9,9 @@
 #include <memory>
 
 #include "app/InputBridge.h"
-#include "content/AssetLoader.h"
-#include "content/GameAssets.h"
-#include "content/GameScene.h"
-#include "content/LoadingScreen.h"
-#include "content/SoundLibrary.h"
+#include "assets/AssetLoader.h"
+#include "assets/GameAssets.h"
+#include "assets/SoundLibrary.h"
 #include "countries/CountryFinder.h"
 #include "orbiclast/Version.h"
 #include "platform/Audio.h"
@@ -29,7 +27,9 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/web/WebLoop.h"
 #include "platform/web/WebWindow.h"
+#include "scenes/GameScene.h"
 #include "state/GameInstance.h"
+#include "ui/LoadingScreen.h"
 
 namespace orbiclast {
 namespace {

@@ -1,11 +1,12 @@
 #include <cmath>
 
-#include "content/AttackerMeshes.h"
-#include "content/GameAssets.h"
-#include "content/Shapes.h"
-#include "content/SpriteCanvas.h"
-#include "content/ToolList.h"
-#include "content/tools/ToolKit.h"
+#include "assets/AttackerMeshes.h"
+#include "assets/GameAssets.h"
+#include "assets/Shapes.h"
+#include "assets/SpriteCanvas.h"
+#include "assets/ToolList.h"
+#include "assets/tools/ToolKit.h"
+#include "deformation/DamageMarkers.h"
 #include "platform/GameObject.h"
 #include "platform/LineRenderer.h"
 #include "platform/MeshRenderer.h"
@@ -13,7 +14,6 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "tools/AllienShip.h"
-#include "tools/DamageMarkers.h"
 
 namespace orbiclast {
 namespace {

@@ -1,14 +1,14 @@
 #include <cmath>
 
-#include "content/GameAssets.h"
-#include "content/Shapes.h"
-#include "content/SpriteCanvas.h"
-#include "content/ToolList.h"
-#include "content/tools/ToolKit.h"
+#include "assets/GameAssets.h"
+#include "assets/Shapes.h"
+#include "assets/SpriteCanvas.h"
+#include "assets/ToolList.h"
+#include "assets/tools/ToolKit.h"
+#include "deformation/DamageMarkers.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
-#include "tools/DamageMarkers.h"
 #include "tools/Laser.h"
 
 namespace orbiclast {

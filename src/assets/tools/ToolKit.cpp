@@ -1,11 +1,12 @@
-#include "content/tools/ToolKit.h"
+#include "assets/tools/ToolKit.h"
 
 #include <cmath>
 
-#include "content/GameAssets.h"
 #include "art/Palette.h"
-#include "content/Shapes.h"
-#include "content/SpriteCanvas.h"
+#include "assets/GameAssets.h"
+#include "assets/Shapes.h"
+#include "assets/SpriteCanvas.h"
+#include "deformation/DamageMarkers.h"
 #include "platform/GameObject.h"
 #include "platform/ImageData.h"
 #include "platform/LineRenderer.h"
@@ -14,7 +15,6 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
 #include "tools/Beam.h"
-#include "tools/DamageMarkers.h"
 #include "tools/DissapearingObject.h"
 #include "tools/Explosion.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "content/Sprites.h"
-#include "content/ToolList.h"
+#include "assets/Sprites.h"
+#include "assets/ToolList.h"
 #include "platform/Material.h"
 #include "platform/Mesh.h"
 #include "platform/Template.h"
