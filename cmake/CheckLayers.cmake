@@ -3,9 +3,8 @@
 #
 #   cmake -DSOURCE_DIR=<src> [-DSTAMP=<file>] -P CheckLayers.cmake
 #
-# fails, naming every include that runs upwards and is not a known exception below. The
-# exceptions are the crossings the layering has not untangled yet; one removed from the code
-# must be removed here too, so that it cannot come back.
+# fails, naming every include that runs upwards; there are no exceptions. Included by the build,
+# it only sets `layers`, from which the folders' libraries are made in the same order.
 
 set(layers
   platform
@@ -19,23 +18,16 @@ set(layers
   planet
   tools
   session
-  content
+  assets
+  ui
+  scenes
   app)
 
-cmake_policy(SET CMP0057 NEW)
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  return()
+endif()
 
-# Known upward includes, as "<file under src>:<folder it includes>"; the file part is a regular
-# expression.
-set(exceptions
-  # The menu and the rewarded video reload the planet through the scene initializer, which
-  # wires them: components the scene connects both ways.
-  menu/MenuController.cpp:session
-  ads/RewardedVideoAds.cpp:session
-  # The menu and the rewarded videos are wired to each other by the scene.
-  menu/MenuController.cpp:ads
-  # The planet's renderers map damage markers to the planet texture.
-  planet/SPlanetRenderer.cpp:tools
-  planet/DamagedGround.cpp:tools)
+cmake_policy(SET CMP0057 NEW)
 
 # Folders that are not layers (generated headers, the program's own name space).
 set(ignored orbiclast)
@@ -43,6 +35,8 @@ set(ignored orbiclast)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckLayers: pass -DSOURCE_DIR=<src>")
 endif()
+# A relative glob would name files the reads below cannot find, and nothing would be checked.
+get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
 
 set(rank 0)
 foreach(layer ${layers})
@@ -67,25 +61,9 @@ foreach(file ${files})
     if(NOT DEFINED rank_${used})
       string(APPEND problems "  ${file}: includes ${used}/, which has no place in the layer order\n")
     elseif(rank_${used} GREATER rank_${own})
-      set(known FALSE)
-      foreach(entry ${exceptions})
-        if("${file}:${used}" MATCHES "^${entry}$")
-          set(known TRUE)
-          set(used_${entry} TRUE)
-        endif()
-      endforeach()
-      if(NOT known)
-        string(APPEND problems "  ${file}: ${own}/ includes ${used}/, a folder above it\n")
-      endif()
+      string(APPEND problems "  ${file}: ${own}/ includes ${used}/, a folder above it\n")
     endif()
   endforeach()
-endforeach()
-
-# An exception the code no longer needs is dropped, so that it cannot come back unseen.
-foreach(entry ${exceptions})
-  if(NOT used_${entry})
-    string(APPEND problems "  ${entry}: listed as an exception but no longer included; remove it from cmake/CheckLayers.cmake\n")
-  endif()
 endforeach()
 
 if(problems)

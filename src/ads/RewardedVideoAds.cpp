@@ -3,7 +3,6 @@
 #include "menu/MenuController.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
-#include "session/SInitializer.h"
 
 namespace orbiclast {
 
@@ -32,7 +31,7 @@ void RewardedVideoAds::ShowRewardedVideo(int planetId) {
     Services::analytics().customEvent("Rewarded Video Not Loaded");
     Log::info("Rewarded video is not ready at the moment! Please try again later!");
     if (MenuController* menu = menuController.get()) menu->addAllowedPlanetAsync(planetToUnlock);
-    if (SInitializer* init = initializer.get()) init->reloadPlanetAsync(planetToUnlock);
+    if (loadPlanetNextFrame) loadPlanetNextFrame(planetToUnlock);
     ++amountOfMissedVideos;
 }
 
@@ -67,7 +66,7 @@ void RewardedVideoAds::OnAdShowComplete(const std::string& placementId,
                                         AdsShowCompletionState state) {
     if (placementId != myPlacementId) return;
     if (state == AdsShowCompletionState::SKIPPED || state == AdsShowCompletionState::COMPLETED) {
-        if (SInitializer* init = initializer.get()) init->reloadPlanetAsync(planetToUnlock);
+        if (loadPlanetNextFrame) loadPlanetNextFrame(planetToUnlock);
         if (MenuController* menu = menuController.get())
             menu->addAllowedPlanetAsync(planetToUnlock);
     }

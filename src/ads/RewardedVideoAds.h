@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/Advertising.h"
@@ -10,11 +11,11 @@
 namespace orbiclast {
 
 class MenuController;
-class SInitializer;
 
 // Rewarded videos that unlock planets. A request while a video is ready shows it; when it ends
-// completed or skipped, the planet of the last request is handed to the menu (unlock) and the
-// initializer (reload) through their pending fields, applied in their next frame. A request
+// completed or skipped, the planet of the last request is handed to the menu (unlock, through
+// its pending field) and to `loadPlanetNextFrame` (the scene initializer's pending reload), both
+// applied in their next frame. A request
 // while none is ready grants the planet at once and counts a missed video, which a 3-second
 // timer (first after 1 s) shows later, one per tick, once a video has loaded.
 //
@@ -29,7 +30,8 @@ public:
     std::string myPlacementId = "rewardedVideo";
     GameInstance& gameInstance = GameInstance::getInstance();
     Ref<MenuController> menuController;  // set by the scene
-    Ref<SInitializer> initializer;       // set by the scene
+    // Loads a planet in the next frame; set by the scene, unset: nothing is loaded.
+    std::function<void(int planetId)> loadPlanetNextFrame;
     int planetToUnlock = 0;
     int amountOfMissedVideos = 0;
     bool adReady = false;

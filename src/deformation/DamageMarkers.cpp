@@ -17,7 +17,6 @@
 #include "platform/Template.h"
 #include "state/GameInstance.h"
 #include "state/StrikeObserver.h"
-#include "tools/EffectsController.h"
 
 namespace orbiclast {
 namespace {
@@ -134,7 +133,7 @@ GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& positio
                                  : nullptr;
     if (!look) {
         GameObject* marker = scene().instantiate(tmpl, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        marker->setLayerRecursively(EffectsController::kDeformationLayer);
+        marker->setLayerRecursively(kLayer);
         marker->transform().setParent(&transform(), true);
         add(*marker, kNoCopy);
         return marker;
@@ -142,7 +141,7 @@ GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& positio
     // The instance's root alone, where the instance would be: the plane draws its look.
     GameObject* marker = scene().createObject(tmpl.name + "(Clone)", &transform());
     marker->transform().setPosition(position);
-    marker->setLayer(EffectsController::kDeformationLayer);
+    marker->setLayer(kLayer);
     MeshBatch* b = batch();
     add(*marker, b->add(marker->transform(), b->look(look->mesh, look->material)));
     return marker;

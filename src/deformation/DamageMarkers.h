@@ -44,6 +44,10 @@ public:
     static constexpr float kMinY = -2.2f;
     static constexpr float kMaxY = 2.2f;
     static constexpr float kCellSize = 0.1f;
+    // The render layer of every marker, by number and by name (named at start-up by the game's
+    // registry); other cameras leave it out.
+    static constexpr int kLayer = 8;
+    static inline const std::string layerName = "deformation";
 
     // Marker template names, one per kind. None is contained in another, so a kind test by
     // name substring never takes one kind for another.

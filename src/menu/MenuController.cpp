@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "ads/RewardedVideoAds.h"
 #include "audio/SoundEffects.h"
 #include "menu/JsonHelper.h"
 #include "platform/GameObject.h"
@@ -12,7 +11,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
-#include "session/SInitializer.h"
 
 namespace orbiclast {
 
@@ -131,12 +129,12 @@ void MenuController::drawSubMenu() {
 
 void MenuController::switchPlanet(int planetId) {
     close();
-    if (SInitializer* init = initializer.get()) init->reloadPlanet(planetId);
+    if (loadPlanet) loadPlanet(planetId);
 }
 
 void MenuController::triggerPlanetUnlock(int planetId) {
     close();
-    if (RewardedVideoAds* ads = rewardedVideoAds.get()) ads->ShowRewardedVideo(planetId);
+    if (showUnlockVideo) showUnlockVideo(planetId);
 }
 
 void MenuController::addAllowedPlanetAsync(int id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,8 +17,6 @@
 namespace orbiclast {
 
 class GameObject;
-class RewardedVideoAds;
-class SInitializer;
 class SoundEffects;
 class Text;
 class Texture;
@@ -27,8 +26,9 @@ class Texture;
 // The sub-menu holds one button per planet in a four-column grid, rebuilt from `menuPlanet` on
 // every change. Earth is always unlocked; the other unlocks persist in the settings store
 // under ALLOWED_PLANETS_KEY as a compact JSON array, written and saved at each unlock. An
-// unlocked button loads its planet, a locked one asks for a rewarded video, after which the
-// advertising side hands the planet back through `addAllowedPlanetAsync` (applied next frame).
+// unlocked button loads its planet (`loadPlanet`), a locked one asks for a rewarded video
+// (`showUnlockVideo`), after which the advertising side hands the planet back through
+// `addAllowedPlanetAsync` (applied next frame).
 //
 // The button template must give, in child order, two RawImages (the picture, then the lock
 // mark), a Text (the name) and a Button on its root. Each built button is named "Planet <id>".
@@ -42,13 +42,15 @@ public:
     static constexpr int kPlanetCount = PlanetList::kCount;
 
     Ref<GameObject> subMenuParent;                             // set by the scene
-    Ref<SInitializer> initializer;                             // set by the scene
     TemplateRef menuPlanet;                                    // set by the scene
     std::vector<std::shared_ptr<Texture>> menuPlanetTextures;  // by planet index
-    Ref<RewardedVideoAds> rewardedVideoAds;                    // set by the scene
     Ref<GameObject> RaodmapPanel;                              // set by the scene
     Ref<GameObject> settingsPanel;                             // set by the scene
     Ref<Text> qualityText;                                     // set by the scene
+    // What the menu asks of the game above it, with a planet id; set by the scene (the scene
+    // initializer loads, the rewarded videos unlock), unset: nothing happens.
+    std::function<void(int planetId)> loadPlanet;
+    std::function<void(int planetId)> showUnlockVideo;
 
     bool opened = false;
     std::array<int, kPlanetCount> menuPlanetIds = PlanetList::ids();  // every planet, by id

@@ -232,7 +232,9 @@ void buildGameScene(Scene& scene, const GameAssets& assets, const std::string& h
     initializer->cameraControl = cameraControl;
     auto* rewarded = systems->addComponent<RewardedVideoAds>();
     rewarded->menuController = menu;
-    rewarded->initializer = initializer;
+    rewarded->loadPlanetNextFrame = [loader = Ref<SInitializer>(initializer)](int planetId) {
+        if (SInitializer* init = loader.get()) init->reloadPlanetAsync(planetId);
+    };
     auto* adsInitializer = systems->addComponent<AdsInitializer>();
     adsInitializer->rewardedVideoAds = rewarded;
     adsInitializer->interstitialAds = interstitials;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "deformation/DamageMarkers.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Ray.h"
@@ -70,10 +71,9 @@ public:
         Skull,       // the Skull flies from the camera (hitSkull)
     };
 
-    // Render layer of every damage marker, by name and by number (named at start-up by the
-    // game's registry).
-    static inline const std::string deformationLayer = "deformation";
-    static constexpr int kDeformationLayer = 8;
+    // Render layer of every damage marker, by name and by number: the marker plane's.
+    static inline const std::string& deformationLayer = DamageMarkers::layerName;
+    static constexpr int kDeformationLayer = DamageMarkers::kLayer;
 
     // Reference for spawn places: missiles and beams start at its local (0, -0.3, -1); smoke
     // effects are its children; missiles, bombs and attackers end up under its grandparent

@@ -260,10 +260,14 @@ void buildMenuUi(Scene& scene, const GameAssets& assets, MenuController& menu,
     panels->subMenuFrame = frame;
 
     menu.subMenuParent = subMenu;
-    menu.initializer = &initializer;
+    menu.loadPlanet = [loader = Ref<SInitializer>(&initializer)](int planetId) {
+        if (SInitializer* init = loader.get()) init->reloadPlanet(planetId);
+    };
     menu.menuPlanet = planetButtonTemplate(lockTexture());
     menu.menuPlanetTextures.assign(assets.menuPictures.begin(), assets.menuPictures.end());
-    menu.rewardedVideoAds = &rewarded;
+    menu.showUnlockVideo = [ads = Ref<RewardedVideoAds>(&rewarded)](int planetId) {
+        if (RewardedVideoAds* video = ads.get()) video->ShowRewardedVideo(planetId);
+    };
     menu.RaodmapPanel = buildRoadmapPanel(scene, canvasObject, menu);
     menu.settingsPanel = buildSettingsPanel(scene, canvasObject, menu, initializer, *panels);
 }
