@@ -22,7 +22,7 @@ configure_file(cmake/BuildPaths.h.in ${CMAKE_BINARY_DIR}/generated/orbiclast/Bui
 
 # Reproducible builds: file names in assertion messages and debug information are relative to
 # the checkout, wherever it is.
-foreach(target orbiclast_platform orbiclast_game orbiclast_app orbiclast)
+foreach(target orbiclast_platform ${game_libraries} orbiclast_app orbiclast)
   target_compile_options(${target} PRIVATE "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.")
 endforeach()
 

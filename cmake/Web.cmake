@@ -55,9 +55,7 @@ target_compile_options(orbiclast_platform PUBLIC -Wall -Wextra -Wpedantic -Wshad
 target_include_directories(orbiclast_platform PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(orbiclast_platform PUBLIC orbiclast_web_deps)
 
-orbiclast_web_sources(game_sources ${game_folders})
-add_library(orbiclast_game STATIC ${game_sources})
-target_link_libraries(orbiclast_game PUBLIC orbiclast_platform)
+include(cmake/GameLibraries.cmake)
 
 # The page: index.html (tools/web), index.js, index.wasm, index.worker.js and index.data (the assets and
 # the font, in the page's file system).
