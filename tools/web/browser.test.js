@@ -21,8 +21,9 @@ const kBrowser = process.env.ORBICLAST_CHROMIUM || '/usr/bin/chromium';
 const kFirstFramesTimeoutMs = 180000;
 // India in the default view of a 390x844 phone, in CSS pixels.
 const kIndiaOnPhone = { x: 120, y: 313 };
-// Mean absolute difference per channel allowed between the page's picture and the desktop's.
-const kPictureTolerance = 4;
+// Mean absolute difference per channel allowed between the page's picture and the desktop's:
+// measured 0.10 (SwiftShader against llvmpipe); the notice bar alone adds 1.6.
+const kPictureTolerance = 1;
 
 // RGBA rows of an 8-bit RGB or RGBA PNG, as the browser's screenshots are.
 function decodePng(png) {
@@ -233,8 +234,9 @@ function checkDisc(problems, shot, viewport) {
   check(problems, 'the sky around the planet is dark', sky <= 0.2, `lit share ${sky.toFixed(2)}`);
 }
 
-// A phone: touch only. Strike, undo, orbit, pinch, a hidden page, the quality kept across a
-// reload.
+// A phone: touch only. A strike and its undo; the quality changed in the settings and a
+// strike on it, both there again after a reload (the strike through Continue); orbit, pinch
+// and a hidden page.
 async function phone(browser, url, problems) {
   const viewport = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
   const { context, page, problems: own, started } = await openPage(browser, url, { viewport });
@@ -252,9 +254,24 @@ async function phone(browser, url, problems) {
     check(problems, 'the first touch starts the sound and the strike is heard',
           audio.state === 'running' && audio.started > 0, JSON.stringify(audio));
 
+    let dump = await dumpOf(page);
+    await tap(controlAt(dump, 'Settings', viewport));
+    dump = await waitForDump(page, (d) => d.menu.settingsVisible, 5000);
+    check(problems, 'Settings opens', dump.menu.settingsVisible);
+    await tap(controlAt(dump, 'Quality', viewport));
+    dump = await waitForDump(page, (d) => d.quality === 'low', 5000);
+    check(problems, 'the Quality button switches to low', dump.quality === 'low', dump.quality);
+    await tap(controlAt(dump, 'Close', viewport));
+    dump = await waitForDump(page, (d) => !d.menu.settingsVisible, 5000);
+    // On "low" a rocket's crater is 0.072 deep.
+    await tap(kIndiaOnPhone);
+    dump = await waitForDump(page, (d) => d.board.length > 0);
+    check(problems, 'a rocket on low quality digs 0.072 deep',
+          near(dump.mesh.maxDisplacement, 0.072, 1e-3) && dump.board[0].name === 'India',
+          `${dump.mesh.maxDisplacement}, ${JSON.stringify(dump.board)}`);
+
     // One finger orbits, two pinch, both begun on the sky above the planet (a finger that
     // lands on the planet strikes it).
-    let dump = await dumpOf(page);
     const before = dump.camera;
     await touchPath(page, [{ from: { x: 80, y: 180 }, to: { x: 200, y: 220 } }]);
     dump = await waitForDump(page, (d) => !same(d.camera.pivotEulerAngles, before.pivotEulerAngles), 5000);
@@ -268,7 +285,8 @@ async function phone(browser, url, problems) {
     dump = await waitForDump(page, (d) => !same(d.camera.position, orbited.position), 5000);
     check(problems, 'a two-finger pinch zooms the camera', !same(dump.camera.position, orbited.position),
           JSON.stringify(dump.camera));
-    check(problems, 'no finger struck the planet', dump.history.position === 0, String(dump.history.position));
+    check(problems, 'no drag struck the planet', dump.history.actions === 1 && dump.history.position === 1,
+          JSON.stringify(dump.history));
 
     // A hidden page stops its frames and its sound; both go on when it shows.
     const setHidden = (hidden) => page.evaluate((h) => {
@@ -289,13 +307,8 @@ async function phone(browser, url, problems) {
     check(problems, 'the game and its sound go on when the page shows',
           shown.frames > hidden.frames && shown.state === 'running', JSON.stringify(shown));
 
-    // The quality chosen in the settings outlives a reload.
-    await tap(controlAt(dump, 'Settings', viewport));
-    dump = await waitForDump(page, (d) => d.menu.settingsVisible, 5000);
-    check(problems, 'Settings opens', dump.menu.settingsVisible);
-    await tap(controlAt(dump, 'Quality', viewport));
-    dump = await waitForDump(page, (d) => d.quality === 'low', 5000);
-    check(problems, 'the Quality button switches to low', dump.quality === 'low', dump.quality);
+    // The history is saved within a few seconds of play, then written to the browser.
+    await sleep(2500);
     await waitForStorage(page);
     await page.reload();
     await waitForFrames(page, 10);
@@ -303,7 +316,12 @@ async function phone(browser, url, problems) {
     check(problems, 'the quality is kept across a reload',
           dump.quality === 'low' && dump.menu.qualityText === 'Quality: LOW',
           `${dump.quality}, ${dump.menu.qualityText}`);
-    check(problems, 'the storage problem notice stays away',
+    await tap(controlAt(dump, 'Continue', viewport));
+    dump = await waitForDump(page, (d) => d.board.length > 0, 10000);
+    check(problems, 'Continue brings back the strike saved before the reload',
+          near(dump.mesh.maxDisplacement, 0.072, 1e-3) && dump.board.length === 1 &&
+          dump.board[0].name === 'India', `${dump.mesh.maxDisplacement}, ${JSON.stringify(dump.board)}`);
+    check(problems, 'no storage problem is reported',
           await page.$eval('#orbiclast-notice', (e) => e.style.display !== 'block'));
   } catch (error) {
     problems.push(`phone: ${error.stack || error}`);
@@ -320,6 +338,7 @@ async function desktop(browser, url, problems) {
   try {
     await waitForFrames(page, 10);
     console.log(`desktop: first game frames after ${((Date.now() - started) / 1000).toFixed(1)} s`);
+    checkDisc(problems, decodePng(await page.screenshot({ type: 'png' })), viewport);
     const click = (p) => page.mouse.click(p.x, p.y);
     await strikeAndUndo(page, viewport, { x: 535, y: 245 }, click, problems);
     let dump = await dumpOf(page);
@@ -340,7 +359,6 @@ async function desktop(browser, url, problems) {
     dump = await waitForDump(page, (d) => !same(d.camera.position, orbited.position), 5000);
     check(problems, 'the wheel zooms the camera', !same(dump.camera.position, orbited.position),
           JSON.stringify(dump.camera));
-    checkDisc(problems, decodePng(await page.screenshot({ type: 'png' })), viewport);
   } catch (error) {
     problems.push(`desktop: ${error.stack || error}`);
   } finally {
@@ -500,11 +518,10 @@ async function main() {
   const browser = await puppeteer.launch({ executablePath: kBrowser, headless: true, args });
   const problems = [];
   try {
-    await phone(browser, url, problems);
-    await desktop(browser, url, problems);
-    await samePicture(browser, url, problems);
-    await scriptWithoutStorage(browser, url, problems);
-    await badStarts(browser, url, problems);
+    const only = (process.env.ORBICLAST_WEB_ONLY || '').split(',').filter(Boolean);
+    for (const [name, part] of Object.entries(kParts)) {
+      if (!only.length || only.includes(name)) await part(browser, url, problems);
+    }
   } catch (error) {
     problems.push(String(error.stack || error));
   } finally {
@@ -515,5 +532,8 @@ async function main() {
   console.log(problems.length ? 'FAIL' : 'PASS');
   process.exit(problems.length ? 1 : 0);
 }
+
+// Each part may also run on its own: ORBICLAST_WEB_ONLY=phone,picture
+const kParts = { phone, desktop, picture: samePicture, script: scriptWithoutStorage, bad: badStarts };
 
 main();

@@ -35,13 +35,13 @@ EM_JS(void, webStorageStart, (const char* folder), {
         if (e && e.errno !== undefined) return 'file system error ' + e.errno;
         return (e && e.name ? e.name + ': ' + e.message : String(e));
     }
-    var s = {timer : 0, busy : false, dirty : false, off : false};
+    var s = {timer : 0, busy : false, dirty : false, off : false, retries : 0};
     Module['webStorage'] = s;
     s.fail = function(e) {
         if (s.off) return;
         s.off = true;
         if (s.timer) clearTimeout(s.timer);
-        console.warn('storage: ' + describe(e));
+        console.warn('storage: cannot write back: ' + describe(e));
         _webStorageSettled(1, kind(e));
     };
     s.write = function() {
@@ -52,7 +52,15 @@ EM_JS(void, webStorageStart, (const char* folder), {
         s.busy = true;
         FS.syncfs(false, function(e) {
             s.busy = false;
-            if (e) return s.fail(e);
+            // A file renamed while the copy was under way (a temporary file of a save on
+            // another thread) is copied on the next round; only the browser's refusals last.
+            if (e && e.errno !== undefined && ++s.retries <= 10) {
+                s.dirty = true;
+            } else if (e) {
+                return s.fail(e);
+            } else {
+                s.retries = 0;
+            }
             if (s.dirty) s.timer = setTimeout(s.write, 500);
         });
     };
@@ -79,14 +87,14 @@ EM_JS(void, webStorageStart, (const char* folder), {
         FS.mount(IDBFS, {}, path);
     } catch (e) {
         s.off = true;
-        console.warn('storage: ' + describe(e));
+        console.warn('storage: cannot mount: ' + describe(e));
         _webStorageSettled(0, 3);
         return;
     }
     FS.syncfs(true, function(e) {
         if (e) {
             s.off = true;
-            console.warn('storage: ' + describe(e));
+            console.warn('storage: cannot read in: ' + describe(e));
             _webStorageSettled(0, kind(e));
             return;
         }

@@ -13,8 +13,9 @@ namespace orbiclast {
 // storage (a private window, storage turned off) or the copy cannot be read, `ready` still
 // runs, with the folder in memory only, and the problem is reported. After `changed`
 // (callable from any thread) the folder is written back within about half a second, one
-// write at a time, so a burst of saves makes one write. The first write that fails (the
-// browser's quota is full) is reported and nothing more is written: the game goes on without
+// write at a time, so a burst of saves makes one write; a write that finds a file gone midway
+// (renamed by a save on another thread) is made again. The first write the browser refuses
+// (its quota is full) is reported and nothing more is written: the game goes on without
 // saving. Each problem is reported once per page, through `report`, on the main thread.
 class WebStorage {
 public:
