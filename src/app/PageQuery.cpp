@@ -8,7 +8,7 @@ namespace orbiclast {
 namespace {
 
 // The flags a page may set: the rest (windows, folders, files to write) have no meaning there.
-constexpr std::array<std::string_view, 7> kFlags = {"script", "frames", "fixed-dt", "seed",
+constexpr std::array<std::string_view, 7> kFlags = {"script", "frames",  "fixed-dt", "seed",
                                                     "planet", "quality", "ads"};
 
 int hexDigit(char c) {

@@ -42,7 +42,8 @@ TEST(PageQuery, ReadsTheCommandLineFlagsFromTheAddress) {
              EXPECT_FALSE(p.dump);
          }},
         {"script=a+b.txt&&", [](const PageOptions& p) { EXPECT_EQ(p.options.script, "a b.txt"); }},
-        {"script=100%25.txt", [](const PageOptions& p) { EXPECT_EQ(p.options.script, "100%.txt"); }},
+        {"script=100%25.txt",
+         [](const PageOptions& p) { EXPECT_EQ(p.options.script, "100%.txt"); }},
         {"script=bad%zz", [](const PageOptions& p) { EXPECT_EQ(p.options.script, "bad%zz"); }},
     };
     for (const GoodQuery& c : cases) {
@@ -82,8 +83,10 @@ TEST(PageQuery, NamesTheParameterAtFault) {
         const PageQueryResult result = parsePageQuery(c.query);
         EXPECT_FALSE(result.page);
         EXPECT_EQ(result.error.rfind("the page's address is wrong: ", 0), 0u) << result.error;
-        for (const char* part : c.said) EXPECT_NE(result.error.find(part), std::string::npos) << result.error;
-        EXPECT_EQ(result.error.find("--"), std::string::npos) << "a page has no flags: " << result.error;
+        for (const char* part : c.said)
+            EXPECT_NE(result.error.find(part), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find("--"), std::string::npos)
+            << "a page has no flags: " << result.error;
         EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
     }
 }

@@ -484,9 +484,9 @@ async function scriptWithoutStorage(browser, url, problems) {
 async function badStarts(browser, url, problems) {
   const cases = [
     { label: 'a malformed script', query: '?script=replays/broken.txt', before: answerScripts,
-      says: /replay script is wrong: replays\/broken\.txt:2/ },
-    { label: 'a missing script', query: '?script=replays/none.txt', says: /cannot fetch the replay script replays\/none\.txt: HTTP 404/ },
-    { label: 'an unknown planet', query: '?planet=99', says: /address is wrong: planet.*99/ },
+      says: /replay script is wrong: replays\/broken\.txt:2: unknown command 'jump'/i },
+    { label: 'a missing script', query: '?script=replays/none.txt', says: /cannot fetch the replay script replays\/none\.txt: HTTP 404/i },
+    { label: 'an unknown planet', query: '?planet=99', says: /address is wrong: planet.*99/i },
     { label: 'an unknown parameter', query: '?speed=2', says: /no parameter named 'speed'/ },
     { label: 'no WebGL 2', query: '', before: withoutWebGl2, says: /needs WebGL 2/ },
   ];
@@ -499,6 +499,7 @@ async function badStarts(browser, url, problems) {
       await page.waitForFunction(() => document.getElementById('orbiclast-message').style.display === 'block',
                                  { timeout: 60000, polling: 100 });
       const message = await page.$eval('#orbiclast-message', (e) => e.textContent);
+      console.log(`${c.label}: "${message}"`);
       check(problems, `${c.label} is explained on the page`, c.says.test(message), message);
       check(problems, `${c.label} starts no game`, (await page.evaluate(() => Module.orbiclastFrames)) === 0);
     } catch (error) {

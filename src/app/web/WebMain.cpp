@@ -6,6 +6,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cctype>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -88,11 +89,13 @@ void announceFrame(int64_t frame) {
 // The run cannot go on: the page says why instead of showing a blank canvas.
 void showFailure(const std::string& message) {
     Log::error(message);
+    std::string sentence = message;
+    if (!sentence.empty()) sentence[0] = static_cast<char>(std::toupper(sentence[0]));
     EM_ASM(
         {
             if (Module['orbiclastFailed']) Module['orbiclastFailed'](UTF8ToString($0));
         },
-        message.c_str());
+        sentence.c_str());
 }
 
 // Something the player should know while the game goes on.
@@ -160,7 +163,8 @@ void startPlaying(WebGame& g) {
     GameInstance& game = GameInstance::getInstance();
     const std::optional<std::string> saved = g.settings->get(kQualityKey);
     game.quality = g.page.qualityGiven || !saved ? g.page.options.quality : *saved;
-    g.savedQuality = saved.value_or("");
+    // Only the player's own choice is kept, not one the address made.
+    g.savedQuality = game.quality;
     game.selectedPlanet->index = g.page.options.planet;
     g.engine.scene().load(kGameSceneName);
     g.playing = true;
@@ -203,8 +207,9 @@ void startGame(WebGame* g) {
 
     g->window = WebWindow::open();
     if (!g->window) {
-        showFailure("This browser cannot show the game: it needs WebGL 2, which is missing or "
-                    "turned off here.");
+        showFailure(
+            "This browser cannot show the game: it needs WebGL 2, which is missing or "
+            "turned off here.");
         return;
     }
     const glm::ivec2 size = g->window->drawableSize();
@@ -287,7 +292,9 @@ int startWebGame() {
     g->page = std::move(*query.page);
     if (g->page.options.seed) Random::seed(*g->page.options.seed);
     EM_ASM({
-        window['orbiclastDump'] = function() { return UTF8ToString(_orbiclastDumpState()); };
+        window['orbiclastDump'] = function() {
+            return UTF8ToString(_orbiclastDumpState());
+        };
     });
     if (g->page.options.script.empty()) {
         mountStorage(g);

@@ -9,6 +9,8 @@ namespace {
 
 // The page's side, Module.webAudio: clips as sample arrays (buffers once there is a context),
 // sources with their gain, voice and one-shots. `started` counts the sounds begun, for tests.
+// The bodies are JavaScript.
+// clang-format off
 EM_JS(void, webAudioStart, (), {
     var a = {context : null, clips : {}, buffers : {}, sources : {}, started : 0};
     Module['webAudio'] = a;
@@ -157,6 +159,7 @@ EM_JS(int, webAudioIsPlaying, (int source), {
     var s = Module['webAudio'].sources[source];
     return s && (s.voice || s.shots.length) ? 1 : 0;
 });
+// clang-format on
 
 }  // namespace
 

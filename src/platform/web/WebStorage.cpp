@@ -19,11 +19,13 @@ Storage& storage() {
 // The browser's side. IDBFS (as of Emscripten 3.1) loses a failed transaction's error and
 // never calls back, so a write that the browser aborts (a full quota) is caught from the
 // database's own abort event instead.
+// The bodies are JavaScript.
+// clang-format off
 EM_JS(void, webStorageStart, (const char* folder), {
     var path = UTF8ToString(folder);
     // 1: refused, 2: full, 3: failed (as WebStorage::Problem).
     function kind(e) {
-        var name = (e && e.name) || '';
+        var name = (e && e.name) || "";
         if (name == 'QuotaExceededError') return 2;
         if (name == 'SecurityError' || name == 'InvalidStateError' || name == 'NotAllowedError' ||
             name == 'TypeError') {
@@ -108,6 +110,7 @@ EM_JS(void, webStorageStart, (const char* folder), {
         _webStorageSettled(0, 0);
     });
 });
+// clang-format on
 
 }  // namespace
 
