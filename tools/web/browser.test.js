@@ -2,8 +2,8 @@
 // Plays the built page in Debian's chromium (headless, WebGL 2 on its software renderer): a
 // phone with touch and a desktop with a mouse strike, undo, orbit and zoom; the quality is kept
 // across a reload; a hidden page pauses; the page draws what the desktop build draws; a replay
-// fetched by address plays with the browser's storage refused; bad addresses and a browser
-// without WebGL 2 are explained on the page. Exit status 0 when it passes.
+// fetched by address plays with the browser's storage refused, and a full quota is reported;
+// bad addresses and a browser without WebGL 2 are explained on the page. Exit status 0 when it passes.
 //   node tools/web/browser.test.js [build-web folder]
 // The picture comparison runs the desktop build ($ORBICLAST_DESKTOP, else build/orbiclast) on
 // $DISPLAY; without either it is skipped.
@@ -22,8 +22,9 @@ const kFirstFramesTimeoutMs = 180000;
 // India in the default view of a 390x844 phone, in CSS pixels.
 const kIndiaOnPhone = { x: 120, y: 313 };
 // Mean absolute difference per channel allowed between the page's picture and the desktop's:
-// measured 0.10 (SwiftShader against llvmpipe); the notice bar alone adds 1.6.
-const kPictureTolerance = 1;
+// measured 0.12 (SwiftShader against llvmpipe); the page's notice bar alone makes 1.7, and the
+// same scene 30 frames later 0.3.
+const kPictureTolerance = 0.5;
 
 // RGBA rows of an 8-bit RGB or RGBA PNG, as the browser's screenshots are.
 function decodePng(png) {
@@ -369,7 +370,8 @@ async function desktop(browser, url, problems) {
 
 // The same fixed scene drawn by the desktop build and by the page, at 1280x720.
 async function samePicture(browser, url, problems) {
-  const scene = { frames: 60, fixedDt: 0.02, seed: 5 };
+  // A rocket on India, seen a moment after its impact (crater, marker, board, smoke).
+  const scene = { frames: 90, fixedDt: 0.04, seed: 5 };
   const binary = process.env.ORBICLAST_DESKTOP || path.join(__dirname, '..', '..', 'build', 'orbiclast');
   const display = process.env.DISPLAY;
   if (!fs.existsSync(binary) || !display) {
@@ -379,7 +381,9 @@ async function samePicture(browser, url, problems) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'orbiclast-picture-'));
   try {
     const desktopPng = path.join(folder, 'desktop.png');
-    const run = spawnSync(binary, ['--frames', String(scene.frames), '--fixed-dt', String(scene.fixedDt),
+    const script = path.join(folder, 'india.txt');
+    fs.writeFileSync(script, kIndiaScript);
+    const run = spawnSync(binary, ['--script', script, '--frames', String(scene.frames), '--fixed-dt', String(scene.fixedDt),
                                    '--seed', String(scene.seed), '--width', '1280', '--height', '720',
                                    '--data-dir', path.join(folder, 'data'), '--screenshot', desktopPng],
                           { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 120000 });
@@ -388,15 +392,15 @@ async function samePicture(browser, url, problems) {
       return;
     }
     const viewport = { width: 1280, height: 720, deviceScaleFactor: 1 };
-    const query = `?frames=${scene.frames}&fixed-dt=${scene.fixedDt}&seed=${scene.seed}&dump=1`;
-    const { context, page, problems: own } = await openPage(browser, url, { viewport, query });
+    const query = `?script=replays/india.txt&frames=${scene.frames}&fixed-dt=${scene.fixedDt}&seed=${scene.seed}&dump=1`;
+    const { context, page, problems: own } = await openPage(browser, url, { viewport, query, before: answerScripts });
     try {
       await page.waitForFunction(() => window.Module && Module.orbiclastStopped,
                                  { timeout: kFirstFramesTimeoutMs, polling: 100 });
       const written = JSON.parse(await page.$eval('#orbiclast-dump', (e) => e.textContent));
       check(problems, 'dump=1 writes the state dump when the run stops',
-            written.planet.name === 'Earth' && written.camera && written.mesh.vertices > 0,
-            JSON.stringify(written).slice(0, 200));
+            written.planet.name === 'Earth' && written.board.length === 1 && written.board[0].name === 'India',
+            JSON.stringify(written.board));
       check(problems, 'the run stops after frames=N', (await page.evaluate(() => Module.orbiclastFrames)) === scene.frames);
       const web = decodePng(await page.screenshot({ type: 'png' }));
       const desktop = decodePng(fs.readFileSync(desktopPng));
@@ -480,6 +484,38 @@ async function scriptWithoutStorage(browser, url, problems) {
   }
 }
 
+// A full quota: the first write back fails, the page says so once and the game goes on.
+async function fullStorage(browser, url, problems) {
+  const viewport = { width: 640, height: 480, deviceScaleFactor: 1 };
+  const origin = new URL(url).origin;
+  let client = null;
+  const { context, page, problems: own } = await openPage(browser, url, {
+    viewport,
+    before: async (p) => {
+      client = await p.target().createCDPSession();
+      await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 4096 });
+    },
+  });
+  try {
+    await waitForFrames(page, 10);
+    await page.waitForFunction(() => document.getElementById('orbiclast-notice').style.display === 'block',
+                               { timeout: 30000, polling: 100 });
+    const notice = await page.$eval('#orbiclast-notice', (e) => e.textContent);
+    console.log(`a full quota: "${notice}"`);
+    check(problems, 'a full quota is reported on the page', /storage for this page is full/.test(notice), notice);
+    const at = await page.evaluate(() => Module.orbiclastFrames);
+    await sleep(500);
+    check(problems, 'the game goes on with its storage full',
+          (await page.evaluate(() => Module.orbiclastFrames)) > at);
+  } catch (error) {
+    problems.push(`full storage: ${error.stack || error}`);
+  } finally {
+    problems.push(...own);
+    await client.send('Storage.overrideQuotaForOrigin', { origin });
+    await context.close();
+  }
+}
+
 // Pages that cannot start say why, instead of showing a blank canvas.
 async function badStarts(browser, url, problems) {
   const cases = [
@@ -535,6 +571,7 @@ async function main() {
 }
 
 // Each part may also run on its own: ORBICLAST_WEB_ONLY=phone,picture
-const kParts = { phone, desktop, picture: samePicture, script: scriptWithoutStorage, bad: badStarts };
+const kParts = { phone, desktop, picture: samePicture, script: scriptWithoutStorage, full: fullStorage,
+                 bad: badStarts };
 
 main();
