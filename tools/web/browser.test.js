@@ -311,8 +311,10 @@ async function phone(browser, url, problems) {
     // The history is saved within a few seconds of play, then written to the browser.
     await sleep(2500);
     await waitForStorage(page);
+    const reloaded = Date.now();
     await page.reload();
     await waitForFrames(page, 10);
+    console.log(`phone: first game frames after a reload ${((Date.now() - reloaded) / 1000).toFixed(1)} s`);
     dump = await dumpOf(page);
     check(problems, 'the quality is kept across a reload',
           dump.quality === 'low' && dump.menu.qualityText === 'Quality: LOW',
