@@ -96,9 +96,11 @@ EM_JS(void, webAudioStart, (), {
 EM_JS(void, webAudioAddClip, (int id, const float* samples, int frames, int channels, int rate), {
     var c = {rate : rate, channels : []};
     for (var k = 0; k < channels; ++k) c.channels.push(new Float32Array(frames));
+    // Read once: the view is made again when the memory grows.
+    var heap = HEAPF32;
     var at = samples >> 2;
     for (var i = 0; i < frames; ++i) {
-        for (var k = 0; k < channels; ++k) c.channels[k][i] = HEAPF32[at + i * channels + k];
+        for (var k = 0; k < channels; ++k) c.channels[k][i] = heap[at + i * channels + k];
     }
     Module['webAudio'].clips[id] = c;
 });
