@@ -60,7 +60,8 @@ include(cmake/GameLibraries.cmake)
 # The page: index.html (tools/web), index.js, index.wasm, index.worker.js and index.data (the assets and
 # the font, in the page's file system).
 add_library(orbiclast_app STATIC ${CMAKE_SOURCE_DIR}/src/app/InputBridge.cpp
-            ${CMAKE_SOURCE_DIR}/src/app/ReplayScript.cpp)
+            ${CMAKE_SOURCE_DIR}/src/app/ReplayScript.cpp ${CMAKE_SOURCE_DIR}/src/app/GameReplay.cpp
+            ${CMAKE_SOURCE_DIR}/src/app/CommandLine.cpp ${CMAKE_SOURCE_DIR}/src/app/PageQuery.cpp)
 target_link_libraries(orbiclast_app PUBLIC orbiclast_game)
 add_executable(orbiclast ${CMAKE_SOURCE_DIR}/src/app/web/WebMain.cpp)
 target_link_libraries(orbiclast PRIVATE orbiclast_app)
@@ -74,6 +75,7 @@ set_target_properties(orbiclast PROPERTIES CXX_LINKER_LAUNCHER
 target_link_options(orbiclast PRIVATE
   -pthread -fexceptions -sPTHREAD_POOL_SIZE=navigator.hardwareConcurrency+6 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=512MB
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0
+  -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${font}@${font}")
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html

@@ -148,7 +148,8 @@ case "$mode" in
     phase "clang build and tests"
     install_npm
     # The browser build and its test in headless chromium (libraries cached after the first run).
-    "$root/tools/web/build.sh" test
+    # The page's picture is compared with this build's.
+    ORBICLAST_DESKTOP="$build/orbiclast" "$root/tools/web/build.sh" test
     phase "browser build and test"
     echo "tests passed in $(( ($(date +%s) - started) / 60 )) min $(( ($(date +%s) - started) % 60 )) s"
     ;;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/GameReplay.h"
 #include "app/InputBridge.h"
 #include "app/ReplayScript.h"
 #include "assets/AppIcon.h"
@@ -128,21 +128,6 @@ constexpr bool kWorkersBeforeWindow = true;
 bool serialStartRequested() {
     const char* value = std::getenv("ORBICLAST_SERIAL_START");
     return value && *value && std::string(value) != "0";
-}
-
-// A replay may name a tool by its label too ("ice laser" for ICE_LASER), in any case as names
-// are; any other text goes to selectTool as it is, so its rules for names still apply.
-std::string replayedToolName(const std::string& text) {
-    const auto sameLetters = [](std::string_view a, std::string_view b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return std::tolower(static_cast<unsigned char>(x)) ==
-                   std::tolower(static_cast<unsigned char>(y));
-        });
-    };
-    for (const GameTool& tool : gameTools()) {
-        if (sameLetters(text, tool.label)) return tool.name;
-    }
-    return text;
 }
 
 // An output file goes into a folder that exists: a mistyped path is reported, not created.
@@ -269,15 +254,7 @@ int runApp(const AppOptions& options) {
     int64_t frame = 0;
     bool replaying = false;
     bool replayFailed = false;
-    ReplayTargets targets;
-    targets.selectTool = [&engine](const std::string& name) {
-        EffectsController* tools = engine.scene().findObjectOfType<EffectsController>();
-        if (tools) tools->selectTool(replayedToolName(name));
-        return tools != nullptr;
-    };
-    targets.pressButton = [&engine](const std::string& name) {
-        return Ui::pressButton(engine.scene(), name);
-    };
+    const ReplayTargets targets = gameReplayTargets(engine);
     // A desktop game is quit from its own UI too (Quit in the settings, Ctrl+Q).
     Services::setQuit([&engine] { engine.requestQuit(); });
     struct QuitHandler {

@@ -34,6 +34,17 @@ Files::FaultHook& faultHook() {
     return hook;
 }
 
+Files::WriteListener& writeListener() {
+    static Files::WriteListener listener;
+    return listener;
+}
+
+// The file is in place, whether its folder then syncs or not.
+bool written(const std::string& path, bool synced) {
+    if (writeListener()) writeListener()(path);
+    return synced;
+}
+
 // The errno a test wants `step` to fail with, or 0.
 int injectedFault(std::string_view step) {
     const Files::FaultHook& hook = faultHook();
@@ -178,6 +189,10 @@ void Files::setFaultHook(FaultHook hook) {
     faultHook() = std::move(hook);
 }
 
+void Files::setWriteListener(WriteListener listener) {
+    writeListener() = std::move(listener);
+}
+
 FileRead Files::read(const std::string& path, std::size_t maxBytes) {
     FileRead result;
     auto fail = [&](std::string why) {
@@ -249,7 +264,7 @@ bool Files::writeAtomically(const std::string& path,
         setError(error, reason("cannot rename a temporary file over", path, renameErr));
         return false;
     }
-    return syncFolder(folder, error);
+    return written(path, syncFolder(folder, error));
 }
 
 std::string Files::numberedName(const std::string& path, int n) {
@@ -277,7 +292,7 @@ std::string Files::writeNew(const std::string& path, std::string_view content, s
             setError(error, reason("cannot move a temporary file to", name, err));
             return "";
         }
-        return syncFolder(folder, error) ? name : "";
+        return written(name, syncFolder(folder, error)) ? name : "";
     }
     ::unlink(tempPath.c_str());
     setError(error, reason("cannot find a free name for", path, EEXIST));

@@ -78,6 +78,12 @@ public:
     using FaultHook = std::function<int(std::string_view step)>;
     static void setFaultHook(FaultHook hook);
     static constexpr std::size_t kWriteChunkBytes = std::size_t{64} << 10;
+
+    // Told of every file that writeAtomically or writeNew put in place, on the writer's
+    // thread, so that a file system kept elsewhere (the browser's storage) can copy it out.
+    // Set it once at start, before any other thread writes; an empty function removes it.
+    using WriteListener = std::function<void(const std::string& path)>;
+    static void setWriteListener(WriteListener listener);
 };
 
 }  // namespace orbiclast

@@ -239,6 +239,28 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The browser's copy of the saved files follows every file put in place, and only those.
+TEST(FilesWriteListener, HearsOfEveryFilePutInPlace) {
+    test::TempDir dir;
+    std::vector<std::string> heard;
+    Files::setWriteListener([&](const std::string& path) { heard.push_back(path); });
+    const std::string settings = dir.file("settings.json");
+    EXPECT_TRUE(Files::writeAtomically(settings, "{}"));
+    EXPECT_EQ(Files::writeNew(dir.file("shot.png"), "png"), dir.file("shot.png"));
+    EXPECT_EQ(Files::writeNew(dir.file("shot.png"), "png"), dir.file("shot (2).png"));
+    Files::setFaultHook([](std::string_view step) { return step == "write" ? ENOSPC : 0; });
+    EXPECT_FALSE(Files::writeAtomically(settings, "lost"));
+    EXPECT_EQ(Files::writeNew(dir.file("shot.png"), "png"), "");
+    // In place although its folder does not sync.
+    Files::setFaultHook([](std::string_view step) { return step == "sync folder" ? EIO : 0; });
+    EXPECT_FALSE(Files::writeAtomically(settings, "kept"));
+    Files::setFaultHook({});
+    Files::setWriteListener({});
+    EXPECT_TRUE(Files::writeAtomically(settings, "unheard"));
+    EXPECT_EQ(heard, (std::vector<std::string>{settings, dir.file("shot.png"),
+                                               dir.file("shot (2).png"), settings}));
+}
+
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {

@@ -29,8 +29,8 @@ need emcmake emscripten
 need em++ emscripten
 need cmake cmake
 need ninja ninja-build
-for dir in /usr/include/glm /usr/include/nlohmann /usr/include/stb; do
-    [ -d "$dir" ] || { echo "build.sh: $dir missing; install libglm-dev nlohmann-json3-dev libstb-dev" >&2; exit 1; }
+for dir in /usr/include/glm /usr/include/nlohmann /usr/include/stb /usr/include/CLI; do
+    [ -d "$dir" ] || { echo "build.sh: $dir missing; install libglm-dev nlohmann-json3-dev libstb-dev libcli11-dev" >&2; exit 1; }
 done
 
 # A source package unpacked into $work/src, through apt with its lists and sources in a private
@@ -127,11 +127,12 @@ build_webp() {
     rm -rf "$work"
 }
 
-# Links to the header-only libraries' folders, so the build never sees the rest of /usr/include.
+# Links to the header-only libraries' folders (CLI11 reads the page's address as a command
+# line), so the build never sees the rest of /usr/include.
 make_include_folder() {
     local inc=$cache/include
     mkdir -p "$inc"
-    for dir in glm nlohmann stb; do
+    for dir in glm nlohmann stb CLI; do
         ln -sfn "/usr/include/$dir" "$inc/$dir"
     done
 }
