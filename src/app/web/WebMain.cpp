@@ -26,6 +26,9 @@
 #include "platform/SettingsStore.h"
 #include "platform/SimulatedAdvertising.h"
 #include "platform/SimulatedAudioBackend.h"
+#include "platform/ClipRecorder.h"
+#include "platform/ui/Ui.h"
+#include "platform/web/WebShareTargets.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/web/WebLoop.h"
 #include "platform/web/WebWindow.h"
@@ -48,6 +51,8 @@ struct WebGame {
     bool playing = false;
     int64_t frame = 0;
 };
+
+WebGame* theGame = nullptr;
 
 bool ready(const std::future<GeneratedAssets>& images, const std::future<SoundSet>& sounds) {
     using namespace std::chrono_literals;
@@ -95,12 +100,13 @@ int startWebGame() {
     }
     Log::info(std::string("Orbiclast ") + kApplicationVersion + " starting in the browser");
     registerScenes();
-    auto* g = new WebGame();
+    auto* g = theGame = new WebGame();
     g->settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
     Services::setSettings(g->settings);
     Services::setAdvertising(
         std::make_shared<SimulatedAdvertising>(SimulatedAdvertising::Mode::Normal));
     Audio::setBackend(std::make_unique<SimulatedAudioBackend>());
+    ShareTargets::set(std::make_shared<WebShareTargets>(ClipRecorder::kSeconds));
     Audio::loadSettings(*g->settings);
 
     g->window = WebWindow::open();
@@ -138,6 +144,12 @@ int startWebGame() {
 
 }  // namespace
 }  // namespace orbiclast
+
+// Presses a control by its name or label as a replay's click does, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE int orbiclastPress(const char* name) {
+    using orbiclast::theGame;
+    return theGame && orbiclast::Ui::pressButton(theGame->engine.scene(), name) ? 1 : 0;
+}
 
 int main() {
     return orbiclast::startWebGame();
