@@ -116,3 +116,12 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
                            ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
                    VERBATIM)
 add_custom_target(orbiclast_offline ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
+
+# bench/web/bench.js runs this beside its native build: the held beam's frame in WebAssembly.
+add_executable(beam_case EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/BeamCase.cpp)
+target_include_directories(beam_case PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(beam_case PRIVATE orbiclast_game)
+set_target_properties(beam_case PROPERTIES SUFFIX .js CXX_LINKER_LAUNCHER
+                      "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+target_link_options(beam_case PRIVATE -pthread -fexceptions -sENVIRONMENT=node -sNODERAWFS=1
+                    -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB)

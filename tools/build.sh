@@ -163,8 +163,14 @@ case "$mode" in
   bench)
     install_missing "${contributor_packages[@]}"
     configure_contributor
-    cmake --build "$build" --target bench -j "$jobs"
+    cmake --build "$build" --target bench orbiclast -j "$jobs"
     for b in "$build"/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
+    # The browser version's figures beside the desktop's (bench/web/bench.js).
+    install_npm
+    web=${ORBICLAST_WEB_BUILD:-$root/build-web}
+    ORBICLAST_WEB_BUILD=$web "$root/tools/web/build.sh" bench
+    ensure_display
+    node "$root/bench/web/bench.js" "$web" "$build"
     ;;
   package)
     install_missing "${contributor_packages[@]}"
