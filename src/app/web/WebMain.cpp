@@ -14,6 +14,7 @@
 #include "content/GameScene.h"
 #include "content/LoadingScreen.h"
 #include "content/SoundLibrary.h"
+#include "content/StartupAssets.h"
 #include "countries/CountryFinder.h"
 #include "orbiclast/Version.h"
 #include "platform/Audio.h"
@@ -45,20 +46,13 @@ struct WebGame {
     std::unique_ptr<WebWindow> window;
     std::unique_ptr<GlRenderer> renderer;
     std::shared_ptr<SettingsStore> settings;
-    std::atomic<float> progress{0.0f};
-    std::future<GeneratedAssets> images;
-    std::future<SoundSet> sounds;
+    // What the first frame shows first; the other planets follow on the workers.
+    std::shared_ptr<StartupAssets> assets;
     bool playing = false;
     int64_t frame = 0;
 };
 
 WebGame* theGame = nullptr;
-
-bool ready(const std::future<GeneratedAssets>& images, const std::future<SoundSet>& sounds) {
-    using namespace std::chrono_literals;
-    return images.wait_for(0ms) == std::future_status::ready &&
-           sounds.wait_for(0ms) == std::future_status::ready;
-}
 
 // The page reads how far the game has come: frames drawn by the game scene.
 void announceFrame(int64_t frame) {
@@ -76,10 +70,11 @@ void showFailure(const std::string& message) {
 
 bool runFrame(WebGame& g, float dt) {
     if (g.window->hidden()) return true;
-    if (!g.playing && ready(g.images, g.sounds)) {
-        GameContent::setAssets(GameAssets::from(g.images.get(), g.sounds.get()));
+    if (!g.playing && g.assets->ready()) {
+        GameContent::setAssets(g.assets->take());
         GameInstance::getInstance();
         g.engine.scene().load(kGameSceneName);
+        addAssetDelivery(g.engine.scene(), g.assets);
         g.playing = true;
     }
     g.engine.frame(std::min(dt, 0.1f));
@@ -132,12 +127,8 @@ int startWebGame() {
     engine.setRenderHook([g] { g->renderer->render(g->engine.scene()); });
 
     CountryFinder::prefetchDocuments();
-    g->sounds = std::async(std::launch::async, [] { return SoundLibrary::load(); });
-    g->images = std::async(std::launch::async, [g] {
-        return AssetLoader::generate(
-            AssetSettings{}, [g](float f) { g->progress.store(f, std::memory_order_relaxed); });
-    });
-    buildLoadingScreen(engine.scene(), [g] { return g->progress.load(std::memory_order_relaxed); });
+    g->assets = std::make_shared<StartupAssets>();
+    buildLoadingScreen(engine.scene(), [g] { return g->assets->progress(); });
     WebLoop::start([g](float dt) { return runFrame(*g, dt); });
     return 0;
 }
