@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The page around the game, in Debian's chromium: served as a plain static host serves it (no
 // isolation headers), the service worker makes it cross-origin isolated with one reload; the
-// manifest and its icons load; Share and Save clip fall back to downloads; once visited, the
+// manifest and its icons load; Share and Save clip fall back to downloads, Copy puts the
+// picture on the clipboard; once visited, the
 // page starts with the server gone. Exit status 0 when it passes.
 //   node tools/web/page.test.js [build-web folder]
 'use strict';
@@ -110,6 +111,24 @@ async function shareDownloads(page, downloads) {
   }
   console.log(`Share downloaded ${path.basename(file)} (${size && `${size.width}x${size.height}`})`);
 
+  // Copy: the picture on the clipboard, read back (the test's browser grants the permission).
+  check(await press(page, 'Share'), 'no Share button');
+  await framesLater(page, 3);
+  check(await press(page, 'Copy picture'), 'the share dialog has no "Copy picture"');
+  const copied = await until(page, async () => {
+    try {
+      const items = await navigator.clipboard.read();
+      const item = items.find((i) => i.types.includes('image/png'));
+      if (!item) return null;
+      const bitmap = await createImageBitmap(await item.getType('image/png'));
+      return { width: bitmap.width, height: bitmap.height };
+    } catch (e) {
+      return null;
+    }
+  }, 'the picture on the clipboard', 20000);
+  check(copied.width === 1280 && copied.height === 720, `the clipboard holds a ${copied.width}x${copied.height} picture`);
+  console.log(`Copy put a ${copied.width}x${copied.height} picture on the clipboard`);
+
   // The clip: recorded for its 6 seconds with the dialog out of the way, then downloaded.
   check(await press(page, 'Share'), 'no Share button');
   await framesLater(page, 3);
@@ -150,6 +169,8 @@ async function main() {
     page.on('console', (message) => {
       if (process.env.ORBICLAST_WEB_VERBOSE) console.log(`[page] ${message.text()}`);
     });
+    await browser.defaultBrowserContext().overridePermissions(new URL(url).origin,
+                                                              ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     const cdp = await page.target().createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
     await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
