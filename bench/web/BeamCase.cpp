@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     GameObject* end = scene.createObject("endVFX", &beamObject->transform());
     auto* laser = beamObject->addComponent<Laser>();
     laser->endVFX = end;
-    laser->markerTemplate = makeTemplate(std::string(DamageMarkers::kLaserMarker), [](GameObject&) {});
+    laser->markerTemplate =
+        makeTemplate(std::string(DamageMarkers::kLaserMarker), [](GameObject&) {});
     engine.frame(kFrameDt);
 
     // A finger tracing slow loops over the planet's face, held down throughout.

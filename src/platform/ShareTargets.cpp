@@ -65,8 +65,8 @@ public:
         ClipRecorder::setPaused(true);
         thread_ = std::thread([this] {
             std::string bytes;
-            if (encodeWebpClip(ClipRecorder::ring(), DesktopShareTargets::kClipQuality,
-                               &progress_, bytes, error_)) {
+            if (encodeWebpClip(ClipRecorder::ring(), DesktopShareTargets::kClipQuality, &progress_,
+                               bytes, error_)) {
                 std::string why;
                 path_ = Files::writeNew(path_, bytes, &why);
                 if (path_.empty()) error_ = "The clip could not be written: " + why;
@@ -138,7 +138,8 @@ std::string DesktopShareTargets::label(Action action) const {
 
 std::unique_ptr<ShareJob> DesktopShareTargets::start(Action action, const ShareRequest& request,
                                                      const std::string& name) {
-    const std::string inPictures = (std::filesystem::path(Desktop::picturesFolder()) / name).string();
+    const std::string inPictures =
+        (std::filesystem::path(Desktop::picturesFolder()) / name).string();
     switch (action) {
         case Action::Clip:
             return std::make_unique<ClipJob>(inPictures);

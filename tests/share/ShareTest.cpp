@@ -17,8 +17,8 @@
 #include "platform/Services.h"
 #include "platform/ShareSheet.h"
 #include "platform/ShareTargets.h"
-#include "platform/ui/Graphic.h"
 #include "platform/Texture.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "share/ShareUi.h"
@@ -463,10 +463,9 @@ protected:
     }
     ~OtherTargetsTest() override { ShareTargets::set(nullptr); }
     void request() {
-        ShareSheet::current().open({picture, "s", "t", ""},
-                                   [this](ShareResult r, const std::string& target) {
-                                       answers.emplace_back(r, target);
-                                   });
+        ShareSheet::current().open(
+            {picture, "s", "t", ""},
+            [this](ShareResult r, const std::string& target) { answers.emplace_back(r, target); });
         ts.step();
     }
     bool panelShown() const { return dialog->box && dialog->box->activeInHierarchy(); }
