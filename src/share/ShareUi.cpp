@@ -131,14 +131,16 @@ void ShareDialog::run(Action action) {
 }
 
 void ShareDialog::finishJob(const ShareOutcome& outcome) {
-    const std::unique_ptr<ShareJob> job = std::move(job_);
+    job_.reset();  // a clip's ring records again before the answer goes out
     showLook(true);
     if (Text* line = progress.get()) line->text.clear();
     if (!outcome.notice.empty()) {
         if (ShareNotice* n = notice.get()) n->show(outcome.notice, !outcome.worked);
     }
-    if (jobAction_ == Action::Clip) {
-        lastClip_ = outcome.worked ? outcome.file : "";
+    if (jobAction_ == Action::Clip && outcome.worked) {
+        lastClip_ = outcome.file;
+        lastClipError_.clear();
+    } else if (jobAction_ == Action::Clip) {
         lastClipError_ = outcome.error;
     } else if (jobAction_ == Action::Save && outcome.worked) {
         lastSavedCopy_ = outcome.file;
