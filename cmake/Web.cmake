@@ -75,7 +75,7 @@ set_target_properties(orbiclast PROPERTIES CXX_LINKER_LAUNCHER
 target_link_options(orbiclast PRIVATE
   -pthread -fexceptions -sPTHREAD_POOL_SIZE=navigator.hardwareConcurrency+6 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=512MB
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0
-  -lidbfs.js
+  -lidbfs.js -sEXPORTED_RUNTIME_METHODS=ccall
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${font}@${font}")
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
@@ -83,3 +83,44 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
                            ${CMAKE_BINARY_DIR}/index.html
                    DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/index.html)
 add_custom_target(orbiclast_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+
+# The icons of the web app manifest, from the game's icon painter: a tool built with the page's
+# compiler and run under node (the same node that runs emscripten; its own fetch is turned off,
+# as emscripten of this age loads the module through fetch when there is one).
+add_executable(orbiclast_web_icons ${CMAKE_SOURCE_DIR}/tools/web/WebIcons.cpp)
+target_link_libraries(orbiclast_web_icons PRIVATE orbiclast_game)
+set_target_properties(orbiclast_web_icons PROPERTIES SUFFIX .js CXX_LINKER_LAUNCHER
+                      "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+target_link_options(orbiclast_web_icons PRIVATE -pthread -fexceptions -sENVIRONMENT=node
+                    -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+find_program(ORBICLAST_NODE NAMES node nodejs REQUIRED)
+set(web_icons ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png)
+add_custom_command(OUTPUT ${web_icons}
+                   COMMAND ${ORBICLAST_NODE} --no-experimental-fetch $<TARGET_FILE:orbiclast_web_icons> ${CMAKE_BINARY_DIR} 192 512
+                   DEPENDS orbiclast_web_icons)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/manifest.webmanifest
+                   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/web/manifest.webmanifest
+                           ${CMAKE_BINARY_DIR}/manifest.webmanifest
+                   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/manifest.webmanifest)
+# The service worker lists every file of the page and is versioned by their contents.
+set(page_files index.html index.js index.wasm index.worker.js index.data manifest.webmanifest
+               icon-192.png icon-512.png)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+                   COMMAND ${CMAKE_COMMAND} -DFOLDER=${CMAKE_BINARY_DIR}
+                           -DTEMPLATE=${CMAKE_SOURCE_DIR}/tools/web/sw.js "-DFILES=${page_files}"
+                           -P ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+                   DEPENDS orbiclast ${CMAKE_BINARY_DIR}/index.html ${web_icons}
+                           ${CMAKE_BINARY_DIR}/manifest.webmanifest
+                           ${CMAKE_SOURCE_DIR}/tools/web/sw.js
+                           ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+                   VERBATIM)
+add_custom_target(orbiclast_offline ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
+
+# bench/web/bench.js runs this beside its native build: the held beam's frame in WebAssembly.
+add_executable(beam_case EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/BeamCase.cpp)
+target_include_directories(beam_case PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(beam_case PRIVATE orbiclast_game)
+set_target_properties(beam_case PROPERTIES SUFFIX .js CXX_LINKER_LAUNCHER
+                      "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+target_link_options(beam_case PRIVATE -pthread -fexceptions -sENVIRONMENT=node -sNODERAWFS=1
+                    -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB)

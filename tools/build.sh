@@ -5,6 +5,8 @@
 #                                         build everything with clang and run its tests there
 #   tools/build.sh bench                  build and run the benchmarks
 #   tools/build.sh package                build a Release .deb into build-release/
+#   tools/build.sh web                    build the browser version into build-web/
+#   tools/build.sh serve [port]           serve build-web/ on 127.0.0.1 (port 8080 unless given)
 # All modes share build/: play builds only the game (no tests, no warnings as errors) when it
 # configures the folder itself, and uses a contributor's configuration where one exists.
 set -euo pipefail
@@ -20,6 +22,12 @@ play_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
   nlohmann-json3-dev libstb-dev libcli11-dev libwebp-dev zlib1g-dev fonts-dejavu-core libgl1-mesa-dri
+)
+# What the browser version needs: its compiler, the header-only libraries, the font it packs,
+# node for its build steps and server, and dpkg-dev to fetch the sources of its libraries.
+web_packages=(
+  emscripten cmake ninja-build libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
+  nodejs dpkg-dev
 )
 # What testing, measuring and packaging add: test frameworks, a private X server, the second
 # compiler, the converter's node, the packaging checkers, and a compiler cache.
@@ -156,8 +164,14 @@ case "$mode" in
   bench)
     install_missing "${contributor_packages[@]}"
     configure_contributor
-    cmake --build "$build" --target bench -j "$jobs"
+    cmake --build "$build" --target bench orbiclast -j "$jobs"
     for b in "$build"/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
+    # The browser version's figures beside the desktop's (bench/web/bench.js).
+    install_npm
+    web=${ORBICLAST_WEB_BUILD:-$root/build-web}
+    ORBICLAST_WEB_BUILD=$web "$root/tools/web/build.sh" bench
+    ensure_display
+    node "$root/bench/web/bench.js" "$web" "$build"
     ;;
   package)
     install_missing "${contributor_packages[@]}"
@@ -168,8 +182,22 @@ case "$mode" in
     cmake --build "$release" -j "$jobs"
     (cd "$release" && cpack -G DEB)
     ;;
+  web)
+    install_missing "${web_packages[@]}"
+    ORBICLAST_WEB_BUILD=${ORBICLAST_WEB_BUILD:-$root/build-web} "$root/tools/web/build.sh"
+    echo "The page is in ${ORBICLAST_WEB_BUILD:-$root/build-web}/: tools/build.sh serve shows it"
+    ;;
+  serve)
+    install_missing nodejs
+    page=${ORBICLAST_WEB_BUILD:-$root/build-web}
+    if [ ! -f "$page/sw.js" ]; then
+      echo "error: no page in $page yet: run tools/build.sh web first" >&2
+      exit 1
+    fi
+    exec node "$root/tools/web/serve.js" "$page" "${1:-8080}"
+    ;;
   *)
-    echo "usage: tools/build.sh play|test|bench|package [args...]" >&2
+    echo "usage: tools/build.sh play|test|bench|package|web|serve [args...]" >&2
     exit 2
     ;;
 esac

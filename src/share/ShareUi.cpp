@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <thread>
+#include <optional>
+#include <vector>
 
-#include "platform/ClipRecorder.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
-#include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/Texture.h"
@@ -68,29 +67,15 @@ std::string datedName(const std::tm& local, const char* extension) {
     return std::string("Orbiclast ") + stamp + extension;
 }
 
-std::string inPictures(std::string (*name)(const std::tm&)) {
+// The name for the local time now.
+std::string nameNow(std::string (*name)(const std::tm&)) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return (std::filesystem::path(Desktop::picturesFolder()) / name(local)).string();
+    return name(local);
 }
 
 }  // namespace
-
-// A clip being written from the recorder's ring, which stays paused until the thread ends.
-struct ShareDialog::ClipJob {
-    std::string path;  // the name asked for; the one written once done
-    ClipProgress progress;
-    std::atomic<bool> done{false};
-    bool ok = false;
-    std::string error;
-    std::thread thread;
-
-    ~ClipJob() {
-        if (thread.joinable()) thread.join();
-        ClipRecorder::setPaused(false);
-    }
-};
 
 std::string ShareDialog::copyName(const std::tm& local) {
     return datedName(local, ".png");
@@ -124,81 +109,52 @@ void ShareNotice::hide() {
 }
 
 void ShareDialog::update() {
-    if (opening_ && opening_->state() != OpenRun::State::Running) finishOpen();
-    if (!clip_) return;
-    if (clip_->done) {
-        finishClip();
+    if (!job_) return;
+    if (std::optional<ShareOutcome> outcome = job_->poll()) {
+        finishJob(*outcome);
     } else if (Text* line = progress.get()) {
-        line->text = "Saving clip " + std::to_string(static_cast<int>(clipProgress() * 100)) + "%";
+        line->text = job_->progress();
     }
-}
-
-void ShareDialog::announce(const std::string& content, bool failure) {
-    if (ShareNotice* n = notice.get()) n->show(content, failure);
 }
 
 float ShareDialog::clipProgress() const {
-    if (!clip_) return 0.0f;
-    const int total = clip_->progress.framesTotal;
-    return total > 0 ? static_cast<float>(clip_->progress.framesDone) / total : 0.0f;
+    return clipEncoding() ? job_->fraction() : 0.0f;
 }
 
-void ShareDialog::saveClip() {
-    if (!answer_ || busy()) return;
-    clip_ = std::make_unique<ClipJob>();
-    clip_->path = inPictures(&clipName);
-    ClipRecorder::setPaused(true);
-    ClipJob* job = clip_.get();
-    job->thread = std::thread([job] {
-        std::string bytes;
-        if (encodeWebpClip(ClipRecorder::ring(), kClipQuality, &job->progress, bytes, job->error)) {
-            std::string why;
-            job->path = Files::writeNew(job->path, bytes, &why);
-            job->ok = !job->path.empty();
-            if (!job->ok) job->error = "The clip could not be written: " + why;
-        }
-        job->done = true;
-    });
-    if (Text* line = progress.get()) line->text = "Saving clip 0%";
+void ShareDialog::run(Action action) {
+    if (!answer_ || job_) return;
+    const std::string name = nameNow(action == Action::Clip ? &clipName : &copyName);
+    jobAction_ = action;
+    job_ = ShareTargets::current().start(action, request_, name);
+    if (job_->recordsScreen()) showLook(false);
+    update();  // an action that ended at once answers at once
 }
 
-void ShareDialog::finishClip() {
-    std::unique_ptr<ClipJob> job = std::move(clip_);
-    job->thread.join();
+void ShareDialog::finishJob(const ShareOutcome& outcome) {
+    job_.reset();  // a clip's ring records again before the answer goes out
+    showLook(true);
     if (Text* line = progress.get()) line->text.clear();
-    if (job->ok) {
-        lastClip_ = job->path;
+    if (!outcome.notice.empty()) {
+        if (ShareNotice* n = notice.get()) n->show(outcome.notice, !outcome.worked);
+    }
+    if (jobAction_ == Action::Clip && outcome.worked) {
+        lastClip_ = outcome.file;
         lastClipError_.clear();
-        Log::info("Saved a clip to " + job->path);
-        announce("Clip saved in " + std::filesystem::path(job->path).parent_path().string(), false);
-    } else {
-        lastClipError_ = job->error;
-        Log::error("The clip was not saved: " + job->error);
-        announce("Clip not saved: " + job->error, true);
+    } else if (jobAction_ == Action::Clip) {
+        lastClipError_ = outcome.error;
+    } else if (jobAction_ == Action::Save && outcome.worked) {
+        lastSavedCopy_ = outcome.file;
     }
-    const std::string failure = job->ok ? "" : job->error;
-    job.reset();
-    finish(failure.empty(), "clip", failure);
+    finish(outcome.worked, outcome.target, outcome.error);
 }
 
-void ShareDialog::finishOpen() {
-    const std::shared_ptr<OpenRun> run = std::move(opening_);
-    opening_.reset();
-    if (Text* line = progress.get()) line->text.clear();
-    // Still running when a new request comes: it started and has not failed.
-    const std::string failure = run->state() == OpenRun::State::Failed ? run->reason() : "";
-    if (failure.empty()) {
-        Log::info("Opened " + request_.filePath);
-    } else {
-        Log::warning("Could not open " + request_.filePath + ": " + failure);
-        announce("Not opened: " + failure, true);
-    }
-    finish(failure.empty(), "open", failure);
+void ShareDialog::showLook(bool shown) {
+    if (GameObject* panel = box.get()) panel->setActive(shown);
+    if (Image* dim = gameObject().getComponent<Image>()) dim->setEnabled(shown);
 }
 
 void ShareDialog::show(const ShareRequest& request, ShareSheet::Answer answer) {
-    if (clip_) finishClip();  // waits for the clip: it answers the request it was made for
-    if (opening_) finishOpen();
+    if (job_) finishJob(job_->settle());  // the action answers the request it was made for
     if (answer_) finish(false, "");
     request_ = request;
     // The path leaves the game (clipboard, opener): relative to our working folder it would
@@ -231,46 +187,11 @@ void ShareDialog::show(const ShareRequest& request, ShareSheet::Answer answer) {
     }
 }
 
-void ShareDialog::save() {
-    if (!answer_ || busy()) return;
-    std::string error;
-    const std::string written = Desktop::saveCopy(request_.filePath, inPictures(&copyName), error);
-    if (written.empty()) {
-        Log::error("The picture was not saved: " + error);
-        announce("Not saved: " + error, true);
-    } else {
-        lastSavedCopy_ = written;
-        Log::info("Saved a copy to " + written);
-        announce("Saved in " + std::filesystem::path(written).parent_path().string(), false);
-    }
-    finish(error.empty(), "save", error);
-}
-
-void ShareDialog::copyPath() {
-    if (!answer_ || busy()) return;
-    std::string error;
-    if (!Desktop::setClipboardText(request_.filePath, error)) {
-        Log::warning("The path was not copied: " + error);
-        announce("Not copied: " + error, true);
-    }
-    finish(error.empty(), "copy", error);
-}
-
-void ShareDialog::open() {
-    if (!answer_ || busy()) return;
-    opening_ = Desktop::openFile(request_.filePath);
-    if (opening_->state() == OpenRun::State::Failed) {
-        finishOpen();
-    } else if (Text* line = progress.get()) {
-        line->text = "Opening";
-    }
-}
-
 void ShareDialog::cancel() {
-    if (answer_ && !busy()) finish(false, "");
+    if (answer_ && !job_) finish(false, "");
 }
 
-void ShareDialog::finish(bool worked, const char* target, const std::string& failure) {
+void ShareDialog::finish(bool worked, const std::string& target, const std::string& failure) {
     lastFailure_ = failure;
     ShareSheet::Answer answer = std::move(answer_);
     answer_ = nullptr;
@@ -370,17 +291,23 @@ void buildShareUi(Scene& scene) {
         text(scene, messageRow, "Message", "", 14.0f, {0.5f, 0.5f}, {330.0f, 40.0f}, {0.0f, 0.0f});
     dialog->progress = text(scene, box->addRow(24.0f), "ClipProgress", "", 14.0f, {0.5f, 0.5f},
                             {330.0f, 24.0f}, {0.0f, 0.0f});
-    GameObject* column = scene.createObject("Actions", &box->addRow(232.0f)->transform());
-    place(column, {0.5f, 0.5f}, {300.0f, 232.0f}, {0.0f, 0.0f});
-    button(scene, column, ShareDialog::kClipButton, {0.5f, 0.0f}, {300, 52}, {0, 180},
-           [dialog] { dialog->saveClip(); });
-    button(scene, column, ShareDialog::kSaveButton, {0.5f, 0.0f}, {300, 52}, {0, 120},
-           [dialog] { dialog->save(); });
-    button(scene, column, ShareDialog::kCopyButton, {0.5f, 0.0f}, {300, 52}, {0, 60},
-           [dialog] { dialog->copyPath(); });
-    button(scene, column, ShareDialog::kOpenButton, {0.5f, 0.0f}, {300, 52}, {0, 0},
-           [dialog] { dialog->open(); });
+    // One button for each action the process offers, from the top.
+    std::vector<ShareTargets::Action> offered;
+    for (const ShareTargets::Action action : ShareTargets::kActions) {
+        if (!ShareTargets::current().label(action).empty()) offered.push_back(action);
+    }
+    const float height = 60.0f * static_cast<float>(offered.size()) - 8.0f;
+    GameObject* column = scene.createObject("Actions", &box->addRow(height)->transform());
+    place(column, {0.5f, 0.5f}, {300.0f, height}, {0.0f, 0.0f});
+    for (size_t i = 0; i < offered.size(); ++i) {
+        const ShareTargets::Action action = offered[i];
+        const std::string label = ShareTargets::current().label(action);
+        button(scene, column, label.c_str(), {0.5f, 0.0f}, {300, 52},
+               {0, height - 52.0f - 60.0f * static_cast<float>(i)},
+               [dialog, action] { dialog->run(action); });
+    }
     dialog->actions = column;
+    dialog->box = &box->gameObject();
     dialogObject->setActive(false);
 
     // The notice in the middle of the screen, the one place no control takes on any screen

@@ -8,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/ShareSheet.h"
+#include "platform/ShareTargets.h"
 
 namespace orbiclast {
 
@@ -35,31 +36,26 @@ private:
     float left_ = 0.0f;
 };
 
-// The in-game share sheet: the picture's thumbnail and "Save to Pictures" (a copy named with
-// date and time in the pictures folder, with a counter when that name is taken: nothing there
-// is ever replaced), "Copy path" (the absolute path), "Open" (the desktop's opener, see
-// Desktop::openFile; the dialog shows "Opening" until it has worked or failed), "Cancel", and
-// "Save clip": the last seconds of play as an animated WebP in the pictures folder, named the
-// same way, written on a thread of its own while the dialog shows its progress. A request with
-// an error shows only the error and Cancel. Every choice closes the dialog and answers: shared
-// with its target when the action worked, otherwise not shared. A saved file is announced on
-// the notice with its folder, a failed action with its reason (also kept in lastFailure). While
-// a clip is written or the opener runs, other presses are ignored. A second request while one
-// is open answers the first as not shared (after the clip being written, or with what the
-// opener has done so far).
+// The in-game share sheet: the picture's thumbnail, a button for each action the process's
+// ShareTargets offer (on the desktop "Save clip", "Save to Pictures", "Copy path" and "Open"),
+// and "Cancel". A saved copy is named "Orbiclast <date and time>.png", a clip the same with
+// ".webp" (the targets may write another format). A request with an error shows only the error
+// and Cancel. Every choice closes the dialog and answers: shared with the action's target when
+// it worked, otherwise not shared. The action's notice (where a file went, why it failed) is
+// shown on the notice, and a failure's reason kept in lastFailure. While an action runs the
+// dialog shows its progress and ignores other presses; an action that records the screen hides
+// the dialog and lets presses through to the game until it ends. A second request while one is
+// open answers the first as not shared, after settling the action under way.
 class ShareDialog : public Component {
 public:
-    static constexpr const char* kSaveButton = "Save to Pictures";
-    static constexpr const char* kCopyButton = "Copy path";
-    static constexpr const char* kOpenButton = "Open";
     static constexpr const char* kCancelButton = "Cancel";
-    static constexpr const char* kClipButton = "Save clip";
-    static constexpr float kClipQuality = 70.0f;
+    using Action = ShareTargets::Action;
 
     Ref<Image> thumbnail;
     Ref<Text> message;
     Ref<GameObject> actions;  // the action buttons, hidden on an error
-    Ref<Text> progress;       // the clip being written or the opener running, empty otherwise
+    Ref<GameObject> box;      // the dialog's panel, hidden while the screen is recorded
+    Ref<Text> progress;       // the action under way, empty otherwise
     Ref<ShareNotice> notice;  // where a saved file went, why an action failed
 
     ~ShareDialog() override;
@@ -71,16 +67,12 @@ public:
     // Why the last chosen action failed; "" after one that worked, a cancel, and before any.
     const std::string& lastFailure() const { return lastFailure_; }
 
-    void save();
-    void copyPath();
-    // Starts the opener; the dialog answers once it has worked or failed (target "open").
-    void open();
+    // Starts an action of the targets; the dialog answers once it has ended.
+    void run(Action action);
     void cancel();
-    // Starts writing the clip; the dialog answers once it is written (target "clip").
-    void saveClip();
 
     // The clip's state, for the state dump.
-    bool clipEncoding() const { return static_cast<bool>(clip_); }
+    bool clipEncoding() const { return job_ && jobAction_ == Action::Clip; }
     float clipProgress() const;  // 0..1 while encoding
     const std::string& lastClip() const { return lastClip_; }
     const std::string& lastClipError() const { return lastClipError_; }
@@ -91,20 +83,17 @@ public:
     static std::string clipName(const std::tm& local);
 
 private:
-    bool busy() const { return clip_ || opening_; }
     // Closes and answers; `failure` says why a chosen action did not work.
-    void finish(bool worked, const char* target, const std::string& failure = "");
-    void finishClip();
-    void finishOpen();
-    void announce(const std::string& text, bool failure);
-    struct ClipJob;
+    void finish(bool worked, const std::string& target, const std::string& failure = "");
+    void finishJob(const ShareOutcome& outcome);
+    void showLook(bool shown);
 
     ShareRequest request_;
     ShareSheet::Answer answer_;
     std::string lastSavedCopy_;
     std::string lastFailure_;
-    std::shared_ptr<OpenRun> opening_;
-    std::unique_ptr<ClipJob> clip_;
+    std::unique_ptr<ShareJob> job_;
+    Action jobAction_ = Action::Save;
     std::string lastClip_;
     std::string lastClipError_;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -15,7 +16,9 @@
 #include "platform/ScreenCapture.h"
 #include "platform/Services.h"
 #include "platform/ShareSheet.h"
+#include "platform/ShareTargets.h"
 #include "platform/Texture.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "share/ShareUi.h"
@@ -413,6 +416,133 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"cancel", "Cancel", [](const test::TempDir&) {}, ShareResult::NotShared, "",
                    ""}),
     [](const testing::TestParamInfo<ButtonCase>& param) { return std::string(param.param.label); });
+
+// Targets of another platform: a label for some actions only, and jobs that run until the test
+// gives them an outcome.
+class HeldTargets final : public ShareTargets {
+public:
+    struct Job final : public ShareJob {
+        HeldTargets* owner = nullptr;
+        std::optional<ShareOutcome> poll() override { return owner->outcome; }
+        ShareOutcome settle() override {
+            ++owner->settled;
+            return owner->outcome.value_or(ShareOutcome{false, "", "", "", "cut short"});
+        }
+        std::string progress() const override { return "Busy"; }
+        bool recordsScreen() const override { return owner->recording; }
+    };
+    std::map<Action, std::string> labels;
+    std::optional<ShareOutcome> outcome;
+    bool recording = false;
+    int settled = 0;
+    std::vector<std::pair<std::string, std::string>> started;  // picture, name
+
+    std::string label(Action action) const override {
+        const auto found = labels.find(action);
+        return found == labels.end() ? "" : found->second;
+    }
+    std::unique_ptr<ShareJob> start(Action, const ShareRequest& request,
+                                    const std::string& name) override {
+        started.emplace_back(request.filePath, name);
+        auto job = std::make_unique<Job>();
+        job->owner = this;
+        return job;
+    }
+};
+
+class OtherTargetsTest : public ShareTest {
+protected:
+    OtherTargetsTest() {
+        targets->labels = {{ShareTargets::Action::Save, "Share picture"},
+                           {ShareTargets::Action::Clip, "Record"}};
+        ShareTargets::set(targets);
+        buildShareUi(scene());
+        ts.step();
+        dialog = scene().findObjectOfType<ShareDialog>(true);
+        test::writeBytes(picture, "png bytes");
+    }
+    ~OtherTargetsTest() override { ShareTargets::set(nullptr); }
+    void request() {
+        ShareSheet::current().open(
+            {picture, "s", "t", ""},
+            [this](ShareResult r, const std::string& target) { answers.emplace_back(r, target); });
+        ts.step();
+    }
+    bool panelShown() const { return dialog->box && dialog->box->activeInHierarchy(); }
+
+    std::shared_ptr<HeldTargets> targets = std::make_shared<HeldTargets>();
+    std::string picture = dir.file("cache/shared img.png");
+    ShareDialog* dialog = nullptr;
+    std::vector<std::pair<ShareResult, std::string>> answers;
+};
+
+TEST_F(OtherTargetsTest, TheDialogOffersTheirActionsAndWaitsForTheirOutcome) {
+    request();
+    for (const char* absent : {"Save to Pictures", "Copy path", "Open", "Save clip"}) {
+        EXPECT_EQ(Ui::findButton(scene(), absent), nullptr) << absent;
+    }
+    ASSERT_TRUE(Ui::pressButton(scene(), "Share picture"));
+    ASSERT_EQ(targets->started.size(), 1u);
+    EXPECT_EQ(targets->started[0].first, fs::absolute(picture).lexically_normal().string());
+    EXPECT_TRUE(std::regex_match(targets->started[0].second,
+                                 std::regex(R"(Orbiclast \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.png)")))
+        << targets->started[0].second;
+    ts.step();
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_EQ(dialog->progress->text, "Busy");
+    // While it runs, nothing else is taken: neither Cancel nor a second action.
+    EXPECT_TRUE(Ui::pressButton(scene(), "Cancel"));
+    EXPECT_TRUE(Ui::pressButton(scene(), "Record"));
+    EXPECT_EQ(targets->started.size(), 1u);
+    EXPECT_TRUE(answers.empty());
+
+    targets->outcome = ShareOutcome{true, "download", "Downloaded it", "x.png", ""};
+    ts.step();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::make_pair(ShareResult::Shared, std::string("download")));
+    EXPECT_EQ(dialog->notice->text(), "Downloaded it");
+    EXPECT_EQ(dialog->lastSavedCopy(), "x.png");
+    EXPECT_TRUE(dialog->progress->text.empty());
+    EXPECT_FALSE(dialog->isOpen());
+}
+
+TEST_F(OtherTargetsTest, ARecordingKeepsTheDialogOutOfThePictureUntilItEnds) {
+    targets->recording = true;
+    request();
+    ASSERT_TRUE(Ui::pressButton(scene(), "Record"));
+    EXPECT_TRUE(std::regex_search(targets->started.at(0).second, std::regex(R"(\.webp$)")));
+    ts.step();
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_TRUE(dialog->clipEncoding());
+    EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(dialog->gameObject().getComponent<Image>()->enabled()) << "presses reach the game";
+
+    targets->outcome = ShareOutcome{false, "", "Clip not saved: no recorder", "", "no recorder"};
+    ts.step();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::make_pair(ShareResult::NotShared, std::string()));
+    EXPECT_EQ(dialog->lastFailure(), "no recorder");
+    EXPECT_EQ(dialog->lastClipError(), "no recorder");
+    EXPECT_EQ(dialog->notice->text(), "Clip not saved: no recorder");
+
+    // Shown whole again for the next picture.
+    request();
+    EXPECT_TRUE(panelShown());
+    EXPECT_TRUE(dialog->gameObject().getComponent<Image>()->enabled());
+}
+
+TEST_F(OtherTargetsTest, ANewPictureSettlesTheActionUnderWayForTheFirst) {
+    request();
+    ASSERT_TRUE(Ui::pressButton(scene(), "Share picture"));
+    request();
+    EXPECT_EQ(targets->settled, 1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].first, ShareResult::NotShared);
+    EXPECT_EQ(dialog->lastFailure(), "cut short");
+    EXPECT_TRUE(dialog->isOpen()) << "the new picture is shown";
+    ASSERT_TRUE(Ui::pressButton(scene(), "Share picture"));
+    EXPECT_EQ(targets->started.size(), 2u);
+}
 
 TEST(ShareUrl, FileUrlsAreAbsoluteAndPercentEncoded) {
     EXPECT_EQ(Desktop::fileUrl("/tmp/a b/shared img.png"), "file:///tmp/a%20b/shared%20img.png");

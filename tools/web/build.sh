@@ -3,8 +3,11 @@
 #
 #   tools/web/build.sh            Bullet (once, cached), then the page
 #   tools/web/build.sh deps       only the libraries (Bullet, zlib, libwebp) and the include folder
-#   tools/web/build.sh test       the page, then the browser test (Debian's chromium, driven by
-#                                 puppeteer-core from npm, installed into tools/web/ once)
+#   tools/web/build.sh test       the page, then the browser tests (Debian's chromium, driven by
+#                                 puppeteer-core from npm, installed into tools/web/ once):
+#                                 browser.test.js (the game) and page.test.js (the page around it)
+#   tools/web/build.sh bench      the page, the test driver and the WebAssembly build of the
+#                                 beam case that bench/web/bench.js runs
 #
 # Nothing is downloaded at build time but Debian's source package of Bullet, fetched once
 # through a private apt configuration (the machine's own sources, as deb-src entries; its apt
@@ -147,11 +150,19 @@ emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBICLA
     -DORBICLAST_WEB_DEPS="$cache" -DORBICLAST_WEB_BULLET="$cache/bullet" \
     -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$out" -j "$jobs"
-[ "${1:-}" = test ] || exit 0
+case "${1:-}" in test | bench) ;; *) exit 0 ;; esac
 
 need node nodejs
 need chromium chromium
 if [ ! -d "$root/tools/web/node_modules/puppeteer-core" ]; then
     (cd "$root/tools/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
 fi
-node "$root/tools/web/browser.test.js" "$out"
+if [ "${1:-}" = bench ]; then
+    cmake --build "$out" -j "$jobs" --target beam_case
+    exit 0
+fi
+# The game in the page, then the page around it (installing, offline start, sharing); both run.
+status=0
+node "$root/tools/web/browser.test.js" "$out" || status=1
+node "$root/tools/web/page.test.js" "$out" || status=1
+exit $status

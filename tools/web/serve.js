@@ -2,6 +2,7 @@
 // Serves the built page (build-web/) on 127.0.0.1 with the MIME types it needs and the headers
 // that make it cross-origin isolated, which the game's worker threads require.
 //   node tools/web/serve.js [folder] [port]      (port 0: any free one; the URL is printed)
+// serve(folder, port, { isolation: false }) leaves the headers out, as a plain static host does.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -17,9 +18,10 @@ const kTypes = {
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.txt': 'text/plain; charset=utf-8',
+  '.webm': 'video/webm',
 };
 
-function serve(folder, port = 0) {
+function serve(folder, port = 0, { isolation = true } = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
@@ -34,12 +36,15 @@ function serve(folder, port = 0) {
         response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
-      response.writeHead(200, {
+      const headers = {
         'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-        'Cross-Origin-Opener-Policy': 'same-origin',
-        'Cross-Origin-Embedder-Policy': 'require-corp',
         'Cache-Control': 'no-cache',
-      });
+      };
+      if (isolation) {
+        headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+        headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+      }
+      response.writeHead(200, headers);
       response.end(body);
     });
   });

@@ -19,9 +19,11 @@
 #include "assets/AssetLoader.h"
 #include "assets/GameAssets.h"
 #include "assets/SoundLibrary.h"
+#include "assets/StartupAssets.h"
 #include "countries/CountryFinder.h"
 #include "orbiclast/Version.h"
 #include "platform/Audio.h"
+#include "platform/ClipRecorder.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
@@ -33,8 +35,10 @@
 #include "platform/SettingsStore.h"
 #include "platform/SimulatedAdvertising.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/ui/Ui.h"
 #include "platform/web/WebAudioBackend.h"
 #include "platform/web/WebLoop.h"
+#include "platform/web/WebShareTargets.h"
 #include "platform/web/WebStorage.h"
 #include "platform/web/WebWindow.h"
 #include "scenes/GameScene.h"
@@ -61,9 +65,8 @@ struct WebGame {
     std::unique_ptr<WebWindow> window;
     std::unique_ptr<GlRenderer> renderer;
     std::shared_ptr<SettingsStore> settings;
-    std::atomic<float> progress{0.0f};
-    std::future<GeneratedAssets> images;
-    std::future<SoundSet> sounds;
+    // What the first frame shows first; the other planets follow on the workers.
+    std::shared_ptr<StartupAssets> assets;
     bool playing = false;
     // Game frames begun; a replay's frames count from the first.
     int64_t frame = 0;
@@ -74,12 +77,6 @@ struct WebGame {
 };
 
 WebGame* theGame = nullptr;
-
-bool ready(const std::future<GeneratedAssets>& images, const std::future<SoundSet>& sounds) {
-    using namespace std::chrono_literals;
-    return images.wait_for(0ms) == std::future_status::ready &&
-           sounds.wait_for(0ms) == std::future_status::ready;
-}
 
 // The page reads how far the game has come: frames drawn by the game scene.
 void announceFrame(int64_t frame) {
@@ -159,7 +156,7 @@ void keepQuality(WebGame& g) {
 }
 
 void startPlaying(WebGame& g) {
-    GameContent::setAssets(GameAssets::from(g.images.get(), g.sounds.get()));
+    GameContent::setAssets(g.assets->take());
     GameInstance& game = GameInstance::getInstance();
     const std::optional<std::string> saved = g.settings->get(kQualityKey);
     game.quality = g.page.qualityGiven || !saved ? g.page.options.quality : *saved;
@@ -167,12 +164,13 @@ void startPlaying(WebGame& g) {
     g.savedQuality = game.quality;
     game.selectedPlanet->index = g.page.options.planet;
     g.engine.scene().load(kGameSceneName);
+    addAssetDelivery(g.engine.scene(), g.assets);
     g.playing = true;
 }
 
 bool runFrame(WebGame& g, float dt) {
     if (g.window->hidden()) return true;
-    if (!g.playing && ready(g.images, g.sounds)) startPlaying(g);
+    if (!g.playing && g.assets->ready()) startPlaying(g);
     const AppOptions& options = g.page.options;
     g.engine.frame(g.playing && options.fixedDtGiven ? static_cast<float>(options.fixedDt)
                                                      : std::min(dt, 0.1f));
@@ -203,6 +201,7 @@ void startGame(WebGame* g) {
         SimulatedAdvertising::modeFromName(g->page.options.ads)
             .value_or(SimulatedAdvertising::Mode::Normal)));
     Audio::setBackend(std::make_unique<WebAudioBackend>());
+    ShareTargets::set(std::make_shared<WebShareTargets>(ClipRecorder::kSeconds));
     Audio::loadSettings(*g->settings);
 
     g->window = WebWindow::open();
@@ -239,12 +238,8 @@ void startGame(WebGame* g) {
     engine.setRenderHook([g] { g->renderer->render(g->engine.scene()); });
 
     CountryFinder::prefetchDocuments();
-    g->sounds = std::async(std::launch::async, [] { return SoundLibrary::load(); });
-    g->images = std::async(std::launch::async, [g] {
-        return AssetLoader::generate(
-            AssetSettings{}, [g](float f) { g->progress.store(f, std::memory_order_relaxed); });
-    });
-    buildLoadingScreen(engine.scene(), [g] { return g->progress.load(std::memory_order_relaxed); });
+    g->assets = std::make_shared<StartupAssets>();
+    buildLoadingScreen(engine.scene(), [g] { return g->assets->progress(); });
     WebLoop::start([g](float dt) { return runFrame(*g, dt); });
 }
 
@@ -314,6 +309,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* orbiclastDumpState() {
     orbiclast::WebGame* g = orbiclast::theGame;
     dump = g && g->playing ? orbiclast::dumpGameState(g->engine.scene()) : "{}";
     return dump.c_str();
+}
+
+// Presses a control by its name or label as a replay's click does, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE int orbiclastPress(const char* name) {
+    using orbiclast::theGame;
+    return theGame && orbiclast::Ui::pressButton(theGame->engine.scene(), name) ? 1 : 0;
 }
 
 int main() {
