@@ -118,6 +118,9 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function openPage(browser, url, { viewport, query = '', before, expectErrors = false }) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  // The service worker (page.test.js tests it) would answer requests that these tests answer
+  // themselves, such as the replay scripts.
+  await page.setBypassServiceWorker(true);
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
