@@ -205,6 +205,8 @@ TEST_F(SavedHistoryTest, AnUndoIsSavedSoContinueLeavesTheUndoneActionsOut) {
     ASSERT_TRUE(history().undo());
     EXPECT_TRUE(history().unsaved());
     for (int i = 0; i < 150; ++i) t.step();  // 2.5 s of play
+    EXPECT_FALSE(history().unsaved()) << "saved in play";
+    ASSERT_TRUE(history().finishSaving());  // written behind the frames
     std::string error;
     auto saved = StrikeRecipe::load(path, error);
     ASSERT_TRUE(saved) << error;
