@@ -97,8 +97,7 @@ void StrikeTargets::capture(StrikeRecord::Checkpoint& into,
             if (marker.isDestroyed()) continue;
             // Only markers made through the plane are known; nothing else makes them.
             if (const auto tmpl = templateOf(marker)) {
-                markers.push(
-                    {*tmpl, glm::vec3(toWorld * glm::vec4(child->localPosition(), 1.0f))});
+                markers.push({*tmpl, glm::vec3(toWorld * glm::vec4(child->localPosition(), 1.0f))});
             }
         }
         into.markers = markers.finish();

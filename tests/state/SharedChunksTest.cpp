@@ -24,7 +24,8 @@ std::vector<Marker> randomMarkers(size_t count, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> at(-2.2f, 2.2f);
     std::vector<Marker> out;
-    for (size_t i = 0; i < count; ++i) out.push_back({i % 10 == 0 ? 2u : 1u, {at(rng), at(rng), 0}});
+    for (size_t i = 0; i < count; ++i)
+        out.push_back({i % 10 == 0 ? 2u : 1u, {at(rng), at(rng), 0}});
     return out;
 }
 
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                [](std::vector<Marker>& m) { m.erase(m.begin() + 9000, m.begin() + 9040); }},
         Change{"erased at the start", [](std::vector<Marker>& m) { m.erase(m.begin()); }},
         Change{"one changed in place", [](std::vector<Marker>& m) { m[15000].tmpl = 7; }},
-        Change{"put in", [](std::vector<Marker>& m) {
+        Change{"put in",
+               [](std::vector<Marker>& m) {
                    m.insert(m.begin() + 4000, Marker{3u, {0.5f, 0.5f, 0.0f}});
                }}),
     [](const ::testing::TestParamInfo<Change>& param) {
