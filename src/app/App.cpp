@@ -43,9 +43,9 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/WindowBackend.h"
 #include "platform/ui/Ui.h"
+#include "state/GameInstance.h"
 #include "session/HistorySaver.h"
 #include "session/StrikeHistory.h"
-#include "state/GameInstance.h"
 #include "state/StrikeRecipe.h"
 #include "tools/EffectsController.h"
 

@@ -14,9 +14,9 @@
 #include "session/HistoryInput.h"
 #include "session/HistorySaver.h"
 #include "session/RecipePlayer.h"
-#include "session/StrikeTargets.h"
 #include "state/StrikeObserver.h"
 #include "state/StrikeRecord.h"
+#include "session/StrikeTargets.h"
 
 namespace orbiclast {
 

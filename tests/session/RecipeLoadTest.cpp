@@ -15,8 +15,8 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/ui/Ui.h"
-#include "session/StrikeSession.h"
 #include "state/StrikeRecipe.h"
+#include "session/StrikeSession.h"
 #include "tools/DamageMarkers.h"
 
 namespace orbiclast {

@@ -14,10 +14,10 @@
 #include "platform/ui/Ui.h"
 #include "session/SInitializer.h"
 #include "session/StrikeHistory.h"
-#include "session/StrikeSession.h"
-#include "state/StrikeObserver.h"
 #include "state/StrikeRecipe.h"
+#include "state/StrikeObserver.h"
 #include "state/StrikeRecord.h"
+#include "session/StrikeSession.h"
 #include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 
