@@ -118,12 +118,15 @@ public:
 
 private:
     static uint64_t hashOf(const T& item) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &item, sizeof(T));
+        // Word by word (the items are vectors of floats and such): a checkpoint hashes every
+        // marker of the planet.
+        constexpr size_t kWords = (sizeof(T) + 3) / 4;
+        uint32_t words[kWords] = {};
+        std::memcpy(words, &item, sizeof(T));
         uint64_t h = kSeed;
-        for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ull;
-        // FNV's low bits mix poorly on their own; fold the high ones in for the chunk ends.
-        return h ^ (h >> 29) ^ (h >> 47);
+        for (uint32_t w : words) h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+        // The low bits, which pick the chunk ends, from all of the product.
+        return h ^ (h >> 32) ^ (h >> 47);
     }
 
     std::vector<std::shared_ptr<const Chunk>> chunks_;
