@@ -24,6 +24,11 @@
 // what a marker costs there, its strike history included:
 //   game 100k: F frames per second, resident R MB; erasing every other frame E frames per second
 //   marker bytes window: N
+// Then the repair beam in that scene: held over the planet and swept around it for 240 frames,
+// erasing what lies under it every frame, with the damage texture redrawn only where markers
+// went, against the plain drawing (every kept picture drawn anew each frame; 12 frames) in a
+// process of its own from the same start:
+//   fps erase 100k markers: F (plain: P), patched frames N of M
 // Pass --no-window to skip the windowed parts.
 
 #include <malloc.h>
@@ -303,9 +308,14 @@ int runWindow(int markers) {
     return 0;
 }
 
+constexpr int kSweepFrames = 240;
+// The plain drawing takes about two seconds a frame with 100k markers.
+constexpr int kPlainSweepFrames = 12;
+
 // The game as the app starts it: its window, renderer and scene, Earth at high quality.
-// Prints a line that the parent reads back: "game N: fps F resident R erasing E".
-int runGame(int markers) {
+// Prints a line that the parent reads back: "game N: fps F resident R erasing E"; with `sweep`,
+// "sweep N: fps F patched P of Q erased E" for the repair beam's sweep instead.
+int runGame(int markers, bool sweep = false, bool plain = false) {
     AssetSettings settings;
     settings.useCache = false;
     GameContent::setAssets(
@@ -359,6 +369,41 @@ int runGame(int markers) {
         engine.frame(kFrameDt);
     }
     for (int i = 0; i < 30; ++i) engine.frame(kFrameDt);
+    if (sweep) {
+        backend->renderer().setPlainDrawing(plain);
+        EffectsController* tools = engine.scene().findObjectOfType<EffectsController>();
+        if (!tools) return 1;
+        tools->selectTool("REPAIR");
+        const size_t before = plane->size();
+        // Around the disc's middle, a little more than one turn over the sweep.
+        auto at = [](int f) {
+            const float a = 0.03f * static_cast<float>(f);
+            return glm::vec2(640.0f + 150.0f * std::cos(a), 360.0f + 120.0f * std::sin(a));
+        };
+        input.beginFrame();
+        input.mouseMove(at(0).x, at(0).y);
+        input.mouseButtonDown(0, at(0).x, at(0).y);
+        engine.frame(kFrameDt);
+        int patched = 0;
+        const int frames = plain ? kPlainSweepFrames : kSweepFrames;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int f = 1; f <= frames; ++f) {
+            input.beginFrame();
+            input.mouseMove(at(f).x, at(f).y);
+            engine.frame(kFrameDt);
+            patched += backend->renderer().stats().keptPatched;
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        input.beginFrame();
+        input.mouseButtonUp(0, at(frames).x, at(frames).y);
+        engine.frame(kFrameDt);
+        std::printf("sweep %d: fps %.2f patched %d of %d erased %zu\n", markers, frames / seconds,
+                    patched, frames, before - plane->size());
+        Input::setCurrent(nullptr);
+        Services::reset();
+        return 0;
+    }
     const double resident = residentMb();
     const auto t0 = std::chrono::steady_clock::now();
     for (int f = 0; f < kWindowFrames; ++f) {
@@ -405,6 +450,30 @@ GameResult gameRun(const std::string& self, int markers) {
     return r;
 }
 
+struct SweepResult {
+    bool ok = false;
+    double fps = 0.0;
+    int patched = 0, frames = 0, erased = 0;
+};
+
+SweepResult sweepRun(const std::string& self, int markers, bool plain) {
+    SweepResult r;
+    const std::string command =
+        self + " --sweep " + std::to_string(markers) + (plain ? " plain" : "");
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char line[512];
+    int n = 0;
+    while (std::fgets(line, sizeof line, pipe)) {
+        if (std::sscanf(line, "sweep %d: fps %lf patched %d of %d erased %d", &n, &r.fps,
+                        &r.patched, &r.frames, &r.erased) == 5) {
+            r.ok = true;
+        }
+    }
+    if (pclose(pipe) != 0) r.ok = false;
+    return r;
+}
+
 }  // namespace
 }  // namespace orbiclast
 
@@ -418,6 +487,10 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc) {
             return runGame(std::atoi(argv[i + 1]));
+        }
+        if (std::strcmp(argv[i], "--sweep") == 0 && i + 1 < argc) {
+            const bool plain = i + 2 < argc && std::strcmp(argv[i + 2], "plain") == 0;
+            return runGame(std::atoi(argv[i + 1]), true, plain);
         }
         if (std::strcmp(argv[i], "--no-window") == 0) window = false;
     }
@@ -459,5 +532,14 @@ int main(int argc, char** argv) {
         many.fps, none.fps, many.resident, none.resident, many.erasing);
     std::printf("marker bytes window: %.0f\n",
                 (many.resident - none.resident) * 1048576.0 / kGameMarkers);
+    std::fflush(stdout);
+    const SweepResult ours = sweepRun(self, kGameMarkers, false);
+    const SweepResult plain = sweepRun(self, kGameMarkers, true);
+    if (!ours.ok || !plain.ok) {
+        std::printf("sweep: failed\n");
+        return 0;
+    }
+    std::printf("fps erase 100k markers: %.1f (plain: %.1f), patched frames %d of %d, %d erased\n",
+                ours.fps, plain.fps, ours.patched, ours.frames, ours.erased);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -24,7 +25,6 @@
 #include "platform/Screen.h"
 #include "state/GameInstance.h"
 #include "support/UvSphere.h"
-#include "tools/DamageMarkers.h"
 #include "tools/EffectsController.h"
 #include "tools/Laser.h"
 

@@ -337,9 +337,10 @@ int runApp(const AppOptions& options) {
         }
     }
 
-    // The scene outlives this function's logging: keep the planet's damage now.
+    // The scene outlives this function's logging: keep the planet's damage now, and wait for
+    // the saves still being written.
     if (StrikeHistory* history = engine.scene().findObjectOfType<StrikeHistory>()) {
-        if (history->unsaved()) history->saveNow();
+        history->finishSaving();
     }
     Input::setCurrent(nullptr);
     settings->save();

@@ -88,6 +88,7 @@ struct Registered {
     std::weak_ptr<const Template> tmpl;
     MeshRef mesh;  // with `material`, the look the plane draws; null: the template draws itself
     MaterialRef material;
+    bool round = false;
 };
 
 std::unordered_map<std::string, Registered>& markerTemplates() {
@@ -98,13 +99,26 @@ std::unordered_map<std::string, Registered>& markerTemplates() {
 }  // namespace
 
 TemplateRef DamageMarkers::registered(TemplateRef tmpl) {
-    if (tmpl) markerTemplates()[tmpl->name] = {tmpl, nullptr, nullptr};
+    if (tmpl) markerTemplates()[tmpl->name] = {tmpl, nullptr, nullptr, false};
     return tmpl;
 }
 
-TemplateRef DamageMarkers::registered(TemplateRef tmpl, MeshRef mesh, MaterialRef material) {
-    if (tmpl) markerTemplates()[tmpl->name] = {tmpl, std::move(mesh), std::move(material)};
+TemplateRef DamageMarkers::registered(TemplateRef tmpl, MeshRef mesh, MaterialRef material,
+                                      bool roundOnGlobe) {
+    if (tmpl) {
+        markerTemplates()[tmpl->name] = {tmpl, std::move(mesh), std::move(material), roundOnGlobe};
+    }
     return tmpl;
+}
+
+float DamageMarkers::roundWidening(float y) {
+    // As the marker shader computes it: a degree of longitude spans ax / 360 of the plane, a
+    // degree of latitude ay / 180, and the widening stops at four times.
+    const glm::vec4 map = markerMap(GameInstance::getInstance().quality);
+    const glm::vec2 scale = glm::max(glm::abs(glm::vec2(map)), glm::vec2(1e-6f));
+    const float latitude = ((y - map.w) / scale.y - 0.5f) * 3.14159265f;
+    const float ratio = scale.x / (2.0f * scale.y);
+    return std::max(1.0f, ratio / std::max(std::cos(latitude), 0.25f * ratio));
 }
 
 TemplateRef DamageMarkers::templateNamed(std::string_view name) {
@@ -143,7 +157,13 @@ GameObject* DamageMarkers::create(const Template& tmpl, const glm::vec3& positio
     marker->transform().setPosition(position);
     marker->setLayer(kLayer);
     MeshBatch* b = batch();
-    add(*marker, b->add(marker->transform(), b->look(look->mesh, look->material)));
+    // Drawn boxes a little wider than the shader's, for rounding: a box that falls short
+    // leaves marks behind when the damage texture is drawn anew in part.
+    const MeshBatch::Stretch round = [](glm::vec2 at) {
+        return glm::vec2(roundWidening(at.y) * 1.01f, 1.0f);
+    };
+    add(*marker, b->add(marker->transform(),
+                        b->look(look->mesh, look->material, look->round ? round : nullptr)));
     return marker;
 }
 

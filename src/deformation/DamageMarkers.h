@@ -73,8 +73,14 @@ public:
     static TemplateRef registered(TemplateRef tmpl);
     // The same for a template whose instances are its root alone with a MeshFilter of `mesh`
     // and a MeshRenderer of `material`: the markers `create` makes of it are drawn by the plane
-    // instead (see above), and its build is not run for them.
-    static TemplateRef registered(TemplateRef tmpl, MeshRef mesh, MaterialRef material);
+    // instead (see above), and its build is not run for them. `roundOnGlobe`: the material
+    // draws with the round-marker shader, which widens the quad across the plane towards the
+    // poles (see roundWidening).
+    static TemplateRef registered(TemplateRef tmpl, MeshRef mesh, MaterialRef material,
+                                  bool roundOnGlobe = false);
+    // How many times wider across x the round-marker shader draws a quad centred at plane
+    // height `y` at the current quality (1..4; below 1 where it narrows, reported as 1).
+    static float roundWidening(float y);
     // The registered template of `name`, null when none lives.
     static TemplateRef templateNamed(std::string_view name);
 

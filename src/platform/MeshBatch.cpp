@@ -12,13 +12,14 @@ namespace orbiclast {
 
 uint64_t MeshBatch::serials_ = 0;
 
-uint32_t MeshBatch::look(const MeshRef& mesh, const MaterialRef& material) {
+uint32_t MeshBatch::look(const MeshRef& mesh, const MaterialRef& material, Stretch stretch) {
     for (size_t i = 0; i < looks_.size(); ++i) {
-        if (looks_[i].mesh == mesh && looks_[i].material == material) {
+        if (looks_[i].mesh == mesh && looks_[i].material == material &&
+            looks_[i].stretch == stretch) {
             return static_cast<uint32_t>(i);
         }
     }
-    looks_.push_back({mesh, material});
+    looks_.push_back({mesh, material, stretch});
     if (looks_.size() == 1) setSharedMaterial(material);  // the batch's place among renderers
     return static_cast<uint32_t>(looks_.size() - 1);
 }
@@ -111,8 +112,16 @@ uint32_t MeshBatch::cellOf(float x, float y) const {
 void MeshBatch::file(uint32_t slot, const glm::mat4& m) {
     Copy& c = copies_[slot];
     if (c.cell != kNone) unfile(c);
-    const Mesh& mesh = *looks_[c.look].mesh;
-    const Bounds b = transformBounds(mesh.bounds(), m);
+    const Look& look = looks_[c.look];
+    Bounds b = transformBounds(look.mesh->bounds(), m);
+    if (look.stretch) {
+        const glm::vec2 at(m[3]);
+        const glm::vec2 by = look.stretch(at);
+        const glm::vec2 lo = at + (glm::vec2(b.min) - at) * by;
+        const glm::vec2 hi = at + (glm::vec2(b.max) - at) * by;
+        b.min = glm::vec3(glm::min(lo, hi), b.min.z);
+        b.max = glm::vec3(glm::max(lo, hi), b.max.z);
+    }
     c.box = b;
     reach_ = std::max({reach_, (b.max.x - b.min.x) * 0.5f, (b.max.y - b.min.y) * 0.5f});
     if (cells_.empty()) setGrid(gridMin_, gridMax_, cellSize_);

@@ -33,16 +33,21 @@ class Transform;
 // drawn whole; an object moved in between changes its layer, which makes cameras draw whole.
 class MeshBatch : public Renderer {
 public:
+    // How far a look's shader widens the mesh of a copy at `at` (x, y), about that point, across
+    // x and y: the copy's box as drawn is its mesh's box scaled so.
+    using Stretch = glm::vec2 (*)(glm::vec2 at);
     struct Look {
         MeshRef mesh;
         MaterialRef material;
+        Stretch stretch = nullptr;  // null: drawn as the mesh is
     };
     static constexpr uint32_t kNone = 0xffffffffu;
 
     MeshBatch() { drawsBatch_ = true; }
 
-    // The index of the look drawing `mesh` with `material`, added when new.
-    uint32_t look(const MeshRef& mesh, const MaterialRef& material);
+    // The index of the look drawing `mesh` with `material` (and `stretch`, see Look), added
+    // when new.
+    uint32_t look(const MeshRef& mesh, const MaterialRef& material, Stretch stretch = nullptr);
     const std::vector<Look>& looks() const { return looks_; }
 
     // A new copy of look `look` following `transform`, drawn after every copy there is; returns

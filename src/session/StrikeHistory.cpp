@@ -14,7 +14,7 @@ StrikeHistory::StrikeHistory() {
         if (player_.skipsCheckpoint(c.position)) {
             c.hollow = true;
         } else {
-            targets_.capture(c);
+            targets_.capture(c, record_.capturedBefore(c.position));
         }
     };
 }
@@ -29,7 +29,7 @@ void StrikeHistory::start() {
 }
 
 void StrikeHistory::onDestroy() {
-    if (unsaved()) saveNow();
+    finishSaving();
     if (StrikeObserver::active() == this) StrikeObserver::setActive(nullptr);
 }
 
@@ -38,7 +38,8 @@ void StrikeHistory::update() {
         player_.playSome(SIZE_MAX, sliceSeconds);
         return;
     }
-    if (saver_.due(record_, Time::deltaTime())) saveNow();
+    // In play the file is written behind the frame.
+    if (saver_.due(record_, Time::deltaTime())) saver_.save(record_, true, false);
     input_.update(*this);
 }
 
@@ -62,6 +63,11 @@ void StrikeHistory::keep(const Step& step) {
 
 bool StrikeHistory::saveNow() {
     return saver_.save(record_, !player_.playing());
+}
+
+bool StrikeHistory::finishSaving() {
+    if (unsaved()) return saveNow();
+    return saver_.finish();
 }
 
 std::string StrikeHistory::canPlay(const StrikeRecipe& recipe) const {

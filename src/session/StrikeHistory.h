@@ -92,8 +92,12 @@ public:
     void setSavePath(std::string path) { saver_.setPath(std::move(path)); }
     // Written with the history: the planet the steps belong to.
     int savedPlanet() const { return HistorySaver::planet(); }
-    // Writes the saved history now; false on failure (logged) and while a recipe plays.
+    // Writes the saved history now and waits for the file; false on failure (logged) and while
+    // a recipe plays. The saves of play (each kSaveSeconds) write behind the frame instead.
     bool saveNow();
+    // Saves what is unsaved and waits until every save handed over is in its file: before the
+    // game quits. False when the last write failed (logged).
+    bool finishSaving();
     bool unsaved() const { return saver_.unsaved(record_); }
 
     // What is recorded (for writing it as a recipe).

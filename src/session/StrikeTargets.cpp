@@ -81,13 +81,14 @@ bool StrikeTargets::knownTemplate(uint16_t name, const std::string& text) {
     return true;
 }
 
-void StrikeTargets::capture(StrikeRecord::Checkpoint& into) const {
+void StrikeTargets::capture(StrikeRecord::Checkpoint& into,
+                            const StrikeRecord::Checkpoint* earlier) const {
     if (const MakeHole* hole = hole_.get()) {
-        into.vertices = hole->workingVertices();
-        into.colors = hole->workingColors();
+        into.vertices = {hole->workingVertices(), earlier ? &earlier->vertices : nullptr};
+        into.colors = {hole->workingColors(), earlier ? &earlier->colors : nullptr};
     }
     if (const DamageMarkers* plane = plane_.get()) {
-        into.markers.reserve(plane->size());
+        SharedChunks<StrikeRecord::Marker>::Builder markers(earlier ? &earlier->markers : nullptr);
         const Transform& parent = plane->gameObject().transform();
         // What each child's position() computes, with the parent's matrix made once.
         const glm::mat4 toWorld = parent.localToWorldMatrix();
@@ -96,10 +97,10 @@ void StrikeTargets::capture(StrikeRecord::Checkpoint& into) const {
             if (marker.isDestroyed()) continue;
             // Only markers made through the plane are known; nothing else makes them.
             if (const auto tmpl = templateOf(marker)) {
-                into.markers.push_back(
-                    {*tmpl, glm::vec3(toWorld * glm::vec4(child->localPosition(), 1.0f))});
+                markers.push({*tmpl, glm::vec3(toWorld * glm::vec4(child->localPosition(), 1.0f))});
             }
         }
+        into.markers = markers.finish();
     }
     for (const auto& country : GameInstance::getInstance().countries) {
         into.hits.push_back(country ? country->hit : 0);
@@ -108,8 +109,10 @@ void StrikeTargets::capture(StrikeRecord::Checkpoint& into) const {
 
 void StrikeTargets::restore(const StrikeRecord::Checkpoint& from) {
     const Applying applying(*this);
-    if (MakeHole* hole = hole_.get()) hole->restoreWorking(from.vertices, from.colors);
-    if (DamageMarkers* plane = plane_.get()) restoreMarkers(*plane, from.markers);
+    if (MakeHole* hole = hole_.get()) {
+        hole->restoreWorking(from.vertices.toVector(), from.colors.toVector());
+    }
+    if (DamageMarkers* plane = plane_.get()) restoreMarkers(*plane, from.markers.toVector());
     if (CountryFinder* finder = finder_.get()) finder->restoreHits(from.hits);
 }
 
@@ -156,7 +159,7 @@ void StrikeTargets::restoreMarkers(DamageMarkers& plane,
     for (size_t k = i; k < live.size(); ++k) plane.gameObject().scene().destroy(live[k]);
     if (missing.empty()) return;
     for (const Missing& m : missing) {
-        const auto it = templates_.find(m.marker->tmpl);
+        const auto it = templates_.find(static_cast<uint16_t>(m.marker->tmpl));
         if (it == templates_.end()) continue;
         GameObject* made = plane.create(*it->second, m.marker->position);
         if (made && m.before < i) {

@@ -40,7 +40,8 @@ public:
     bool isFinder(const CountryFinder& finder) const;
     bool applying() const { return applying_; }
 
-    void capture(StrikeRecord::Checkpoint& into) const;
+    // Fills `into`, sharing what has not changed since `earlier` (null: shares nothing).
+    void capture(StrikeRecord::Checkpoint& into, const StrikeRecord::Checkpoint* earlier) const;
     void restore(const StrikeRecord::Checkpoint& from);
     // Makes `step` again on the planet.
     void apply(const StrikeRecord::Step& step);

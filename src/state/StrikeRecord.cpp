@@ -141,6 +141,13 @@ const StrikeRecord::Checkpoint* StrikeRecord::firstCheckpoint() const {
     return checkpoints_.empty() ? nullptr : &checkpoints_.front();
 }
 
+const StrikeRecord::Checkpoint* StrikeRecord::capturedBefore(size_t position) const {
+    for (auto it = checkpoints_.rbegin(); it != checkpoints_.rend(); ++it) {
+        if (it->position < position && !it->hollow) return &*it;
+    }
+    return nullptr;
+}
+
 void StrikeRecord::dropHollow() {
     std::erase_if(checkpoints_, [](const Checkpoint& c) { return c.hollow; });
 }

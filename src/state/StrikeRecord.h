@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "state/SharedChunks.h"
+
 namespace orbiclast {
 
 // What the player did to the current planet, as plain data: every applied step in order,
@@ -45,16 +47,19 @@ public:
         float time = 0.0f;  // game time it began at (replays run at this pace)
     };
     struct Marker {
-        uint16_t tmpl;
+        uint32_t tmpl;  // index to names; 32 bits, so that the struct has no padding
         glm::vec3 position;
     };
-    // The planet after the first `position` actions.
+    static_assert(sizeof(Marker) == sizeof(uint32_t) + sizeof(glm::vec3));
+    // The planet after the first `position` actions. Its mesh and markers share the chunks
+    // that did not change with the checkpoint before (see SharedChunks), so a long history of
+    // many markers keeps about one copy of them.
     struct Checkpoint {
         size_t position = 0;
         bool hollow = false;  // due while rebuilding but expected to be thinned: not captured
-        std::vector<glm::vec3> vertices;
-        std::vector<glm::vec4> colors;
-        std::vector<Marker> markers;
+        SharedChunks<glm::vec3> vertices;
+        SharedChunks<glm::vec4> colors;
+        SharedChunks<Marker> markers;
         std::vector<int32_t> hits;
     };
 
@@ -110,6 +115,9 @@ public:
     // The kept checkpoint nearest at or before `position`; null when none is kept yet.
     const Checkpoint* checkpointFor(size_t position) const;
     const Checkpoint* firstCheckpoint() const;
+    // The latest kept checkpoint before `position` that was captured (not hollow); null when
+    // none is. What a new checkpoint shares its chunks with.
+    const Checkpoint* capturedBefore(size_t position) const;
     // The checkpoint positions kept once `count` more actions have opened from here.
     std::vector<size_t> plannedCheckpoints(size_t count) const;
     // Drops the hollow checkpoints (a plan that did not hold).

@@ -150,6 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Game& g = game();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string path = g.history().savePath();
+    // A save of the last input's play still being written would land over this one.
+    g.history().finishSaving();
     fuzz::writeBytes(path, bytes);
     std::string parseError;
     const auto recipe = StrikeRecipe::parse(bytes, path, parseError);

@@ -1,8 +1,11 @@
 #include <functional>
 #include <vector>
 
+#include "assets/GameRegistry.h"
+#include "deformation/DamageMarkers.h"
 #include "platform/Layers.h"
 #include "platform/MeshBatch.h"
+#include "platform/Template.h"
 #include "render/RenderFixture.h"
 
 namespace orbiclast {
@@ -251,6 +254,44 @@ TEST_F(KeptBatch, KeptPictureEqualsAFullDrawingAndRedrawsOnlyWhatARemovalUncover
         EXPECT_TRUE(a->rawData() == b->rawData()) << "kept picture differs from a full drawing";
     }
     keep(*renderer->readRenderTexture(kept->targetTexture), "kept batch");
+}
+
+// Round markers near a pole are drawn up to four times wider than their quads: taking one away
+// must clear all it drew, and a patch beside one must draw it again.
+TEST_F(KeptTarget, RoundMarkersWidenedTowardsThePolesAreRedrawnWhole) {
+    registerGameShadersAndLayers();
+    DamageMarkers::applyQuality("high");
+    GameObject* parent = ts.scene().createObject("DamagePrefabParent");
+    parent->setLayer(kMarks);
+    DamageMarkers* plane = DamageMarkers::of(*parent);
+    const MeshRef small = quad({-0.12f, -0.12f}, {0.12f, 0.12f});
+    const MaterialRef round[] = {colored("Marker/Round", {0.3f, 0.1f, 0.0f, 0.6f}),
+                                 colored("Marker/Round", {0.7f, 0.9f, 1.0f, 0.5f})};
+    std::vector<TemplateRef> kinds;
+    for (int k = 0; k < 2; ++k) {
+        kinds.push_back(DamageMarkers::registered(
+            makeTemplate("dmg_round_" + std::to_string(k), [](GameObject&) {}), small, round[k],
+            true));
+    }
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 14; ++i) {
+        const float y = i % 2 ? 2.08f : -2.05f;  // near both poles
+        made.push_back(plane->create(*kinds[static_cast<size_t>(i % 2)],
+                                     {-1.9f + 0.27f * static_cast<float>(i), y, 0.0f}));
+    }
+    frames(1);
+    for (const size_t i : {size_t{5}, size_t{6}, size_t{12}, size_t{1}}) {
+        SCOPED_TRACE("marker " + std::to_string(i) + " taken away");
+        ts.scene().destroy(made[i]);
+        frames(1);
+        EXPECT_EQ(renderer->stats().keptPatched, 1);
+        const auto a = renderer->readRenderTexture(kept->targetTexture);
+        const auto b = renderer->readRenderTexture(fresh->targetTexture);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(a->rawData() == b->rawData()) << "kept picture differs from a full drawing";
+    }
+    keep(*renderer->readRenderTexture(kept->targetTexture), "round markers");
 }
 
 TEST_F(KeptTarget, MarksSharingMeshAndMaterialAreOneDraw) {

@@ -149,6 +149,8 @@ TEST_F(RecipeLoadTest, ARecipeWithMoreNamesThanTheHistoryHoldsIsRefusedAndChange
     t.step();
     EXPECT_EQ(history().actions(), 4u);
     for (int i = 0; i < 150; ++i) t.step();
+    EXPECT_FALSE(history().unsaved());
+    ASSERT_TRUE(history().finishSaving());  // written behind the frames
     std::string saved;
     const auto reread = StrikeRecipe::load(history().savePath(), saved);
     ASSERT_TRUE(reread) << saved;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -10,11 +11,13 @@
 #include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
 #include "platform/Camera.h"
+#include "platform/RaycastHit.h"
 #include "platform/ui/Ui.h"
 #include "session/SInitializer.h"
 #include "session/StrikeHistory.h"
 #include "session/StrikeSession.h"
 #include "state/StrikeRecipe.h"
+#include "state/StrikeObserver.h"
 #include "state/StrikeRecord.h"
 #include "tools/EffectsController.h"
 
@@ -172,6 +175,51 @@ TEST_F(StrikeHistoryTest, CheckpointsStayBoundedAndLongHistoriesStillRewindExact
         history().seek(k);
         EXPECT_TRUE(sameBytes(hole().workingVertices(), shapes[k])) << "at " << k;
         EXPECT_LE(history().lastReplayed(), history().spacing()) << "at " << k;
+    }
+}
+
+// Checkpoints of a planet covered in markers keep about one copy of them, and still put back
+// each state exactly: strokes of markers laid, some erased, a crater now and then.
+TEST_F(StrikeHistoryTest, CheckpointsShareTheMarkersThatDidNotChange) {
+    DamageMarkers& plane = *DamageMarkers::of(*t.scene().findWithTag("DamagePrefabParent"));
+    const TemplateRef laser = DamageMarkers::templateNamed(DamageMarkers::kLaserMarker);
+    ASSERT_NE(laser, nullptr);
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> x(-2.0f, 2.0f), y(-1.9f, 1.9f), turn(-0.3f, 0.3f);
+    std::vector<PlanetState> states{state()};
+    for (int a = 0; a < 40; ++a) {
+        strikeActionBegin("LASER");
+        // A stroke: its markers follow one another across the plane.
+        glm::vec3 p{x(rng), y(rng), 0.0f};
+        float heading = 6.2831853f * static_cast<float>(a) / 40.0f;
+        for (int i = 0; i < 100; ++i) {
+            heading += turn(rng);
+            p += 0.012f * glm::vec3(std::cos(heading), std::sin(heading), 0.0f);
+            plane.create(*laser, p);
+        }
+        if (a % 5 == 4) plane.destroyWithin({x(rng), y(rng), 0.0f}, 0.15f);
+        if (a % 9 == 8) {
+            RaycastHit hit;
+            hit.triangleIndex = 100 * a;
+            hole().reMesh({0.3f, -0.2f, 1.0f}, hit, 0.04f);
+        }
+        strikeActionEnd();
+        t.step();
+        states.push_back(state());
+    }
+    const StrikeRecord& record = history().record();
+    const StrikeRecord::Checkpoint* before = record.checkpointFor(24);
+    const StrikeRecord::Checkpoint* last = record.checkpointFor(32);
+    ASSERT_NE(before, last);
+    EXPECT_EQ(last->markers.size(), states[last->position].markers.size());
+    // Between the two, 800 markers laid, a few erased and a crater: most chunks are shared.
+    EXPECT_GT(before->markers.chunks(), 10u);
+    EXPECT_GE(last->markers.sharedWith(before->markers) * 10, before->markers.chunks() * 7);
+    EXPECT_GE(last->vertices.sharedWith(before->vertices) * 10, last->vertices.chunks() * 8);
+    for (const size_t k : {size_t{39}, size_t{17}, size_t{8}, size_t{3}, size_t{40}}) {
+        history().seek(k);
+        t.step();
+        expectState(states[k], "after seek to " + std::to_string(k));
     }
 }
 

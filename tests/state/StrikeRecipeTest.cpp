@@ -5,12 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "assets/TempFolder.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "session/StrikeSession.h"
 #include "state/StrikeRecipe.h"
 #include "ui/HistoryUi.h"
@@ -205,6 +210,8 @@ TEST_F(SavedHistoryTest, AnUndoIsSavedSoContinueLeavesTheUndoneActionsOut) {
     ASSERT_TRUE(history().undo());
     EXPECT_TRUE(history().unsaved());
     for (int i = 0; i < 150; ++i) t.step();  // 2.5 s of play
+    EXPECT_FALSE(history().unsaved()) << "saved in play";
+    ASSERT_TRUE(history().finishSaving());  // written behind the frames
     std::string error;
     auto saved = StrikeRecipe::load(path, error);
     ASSERT_TRUE(saved) << error;
@@ -216,6 +223,92 @@ TEST_F(SavedHistoryTest, AnUndoIsSavedSoContinueLeavesTheUndoneActionsOut) {
     saved = StrikeRecipe::load(path, error);
     ASSERT_TRUE(saved) << error;
     EXPECT_EQ(saved->actions.size(), 1u) << "saved when the history ends";
+}
+
+// The saves of play go to a writer thread; a slow disk (each write held 30 ms) makes them
+// queue up behind each other.
+class SlowDisk {
+public:
+    SlowDisk() {
+        Files::setFaultHook([this](std::string_view step) {
+            if (step == "write") std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            if (step == "rename") ++renames;
+            return step == std::string_view(failAt.load()) ? EIO : 0;
+        });
+    }
+    ~SlowDisk() { Files::setFaultHook({}); }
+    std::atomic<int> renames{0};
+    std::atomic<const char*> failAt{""};
+};
+
+size_t logLinesWith(std::string_view fragment) {
+    size_t n = 0;
+    for (const std::string& line : Log::lines()) n += line.find(fragment) != std::string::npos;
+    return n;
+}
+
+TEST_F(SavedHistoryTest, SavesWrittenBehindThePlayEndWithWhatTheHistoryHolds) {
+    const std::string path = folder.file("history.recipe");
+    history().setSavePath(path);
+    SlowDisk disk;
+    std::mt19937 rng(12);
+    // Strikes 2 s of play apart: each one's save is handed over while the last is written.
+    int handed = 0;
+    for (int i = 0; i < 8; ++i) {
+        session(rng, 1);
+        for (int f = 0; f < 125 && history().unsaved(); ++f) t.step();
+        handed += !history().unsaved();
+    }
+    ASSERT_TRUE(history().finishSaving());
+    EXPECT_EQ(handed, 8);
+    EXPECT_GE(disk.renames, 1);
+    const std::string whole =
+        StrikeRecipe::of(history().record(), 2, GameInstance::getInstance().quality).write();
+    EXPECT_EQ(Files::read(path, StrikeRecipe::kMaxBytes).content, whole);
+}
+
+TEST_F(SavedHistoryTest, QuittingRightAfterAStrikeLeavesTheWholeHistoryInTheFile) {
+    const std::string path = folder.file("history.recipe");
+    history().setSavePath(path);
+    SlowDisk disk;
+    std::mt19937 rng(13);
+    session(rng, 3);
+    for (int f = 0; f < 150 && history().unsaved(); ++f) t.step();
+    ASSERT_FALSE(history().unsaved()) << "no save in play";
+    // Quit while that save may still be written, with one more strike not saved at all.
+    session(rng, 1);
+    const std::string whole =
+        StrikeRecipe::of(history().record(), 2, GameInstance::getInstance().quality).write();
+    t.scene().destroy(&history().gameObject());
+    t.step();
+    EXPECT_EQ(Files::read(path, StrikeRecipe::kMaxBytes).content, whole);
+}
+
+TEST_F(SavedHistoryTest, AWriteThatFailsBehindThePlayIsReportedOnce) {
+    const std::string path = folder.file("history.recipe");
+    history().setSavePath(path);
+    std::mt19937 rng(14);
+    session(rng, 2);
+    ASSERT_TRUE(history().saveNow());
+    const std::string kept = Files::read(path).content;
+    SlowDisk disk;
+    disk.failAt = "rename";
+    session(rng, 1);
+    for (int f = 0; f < 150 && history().unsaved(); ++f) t.step();
+    ASSERT_FALSE(history().unsaved());
+    // Reported on the main thread, at a later frame or when the game waits for its saves.
+    for (int f = 0; f < 30; ++f) t.step();
+    EXPECT_FALSE(history().finishSaving());
+    EXPECT_EQ(logLinesWith("the strike history was not saved"), 1u);
+    EXPECT_EQ(Files::read(path).content, kept);
+    // A save made now waits for its write and says how it went.
+    session(rng, 1);
+    EXPECT_FALSE(history().saveNow());
+    EXPECT_EQ(logLinesWith("the strike history was not saved"), 2u);
+    disk.failAt = "";
+    session(rng, 1);
+    EXPECT_TRUE(history().saveNow());
+    EXPECT_NE(Files::read(path).content, kept);
 }
 
 TEST_F(SavedHistoryTest, ARefusedRecipeChangesNothing) {

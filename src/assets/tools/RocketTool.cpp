@@ -126,7 +126,7 @@ TemplateRef rocketMarker(const GameAssets& assets) {
     return DamageMarkers::registered(
         makeTemplate(std::string(kMarker.name),
                      [scorch, quad](GameObject& root) { addMesh(root, quad, scorch); }),
-        quad, scorch);
+        quad, scorch, true);
 }
 
 }  // namespace ToolKit
