@@ -18,6 +18,9 @@
 // unlit, same mesh), and the driver's counts of one frame (where it has pipeline statistics):
 //   flat globe ratio: R
 //   fragments per sample: F
+//   fragments of PROGRAM: N draws, S shaded, P samples passed (S / P)
+// (llvmpipe counts a fragment shader run for each pixel of every 4x4 block a triangle touches,
+// so a mesh of small triangles counts its blocks' pixels several times over.)
 // then the frame limiter at the display's rate against none, on a scene light enough to run
 // faster than the display:
 //   limiter 360p low earth at 60 Hz: on N fps, off M fps; cpu on C ms per frame, off D ms
@@ -473,6 +476,13 @@ void measureFlat(const Case& c, const Options& o) {
         std::printf("fragments per sample: %.2f\n",
                     static_cast<double>(st.fragmentsShaded) /
                         std::max<double>(1.0, static_cast<double>(st.samplesPassed)));
+        for (const RenderStats::ProgramFragments& p : st.fragmentsByProgram) {
+            std::printf("fragments of %s: %d draws, %llu shaded, %llu samples passed (%.2f)\n",
+                        p.program.c_str(), p.draws, static_cast<unsigned long long>(p.shaded),
+                        static_cast<unsigned long long>(p.passed),
+                        static_cast<double>(p.shaded) /
+                            std::max<double>(1.0, static_cast<double>(p.passed)));
+        }
         renderer.setCountFragments(false);
     } else {
         std::printf("fragments per sample: (the driver has no pipeline statistics)\n");
