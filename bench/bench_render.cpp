@@ -18,6 +18,10 @@
 // unlit, same mesh), and the driver's counts of one frame (where it has pipeline statistics):
 //   flat globe ratio: R
 //   fragments per sample: F
+//   fragments of PROGRAM: N draws, S shaded, P samples passed (S / P)
+//   fragments per sample 720p low earth: F   (the same counts on the low quality's mesh)
+// (llvmpipe counts a fragment shader run for each pixel of every 4x4 block a triangle touches,
+// so a mesh of small triangles counts its blocks' pixels several times over.)
 // then the frame limiter at the display's rate against none, on a scene light enough to run
 // faster than the display:
 //   limiter 360p low earth at 60 Hz: on N fps, off M fps; cpu on C ms per frame, off D ms
@@ -443,6 +447,8 @@ void comparePictures(const Case& c, const Options& o) {
     std::fflush(stdout);
 }
 
+void countFragments(GameWindow& w, const Case& c, bool named);
+
 // The untouched frame against the same frame with the globe drawn flat (see setFlatGlobe):
 // the share of the frame rate the planet's shading leaves, with the rasterizer's work per
 // pixel the same. Then the driver's counts of one frame: fragment shader runs per sample that
@@ -463,6 +469,13 @@ void measureFlat(const Case& c, const Options& o) {
     }
     std::printf("flat globe %s: %.1f fps, ours %.1f fps\n", c.name, median(flat), median(ours));
     std::printf("flat globe ratio: %.2f\n", median(ours) / std::max(1e-9, median(flat)));
+    countFragments(w, c, false);
+}
+
+// The driver's counts of one frame of the window's scene of `c`; `named` puts the scene's name
+// in the per-sample line too.
+void countFragments(GameWindow& w, const Case& c, bool named) {
+    const std::string of = named ? std::string(" ") + c.name : std::string();
     GlRenderer& renderer = w.backend->renderer();
     if (renderer.setCountFragments(true)) {
         w.run(1, nullptr);
@@ -470,12 +483,20 @@ void measureFlat(const Case& c, const Options& o) {
         std::printf("fragments %s: %llu shaded, %llu samples passed\n", c.name,
                     static_cast<unsigned long long>(st.fragmentsShaded),
                     static_cast<unsigned long long>(st.samplesPassed));
-        std::printf("fragments per sample: %.2f\n",
+        std::printf("fragments per sample%s: %.2f\n", of.c_str(),
                     static_cast<double>(st.fragmentsShaded) /
                         std::max<double>(1.0, static_cast<double>(st.samplesPassed)));
+        for (const RenderStats::ProgramFragments& p : st.fragmentsByProgram) {
+            std::printf("fragments of %s: %d draws, %llu shaded, %llu samples passed (%.2f)\n",
+                        p.program.c_str(), p.draws, static_cast<unsigned long long>(p.shaded),
+                        static_cast<unsigned long long>(p.passed),
+                        static_cast<double>(p.shaded) /
+                            std::max<double>(1.0, static_cast<double>(p.passed)));
+        }
         renderer.setCountFragments(false);
     } else {
-        std::printf("fragments per sample: (the driver has no pipeline statistics)\n");
+        std::printf("fragments per sample%s: (the driver has no pipeline statistics)\n",
+                    of.c_str());
     }
     std::fflush(stdout);
 }
@@ -568,6 +589,13 @@ int main(int argc, char** argv) {
     if (o.only.empty() || std::string("flat globe").find(o.only) != std::string::npos ||
         std::string(untouched.name) == o.only) {
         measureFlat(untouched, o);
+        // The same globe on the low quality's coarser mesh: how much of the count is the
+        // mesh's small triangles.
+        GameWindow low(cases[5]);
+        if (low.ok()) {
+            low.run(o.warmup, nullptr);
+            countFragments(low, cases[5], true);
+        }
     }
     // A scene light enough to outrun the display, so the limiter has frames to hold back.
     const Case light = {"360p low earth", 640, 360, "low", 2};

@@ -2,8 +2,12 @@
 // cold (empty data and cache folders) and warm (the folders a first session filled), for the
 // start-up the game uses and for the old serial one (ORBICLAST_SERIAL_START=1: window first,
 // then every asset) in the same run, taken in turns so a drifting machine moves both alike.
+// Then the warm start without Mesa's own shader cache (MESA_SHADER_CACHE_DISABLE=true: a
+// software driver compiles every shader state it meets at the first frame), beside the same
+// start of another build of the game when --baseline names one:
+//   warm start (shader cache off): N ms (baseline M ms, R x faster)
 //
-//   bench_startup [--runs N] [--exe PATH]
+//   bench_startup [--runs N] [--exe PATH] [--baseline PATH]
 //
 // Without a DISPLAY it starts Xvfb on a display of its own. Pin it to measure a small
 // machine: `taskset -c 0,1 bench_startup` (the game inherits the processors).
@@ -41,7 +45,8 @@ std::string readAll(const std::string& path) {
 }
 
 // Runs the game for two frames; nullopt (reported) when it fails or logs no first frame.
-std::optional<Run> runGame(const std::string& exe, const std::string& dataDir, bool serial) {
+std::optional<Run> runGame(const std::string& exe, const std::string& dataDir, bool serial,
+                           bool shaderCacheOff = false) {
     const std::string out = dataDir + "/bench-output.txt";
     const auto started = Clock::now();
     const pid_t pid = fork();
@@ -52,6 +57,7 @@ std::optional<Run> runGame(const std::string& exe, const std::string& dataDir, b
         } else {
             unsetenv("ORBICLAST_SERIAL_START");
         }
+        if (shaderCacheOff) setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
         FILE* sink = std::freopen(out.c_str(), "w", stdout);
         if (!sink || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(126);
         // --verbose: the first-frame line is an info line, on stderr only then.
@@ -99,8 +105,8 @@ public:
         const std::string name = ":" + std::to_string(number);
         pid_ = fork();
         if (pid_ == 0) {
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
@@ -126,13 +132,19 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::string exe =
         (fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "orbiclast").string();
+    std::string baseline;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
         if (flag == "--exe") exe = argv[i + 1];
+        if (flag == "--baseline") baseline = argv[i + 1];
     }
     if (!fs::exists(exe)) {
         std::fprintf(stderr, "no game at %s (give --exe PATH)\n", exe.c_str());
+        return 2;
+    }
+    if (!baseline.empty() && !fs::exists(baseline)) {
+        std::fprintf(stderr, "no baseline game at %s\n", baseline.c_str());
         return 2;
     }
     OwnDisplay display;
@@ -143,6 +155,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);  // before the forks copy the buffer
 
     Series cold[2], warm[2];  // [0] the game's start, [1] the serial one
+    Series uncached[2];       // warm, shader cache off: [0] this game, [1] the baseline
     const fs::path root = fs::temp_directory_path() / ("bench_startup_" + std::to_string(getpid()));
     for (int r = 0; r < runs; ++r) {
         for (int mode = 0; mode < 2; ++mode) {
@@ -155,10 +168,21 @@ int main(int argc, char** argv) {
             // kept; the serial start makes everything before its window, so it fills them.
             const auto filled = c && mode == 0 ? runGame(exe, dir.string(), true) : c;
             const auto w = filled ? runGame(exe, dir.string(), mode == 1) : std::nullopt;
-            fs::remove_all(dir);
             if (!c || !w) return 1;
             cold[mode].add(*c);
             warm[mode].add(*w);
+            if (mode == 0) {
+                // From the same warm folders, in turns with the baseline.
+                const auto u = runGame(exe, dir.string(), false, true);
+                if (!u) return 1;
+                uncached[0].add(*u);
+                if (!baseline.empty()) {
+                    const auto b = runGame(baseline, dir.string(), false, true);
+                    if (!b) return 1;
+                    uncached[1].add(*b);
+                }
+            }
+            fs::remove_all(dir);
         }
     }
     fs::remove_all(root);
@@ -173,5 +197,13 @@ int main(int argc, char** argv) {
     };
     line("cold start", cold[0], cold[1]);
     line("warm start", warm[0], warm[1]);
+    const double u = median(uncached[0].first);
+    if (baseline.empty()) {
+        std::printf("warm start (shader cache off): %.0f ms\n", u);
+    } else {
+        const double b = median(uncached[1].first);
+        std::printf("warm start (shader cache off): %.0f ms (baseline %.0f ms, %.2fx faster)\n", u,
+                    b, u > 0.0 ? b / u : 0.0);
+    }
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/Time.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -337,6 +338,7 @@ bool CountryFinder::mapVisible() const {
 void CountryFinder::refreshLookup() {
     // Built after the redraw (see lateUpdate), or by a strike that comes first.
     lookupStale_ = true;
+    staleSince_ = Time::frameCount();
     lookupKey_.clear();
     for (const auto& c : gameInstance->countries) {
         lookupKey_.push_back(c.get());
@@ -455,8 +457,9 @@ void CountryFinder::resetState() {
 }
 
 void CountryFinder::lateUpdate() {
-    // Here rather than at the first strike, which would pay for it in the middle of play.
-    if (lookupStale_) {
+    // Here rather than at the first strike, which would pay for it in the middle of play; a
+    // frame later than the redraw, so that a start shows its first frame sooner.
+    if (lookupStale_ && Time::frameCount() > staleSince_) {
         lookup_.build(gameInstance->countries);
         lookupStale_ = false;
     }

@@ -110,6 +110,7 @@ private:
     CountryLookup lookup_;
     std::vector<const void*> lookupKey_;  // the records and polygon sizes the lookup was built on
     bool lookupStale_ = true;
+    int64_t staleSince_ = 0;  // the frame refreshLookup last ran in
     float fittedWidth_ = -1.0f;
     bool fittedToSkull_ = false;
 };

@@ -186,27 +186,11 @@ void GlRenderer::render(const Scene& scene) {
     light.ambient = glm::vec3(RenderSettings::ambientLight());
 
     d.screenCleared = false;
-#if !defined(__EMSCRIPTEN__)  // WebGL has no pipeline statistics
-    const bool counting = d.fragmentQueries[0] != 0;
-    if (counting) {
-        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, d.fragmentQueries[0]);
-        glBeginQuery(GL_SAMPLES_PASSED, d.fragmentQueries[1]);
-    }
-#endif
+    d.countingDraws = d.fragmentQueries[0] != 0;
     for (Camera* c : Camera::allCameras(scene)) d.renderCamera(scene, *c, light);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!d.screenCleared) d.clearScreen();
-#if !defined(__EMSCRIPTEN__)
-    if (counting) {
-        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-        glEndQuery(GL_SAMPLES_PASSED);
-        GLuint64 n = 0;
-        glGetQueryObjectui64v(d.fragmentQueries[0], GL_QUERY_RESULT, &n);
-        d.stats.fragmentsShaded = n;
-        glGetQueryObjectui64v(d.fragmentQueries[1], GL_QUERY_RESULT, &n);
-        d.stats.samplesPassed = n;
-    }
-#endif
+    d.countingDraws = false;
     d.drawUi(scene);
     scene.markRendered();
 
@@ -216,6 +200,38 @@ void GlRenderer::render(const Scene& scene) {
         std::erase_if(d.kept, [](const auto& entry) { return entry.second.camera.expired(); });
         d.collectSkies();
     }
+}
+
+GlRenderer::Impl::CountedDraw::CountedDraw(Impl& impl) : d(impl) {
+#if !defined(__EMSCRIPTEN__)  // WebGL has no pipeline statistics
+    if (!d.countingDraws) return;
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, d.fragmentQueries[0]);
+    glBeginQuery(GL_SAMPLES_PASSED, d.fragmentQueries[1]);
+#endif
+}
+
+GlRenderer::Impl::CountedDraw::~CountedDraw() {
+#if !defined(__EMSCRIPTEN__)
+    if (!d.countingDraws) return;
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 shaded = 0, passed = 0;
+    glGetQueryObjectui64v(d.fragmentQueries[0], GL_QUERY_RESULT, &shaded);
+    glGetQueryObjectui64v(d.fragmentQueries[1], GL_QUERY_RESULT, &passed);
+    GLint id = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &id);
+    const Program* p = d.programs->byId(static_cast<GLuint>(id));
+    const std::string name = p ? p->name : "program " + std::to_string(id);
+    auto& all = d.stats.fragmentsByProgram;
+    auto it =
+        std::find_if(all.begin(), all.end(), [&](const auto& e) { return e.program == name; });
+    if (it == all.end()) it = all.insert(all.end(), {name, 0, 0, 0});
+    ++it->draws;
+    it->shaded += shaded;
+    it->passed += passed;
+    d.stats.fragmentsShaded += shaded;
+    d.stats.samplesPassed += passed;
+#endif
 }
 
 void GlRenderer::Impl::clearScreen() {
@@ -471,10 +487,13 @@ void GlRenderer::Impl::drawInstanced(const GpuMesh& g, uint32_t firstIndex, uint
                               reinterpret_cast<const void*>(c * sizeof(glm::vec4)));
         glVertexAttribDivisor(kInstanceModel + c, 1);
     }
-    glDrawElementsInstanced(
-        GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)),
-        static_cast<GLsizei>(n));
+    {
+        CountedDraw counted(*this);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)),
+            static_cast<GLsizei>(n));
+    }
     ++stats.drawCalls;
     stats.instancedItems += static_cast<int>(n);
 }
@@ -501,9 +520,12 @@ void GlRenderer::Impl::drawBatch(const DrawItem& item, const View& v, const Ligh
                 if (!bindMaterial(m, v, light, models[i], nullptr, false, &keywords)) break;
                 glBindVertexArray(g->vao);
                 setDefaultAttributes(g->present);
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) *
-                                                             sizeof(uint32_t)));
+                {
+                    CountedDraw counted(*this);
+                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                   reinterpret_cast<const void*>(
+                                       static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)));
+                }
                 ++stats.drawCalls;
             }
         }
@@ -613,9 +635,12 @@ void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting&
             }
             glBindVertexArray(g->vao);
             setDefaultAttributes(g->present);
-            glDrawElements(
-                GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+            {
+                CountedDraw counted(*this);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(static_cast<uintptr_t>(first) *
+                                                             sizeof(uint32_t)));
+            }
             ++stats.drawCalls;
         }
         return;
@@ -654,7 +679,10 @@ void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting&
     const GLint first = stream->upload(scratch, stats);
     glVertexAttrib4f(kNormal, -v.forward.x, -v.forward.y, -v.forward.z, 0.0f);
     glVertexAttrib4f(kTangent, 1, 0, 0, 1);
-    glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(scratch.size()));
+    {
+        CountedDraw counted(*this);
+        glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(scratch.size()));
+    }
     ++stats.drawCalls;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Texture.h"
 
@@ -36,6 +37,15 @@ struct RenderStats {
     // and samples that passed the depth test in the 3D pass (cameras, not the UI); 0 otherwise.
     uint64_t fragmentsShaded = 0;
     uint64_t samplesPassed = 0;
+    // The same counts per program (its name and keywords, as the program cache names it), in
+    // the order the frame first drew each.
+    struct ProgramFragments {
+        std::string program;
+        int draws = 0;
+        uint64_t shaded = 0;
+        uint64_t passed = 0;
+    };
+    std::vector<ProgramFragments> fragmentsByProgram;
 };
 
 // Draws a scene with OpenGL 3.3 core (shaders kept to the GLES 3.0 subset). Needs a current GL

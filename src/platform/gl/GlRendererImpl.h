@@ -78,6 +78,16 @@ struct GlRenderer::Impl {
     bool ready = false;
     bool plain = false;
     GLuint fragmentQueries[2] = {};  // fragment shader runs, samples passed; 0: not counting
+    // Set while the cameras draw and fragments are counted: each draw then counts its own.
+    bool countingDraws = false;
+    // Counts the fragments of the draw made while it lives into stats (by the current program).
+    struct CountedDraw {
+        explicit CountedDraw(Impl& impl);
+        ~CountedDraw();
+        CountedDraw(const CountedDraw&) = delete;
+        CountedDraw& operator=(const CountedDraw&) = delete;
+        Impl& d;
+    };
     std::vector<gl::StreamVertex> scratch;
     std::vector<glm::mat4> instances;
     GLuint instanceBuffer = 0;

@@ -127,6 +127,13 @@ void ProgramCache::keepBinary(GLuint program, const std::string& file, uint64_t 
     if (!kept) Log::warning("shader program binary not kept: " + error);
 }
 
+const Program* ProgramCache::byId(GLuint id) const {
+    for (const auto& [name, p] : programs_) {
+        if (p->id == id) return p.get();
+    }
+    return nullptr;
+}
+
 ProgramCache::~ProgramCache() {
     for (auto& [name, p] : programs_) glDeleteProgram(p->id);
 }
@@ -250,6 +257,7 @@ Program* ProgramCache::get(const std::string& program, bool instanced,
         }
         p->uniforms.push_back(std::move(u));
     }
+    p->name = name;
     return programs_.emplace(name, std::move(p)).first->second.get();
 }
 

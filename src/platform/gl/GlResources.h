@@ -37,6 +37,7 @@ struct Program {
         int unit = -1;  // texture unit for samplers
     };
     GLuint id = 0;
+    std::string name;               // with " (instanced)" and " +KEYWORD" for each keyword
     std::vector<Uniform> uniforms;  // material-driven uniforms (names not starting with "u_")
     GLint model = -1, view = -1, proj = -1, normalMatrix = -1, cameraPos = -1, lightDir = -1,
           lightColor = -1, ambient = -1, time = -1, viewProjInv = -1, screenSize = -1;
@@ -63,6 +64,8 @@ public:
     // The first program that could not be built (missing, not compiling or not linking), with
     // its keywords; empty while every program asked for was built.
     const std::string& firstFailure() const { return firstFailure_; }
+    // The program of this GL name, or null.
+    const Program* byId(GLuint id) const;
 
 private:
     void fail(const std::string& name);

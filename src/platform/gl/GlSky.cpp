@@ -209,7 +209,10 @@ void GlRenderer::Impl::drawViewportTriangle() {
     const GLint first = stream->upload(scratch, stats);
     glVertexAttrib4f(kNormal, 0, 0, -1, 0);
     glVertexAttrib4f(kTangent, 1, 0, 0, 1);
-    glDrawArrays(GL_TRIANGLES, first, 3);
+    {
+        CountedDraw counted(*this);
+        glDrawArrays(GL_TRIANGLES, first, 3);
+    }
     ++stats.drawCalls;
 }
 

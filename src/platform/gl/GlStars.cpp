@@ -215,7 +215,10 @@ bool GlRenderer::Impl::drawStarSprites(const Material& sky, const View& v) {
     }
     applyState({BlendMode::Additive, false, false, CullMode::Off});
     const GLint first = stream->upload(scratch, stats);
-    glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(scratch.size()));
+    {
+        CountedDraw counted(*this);
+        glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(scratch.size()));
+    }
     ++stats.drawCalls;
     return true;
 }
