@@ -162,6 +162,26 @@ TEST_F(GameLayoutScene, EveryButtonIsOnScreenAloneAndLargeEnoughAndThePlanetClea
     }
 }
 
+// The frame after a load or a resize shows the settled layout, not one whose children were
+// placed before their anchored parents moved.
+TEST_F(GameLayoutScene, TheFirstLayoutAfterAResizeIsAlreadySettled) {
+    const auto rects = [](const std::vector<UiDrawItem>& items) {
+        std::vector<std::string> out;
+        for (const UiDrawItem& item : items) {
+            out.push_back(item.object->name() + " " + std::to_string(item.rect.min.x) + "," +
+                          std::to_string(item.rect.min.y) + " " + std::to_string(item.rect.max.x) +
+                          "," + std::to_string(item.rect.max.y));
+        }
+        return out;
+    };
+    for (const glm::ivec2 window : kWindows) {
+        SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+        Screen::setSize(window.x, window.y);
+        const std::vector<std::string> first = rects(Ui::layout(t.scene()));
+        EXPECT_EQ(first, rects(Ui::layout(t.scene())));
+    }
+}
+
 TEST_F(GameLayoutScene, SceneModeKeepsThePlanetFramedAndLightsItsButton) {
     Camera* camera = Camera::main(t.scene());
     ASSERT_NE(camera, nullptr);

@@ -288,7 +288,9 @@ const LaidOut& laidOut(const Scene& scene) {
     auto& slot = const_cast<Scene&>(scene).systemSlot("ui.layout");
     if (!slot) slot = std::make_shared<LaidOut>();
     auto& cache = *static_cast<LaidOut*>(slot.get());
-    if (!cache.current(scene)) layOut(scene, cache);
+    // A pass that brought boxes into step with their anchors placed their children too early:
+    // lay out again at once (a few times at most), so no frame shows the unsettled layout.
+    for (int pass = 0; pass < 3 && !cache.current(scene); ++pass) layOut(scene, cache);
     for (const auto& [button, own] : cache.buttons) {
         Graphic* g = button->assignedTargetGraphic();
         if (!g) g = own;
