@@ -34,6 +34,11 @@
 //                   same air lights the limb (a rim glow, brighter on the day side)
 //   CLOUD_BANDS     bends the cover into zonal bands: _CloudShape.y of banding, _CloudShape.z
 //                   bands per radian of latitude
+//   RING_SHADOW     the ring's shadow on the globe: the ray from the point towards the sun
+//                   crosses the ring's plane (axis _RingAxis.xyz in the mesh's own space,
+//                   through its origin) at some radius; between _RingSpan.x and _RingSpan.y
+//                   (mesh units) the ring holds back its coverage there, read from _RingTex's
+//                   alpha at u = the share of the way across (two layers, as the ring blends)
 //   GROUND_ONLY     untouched ground: no damage markers, craters or exposed core. The
 //                   triangles where nothing happened are drawn with it, those where something
 //                   did without it; both give untouched ground the same colour and meet
@@ -109,6 +114,11 @@ uniform vec4 _CloudColor;
 uniform vec4 _CloudShape;
 uniform float _CloudTurn;
 #endif
+#ifdef RING_SHADOW
+uniform sampler2D _RingTex;
+uniform vec4 _RingAxis;
+uniform vec4 _RingSpan;
+#endif
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
@@ -145,6 +155,24 @@ float valueNoise(vec3 p) {
                    mix(hash3(i + vec3(0, 1, 1)), hash3(i + vec3(1, 1, 1)), f.x), f.y),
                f.z);
 }
+
+#ifdef RING_SHADOW
+// The share of sunlight that reaches `world` past the ring.
+float ringLight(vec3 world) {
+    vec3 centre = u_model[3].xyz;
+    float scale = length(u_model[0].xyz);
+    vec3 axis = normalize(mat3(u_model) * _RingAxis.xyz);
+    float rise = dot(u_lightDir, axis);
+    // Sun in the ring's plane: no crossing in front of the point.
+    rise = abs(rise) < 1e-4 ? 1e-4 : rise;
+    float toward = dot(centre - world, axis) / rise;
+    vec3 crossing = world + u_lightDir * max(toward, 0.0) - centre;
+    float across = (length(crossing) / scale - _RingSpan.x) / (_RingSpan.y - _RingSpan.x);
+    float a = texture(_RingTex, vec2(clamp(across, 0.0, 1.0), 0.5)).a;
+    float on = step(0.0, toward) * step(0.0, across) * step(across, 1.0);
+    return 1.0 - a * (2.0 - a) * on;
+}
+#endif
 
 // Glow of rock at a depth below the surface (share of the radius): dull red a little down,
 // orange deeper; the exposed core itself is brighter still.
@@ -232,7 +260,12 @@ void main() {
 #endif
     vec3 v = normalize(u_cameraPos - world);
     float facing = dot(n, u_lightDir);
-    float diffuse = max(facing, 0.0);
+#ifdef RING_SHADOW
+    float sunShare = ringLight(world);
+#else
+    const float sunShare = 1.0;
+#endif
+    float diffuse = max(facing, 0.0) * sunShare;
     vec3 color = albedo * (u_ambient + u_lightColor * diffuse);
 #ifndef GROUND_ONLY
     color *= shade;
@@ -304,7 +337,7 @@ void main() {
     // Drawn on a pit's walls and floor the layer looked like haze inside the hole; a blast
     // clears the sky over its crater instead.
     cloud *= 1.0 - 0.85 * present * (1.0 - smoothstep(1.1, 2.0, r));
-    float cloudSun = max(dot(sphereN, u_lightDir), 0.0);
+    float cloudSun = max(dot(sphereN, u_lightDir), 0.0) * sunShare;
     vec3 cloudLit = _CloudColor.rgb * (u_ambient + u_lightColor * cloudSun);
     color = mix(color, cloudLit, cloud);
     // A world with weather has air: its limb glows, brightest on the day side, so the disc's
