@@ -174,6 +174,21 @@ float ringLight(vec3 world) {
 }
 #endif
 
+// The pit's mouth, round by distance from the impact: the ground just round the opening and
+// the walls' tops lie alike in the pit's shadow, so the mesh edge where the walls begin is dark
+// on both sides (the near edge hides the far wall's top at an angle) and only this soft round
+// edge shows, from the front and from the side.
+float pitMouth(float r, float grain) {
+    return 1.0 - smoothstep(0.98, 1.12, r + (grain - 0.5) * 0.1);
+}
+
+// Rock glows well down the shaft only, by real depth as a share of the pit's: the walls' tops,
+// which an angled view sees just past the near edge, stay as dark as the mouth.
+float shaftGlow(float down, float pit) {
+    // A shaft past the planet's middle rises again towards its floor: deep ones glow all along.
+    return max(smoothstep(0.6, 0.9, down / max(pit, 1e-3)), smoothstep(0.5, 0.9, pit));
+}
+
 // Glow of rock at a depth below the surface (share of the radius): dull red a little down,
 // orange deeper; the exposed core itself is brighter still.
 vec3 heatColor(float depth) {
@@ -195,6 +210,7 @@ void main() {
     const float grain = 0.5;
     float heat = 0.0;
     const float present = 0.0;
+    const float mouth = 0.0;
     const float r = 8.0;
     vec3 world = v_world;
     vec3 sphereN = normalize(world - u_model[3].xyz);
@@ -214,6 +230,7 @@ void main() {
     float r = length(v_crater.xyz);
     float pit = _SurfaceRadius > 0.0 ? v_crater.w : 0.0;
     float present = smoothstep(0.045, 0.07, pit);
+    float mouth = 0.0;
     // Rock grain on the ground as it was (walls stretch the mesh position into streaks).
     float grain = valueNoise(v_crater.xyz * 5.0) * 0.6 + valueNoise(v_crater.xyz * 13.0) * 0.4;
     // 1 on the walls and floor, fading out just inside the rim.
@@ -223,12 +240,12 @@ void main() {
     float r8 = r2 * r2 * r2 * r2;
     float depth = pit * (1.0 - mix(r2, r8, smoothstep(0.3, 1.5, pit)));
     // A raised lip of thrown-out rock just outside the rim, and ejecta scattered beyond it.
-    float rim = present * exp(-(r - 1.07) * (r - 1.07) * 40.0);
+    float rim = present * exp(-(r - 1.13) * (r - 1.13) * 40.0);
     vec3 dir = mat3(u_model) * v_crater.xyz;
     dir /= max(length(dir), 1e-6);
     float rays = valueNoise(v_crater.xyz / max(r, 1e-3) * 7.0 + vec3(r * 2.5));
     float ejecta = present * smoothstep(0.5, 0.85, rays * 0.6 + grain * 0.5) *
-                   (1.0 - smoothstep(1.1, 2.0, r)) * smoothstep(0.95, 1.15, r);
+                   (1.0 - smoothstep(1.2, 1.6, r)) * smoothstep(1.05, 1.2, r);
 
     albedo = albedo * (1.0 - damage.a) + damage.rgb;
     // Frost (the only pale mark) glitters: sparse crystals catching the light in turn.
@@ -244,18 +261,19 @@ void main() {
     // How far down the real pit this point lies: walls and floor deep in a shaft get little of
     // the sun, so its hard-edged walls recede; the glow from below lights them the deeper down.
     float down = _SurfaceRadius > 0.0 ? max(1.0 - length(v_local) / _SurfaceRadius, 0.0) : 0.0;
-    float shade = 1.0 - 0.85 * crater * smoothstep(0.0, 0.12, max(down, depth));
+    mouth = present * pitMouth(r, grain);
+    float shade = 1.0 - 0.85 * max(crater * smoothstep(0.0, 0.12, max(down, depth)), mouth);
     // Deeper rock glows, from the middle out, wider the deeper the pit; veins first.
-    float glowReach = mix(0.8, 1.05, smoothstep(0.3, 1.7, pit));
-    float heat = crater * (1.0 - smoothstep(glowReach * 0.45, glowReach, r + (grain - 0.5) * 0.2)) *
-                 smoothstep(0.01, 0.12, depth + (grain - 0.5) * 0.03);
+    float glowReach = mix(0.8, 1.6, smoothstep(0.3, 1.7, pit));
+    float heat = crater * (1.0 - smoothstep(glowReach * 0.3, glowReach * 0.7, r + (grain - 0.5) * 0.2)) *
+                 smoothstep(0.01, 0.12, depth + (grain - 0.5) * 0.03) * shaftGlow(down, pit);
 
     // The bowl's slope: inside, the ground rises towards the rim (the normal leans in); the
     // lip falls away outside it. The sphere's own normal elsewhere, so untouched ground around a
     // fresh strike keeps its light.
     vec3 sphereN = normalize(v_sphereNormal);
     float slope = crater * r * mix(0.9, 1.6, smoothstep(0.3, 1.5, pit)) -
-                  present * 0.8 * smoothstep(1.0, 1.12, r) * (1.0 - smoothstep(1.12, 1.6, r));
+                  present * 0.8 * smoothstep(1.06, 1.16, r) * (1.0 - smoothstep(1.16, 1.6, r));
     vec3 n = normalize(sphereN - dir * slope);
 #endif
     vec3 v = normalize(u_cameraPos - world);
@@ -268,7 +286,8 @@ void main() {
     float diffuse = max(facing, 0.0) * sunShare;
     vec3 color = albedo * (u_ambient + u_lightColor * diffuse);
 #ifndef GROUND_ONLY
-    color *= shade;
+    // Inside the mouth one even shadow, whichever face (wall or ground) a pixel lies on.
+    color = mix(color * shade, rock * u_ambient * 0.5, mouth);
     heat = max(heat, crater * smoothstep(0.25, 1.4, down) * 0.8);
 #endif
 
@@ -336,7 +355,7 @@ void main() {
     cloud *= smoothstep(_CloudShape.w, _CloudShape.w + 0.12, dot(sphereN, v));
     // Drawn on a pit's walls and floor the layer looked like haze inside the hole; a blast
     // clears the sky over its crater instead.
-    cloud *= 1.0 - 0.85 * present * (1.0 - smoothstep(1.1, 2.0, r));
+    cloud *= 1.0 - max(0.85 * present * (1.0 - smoothstep(1.2, 1.6, r)), mouth);
     float cloudSun = max(dot(sphereN, u_lightDir), 0.0) * sunShare;
     vec3 cloudLit = _CloudColor.rgb * (u_ambient + u_lightColor * cloudSun);
     color = mix(color, cloudLit, cloud);

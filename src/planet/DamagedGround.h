@@ -39,7 +39,9 @@ class MeshRenderer;
 // depth as a share of the sphere's radius (w; 0 for no crater, the offset then 8 along the
 // vertex's own direction, so that no triangle between a crater and plain ground reads as rim).
 // A crater's centre is the moved vertex nearest the middle of what one strike moved; the pit's
-// radius is twice the mean distance of that patch from its centre; a vertex near two craters
+// radius is twice the mean distance of that patch from its centre, or more where a still vertex
+// next to the patch lies farther out (the opening's outline stays inside the rim at 1, so the
+// shader's round mouth hides it); a vertex near two craters
 // belongs to the nearer; dents shallower than 0.05 of the radius (a beam's) are no craters. Depths
 // follow every edit (strikes, repairs, undo); a crater whose centre is back in place is gone.
 //
