@@ -174,6 +174,37 @@ float ringLight(vec3 world) {
 }
 #endif
 
+#ifndef GROUND_ONLY
+// How much of a damage texel is frost, the one pale mark (0 to its cover).
+float frostOf(vec4 mark) {
+    return mark.a * smoothstep(0.5, 0.6, dot(mark.rgb, vec3(0.33)) / max(mark.a, 0.01));
+}
+
+// The ice beam's rime at a point of the unit sphere (the mesh's own space, so it stays on the
+// ground as the globe turns): the frost marks read a little aside, by position, so the track's
+// edge frays, and thinned in patches. x how much rime lies there (0 to 1), y how thick (0 to 1).
+vec2 frostRime(vec3 onGlobe, vec2 damageUv) {
+    vec2 aside = vec2(valueNoise(onGlobe * 30.0), valueNoise(onGlobe * 30.0 + 17.0)) - 0.5;
+    // Within the margin the ground drawn as damage keeps round every mark.
+    vec2 reach = 0.03 / max(_MarkerRect.zw - _MarkerRect.xy, vec2(1e-6));
+    vec2 uv = damageUv + aside * reach;
+    vec2 inside = step(vec2(0.0), uv) * step(uv, vec2(1.0));
+    float cover = frostOf(texture(_DamageTex, uv)) * (inside.x * inside.y);
+    float patches = valueNoise(onGlobe * 85.0) * 0.65 + valueNoise(onGlobe * 240.0) * 0.35;
+    float lies = smoothstep(0.1, 0.5, cover * (0.6 + 0.8 * patches));
+    return vec2(lies, smoothstep(0.45, 0.8, patches));
+}
+
+// Crystals catching the light in turn: a few per texel-sized cell of the marker plane, more
+// and brighter where the rime lies thick.
+float frostGlint(vec2 plane, float cover, float thick) {
+    vec2 cell = floor(plane * 700.0);
+    float seed = hash3(vec3(cell, 3.7));
+    float sparkle = step(0.965 - 0.09 * thick, seed) * (0.5 + 0.5 * sin(u_time * 5.0 + seed * 60.0));
+    return cover * sparkle * (0.6 + 0.8 * fract(seed * 31.0));
+}
+#endif
+
 // The pit's mouth, round by distance from the impact: the ground just round the opening and
 // the walls' tops lie alike in the pit's shadow, so the mesh edge where the walls begin is dark
 // on both sides (the near edge hides the far wall's top at an angle) and only this soft round
@@ -247,12 +278,14 @@ void main() {
     float ejecta = present * smoothstep(0.5, 0.85, rays * 0.6 + grain * 0.5) *
                    (1.0 - smoothstep(1.2, 1.6, r)) * smoothstep(1.05, 1.2, r);
 
+    // The frost is laid again as its rime lies: the ground shows where the rime thins, and the
+    // frayed edge reaches a little past the marks.
+    float frostShare = frostOf(damage) / max(damage.a, 1e-3);
+    vec2 rime = frostRime(v_local / max(length(v_local), 1e-6), damageUv);
     albedo = albedo * (1.0 - damage.a) + damage.rgb;
-    // Frost (the only pale mark) glitters: sparse crystals catching the light in turn.
-    float frost = damage.a * smoothstep(0.5, 0.6, dot(damage.rgb, vec3(0.33)) / max(damage.a, 0.01));
-    vec2 cell = floor(plane * 700.0);
-    float seed = hash3(vec3(cell, 3.7));
-    float glint = frost * step(0.93, seed) * (0.5 + 0.5 * sin(u_time * 5.0 + seed * 60.0));
+    albedo = mix(albedo, surface.rgb, frostShare);
+    albedo = mix(albedo, mix(vec3(0.6, 0.72, 0.84), vec3(0.86, 0.93, 1.0), rime.y * 0.6), rime.x * 0.85);
+    float glint = frostGlint(plane, rime.x, rime.y);
     vec3 rock = mix(vec3(0.13, 0.1, 0.08), vec3(0.3, 0.24, 0.19), grain);
     rock = mix(rock, surface.rgb * 0.3, 0.2);
     albedo = mix(albedo, rock, crater);
