@@ -298,7 +298,7 @@ void main() {
     float shade = 1.0 - 0.85 * max(crater * smoothstep(0.0, 0.12, max(down, depth)), mouth);
     // Deeper rock glows, from the middle out, wider the deeper the pit; veins first.
     float glowReach = mix(0.8, 1.6, smoothstep(0.3, 1.7, pit));
-    float heat = crater * (1.0 - smoothstep(glowReach * 0.3, glowReach * 0.7, r + (grain - 0.5) * 0.2)) *
+    float heat = crater * (1.0 - smoothstep(glowReach * 0.35, glowReach * 0.8, r + (grain - 0.5) * 0.2)) *
                  smoothstep(0.01, 0.12, depth + (grain - 0.5) * 0.03) * shaftGlow(down, pit);
 
     // The bowl's slope: inside, the ground rises towards the rim (the normal leans in); the
