@@ -3,7 +3,8 @@
 //                   alpha is Earth's city light
 //   Tiling          xy scale and zw offset of the texture coordinates
 //   ContinentShape  turns the texture east by this many degrees (0 for the game's planets)
-//   _DamageTex      damage markers drawn from the marker plane, premultiplied alpha; sampled
+//   _DamageTex      damage markers drawn from the marker plane, premultiplied alpha (frost,
+//                   the one pale kind, read a little aside by position, so its edge frays); sampled
 //                   at the marker-plane point of the fragment's texture coordinate:
 //                   plane = uv * _MarkerMap.xy + _MarkerMap.zw, then placed in the texture by
 //                   _MarkerRect = (min x, min y, max x, max y) of the plane the texture covers
@@ -12,10 +13,11 @@
 //   tangent slot    the crater near the vertex (DamagedGround): xyz its original offset from
 //                   the impact in crater radii (rim at 1), w the crater's depth as a share of
 //                   the radius (0: none). Pits are shaded by that distance, so they read round
-//                   whatever triangles the strike moved: scorched rock glowing hotter towards a
-//                   deep middle, a bowl's slope in the light, a raised lip of pale rock and
-//                   ejecta beyond it, all fading out softly; untouched ground keeps the
-//                   sphere's own normal, so a fresh strike does not flash it
+//                   whatever triangles the strike moved: a round mouth in one even shadow
+//                   inside the rim (the opening's outline lies within it, so no mesh corner
+//                   shows from any side), rock glowing hotter towards a deep floor, a raised
+//                   lip of pale rock and ejecta beyond it, all fading out softly; untouched
+//                   ground keeps the sphere's own normal, so a fresh strike does not flash it
 //   _SurfaceRadius  radius (mesh units) of the undeformed sphere, 0 when the mesh is no such
 //                   sphere (then no craters). Ground pushed below it is shadowed with depth
 //                   and lit by the glow from below
