@@ -3,6 +3,7 @@
 #include "platform/GameObject.h"
 #include "platform/Material.h"
 #include "platform/MeshRenderer.h"
+#include "platform/SphereCollider.h"
 #include "platform/Texture.h"
 #include "state/GameInstance.h"
 #include "state/planets/PlanetList.h"
@@ -11,6 +12,10 @@ namespace orbiclast {
 
 void SatelliteLook::start() {
     plain_ = std::make_shared<Texture2D>(2, 2, glm::u8vec4(255, 255, 255, 255));
+    baseScale_ = transform().localScale();
+    if (const auto* collider = gameObject().getComponent<SphereCollider>()) {
+        baseRadius_ = collider->radius;
+    }
     update();
 }
 
@@ -37,6 +42,11 @@ void SatelliteLook::apply(int planet) {
         }
     }
     if (GameObject* craft = probe.get()) craft->setActive(look.probe);
+    const float size = look.size > 0.0f ? look.size : 1.0f;
+    transform().setLocalScale(baseScale_ * size);
+    if (auto* collider = gameObject().getComponent<SphereCollider>()) {
+        collider->radius = baseRadius_ / size;
+    }
 }
 
 }  // namespace orbiclast

@@ -43,6 +43,8 @@ TEST_P(SatelliteLook, EachPlanetShowsItsOwnMoonOrAProbe) {
     auto* collider = object->getComponent<SphereCollider>();
     ASSERT_NE(collider, nullptr);
     EXPECT_TRUE(collider->enabled());
+    EXPECT_NEAR(collider->radius * object->transform().localScale().x, 0.14f, 1e-4f)
+        << "the press target keeps its size";
     const bool probe = std::string(o.look) == "probe";
     EXPECT_EQ(object->getComponent<MeshRenderer>()->enabled(), !probe) << "the moon's sphere";
     GameObject* craft = t.scene().find("Probe", true);
@@ -70,7 +72,7 @@ protected:
     }
 };
 
-// The moons are told apart by colour over the same rock: Earth's grey, Mars's dark red-brown,
+// The moons are told apart by colour over the same rock: Earth's grey, Mars's small dark red-brown,
 // Io's yellow, and Titan an even orange haze with no rock showing; back on Earth the grey
 // Moon and its rock return.
 TEST_F(SatelliteColours, TheMoonsWearTheirOwnColours) {
@@ -80,7 +82,10 @@ TEST_F(SatelliteColours, TheMoonsWearTheirOwnColours) {
     EXPECT_NEAR(earth.x, earth.z, 0.05f) << "grey";
     EXPECT_GT(earth.x, 0.8f);
 
+    const float earthSize = t.scene().find("multiplier satellite")->transform().localScale().x;
     show(3);
+    EXPECT_LT(t.scene().find("multiplier satellite")->transform().localScale().x, earthSize * 0.7f)
+        << "Phobos is a small rock";
     const glm::vec4 mars = moon().color();
     EXPECT_GT(mars.x, mars.z + 0.15f) << "red-brown";
     EXPECT_LT(mars.x, 0.6f) << "dark";

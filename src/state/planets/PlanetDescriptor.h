@@ -28,10 +28,12 @@ struct PlanetSatellite {
     bool probe = true;
     glm::vec4 tint{1.0f};  // a moon: multiplies the moon rock
     bool hazy = false;     // a moon under thick air: an even ball of the tint, no rock shows
+    float size = 1.0f;     // the look's size on the usual one; the press target keeps its own
 
     static constexpr PlanetSatellite craft() { return {}; }
-    static constexpr PlanetSatellite moon(const char* name, glm::vec4 tint, bool hazy = false) {
-        return {name, false, tint, hazy};
+    static constexpr PlanetSatellite moon(const char* name, glm::vec4 tint, bool hazy = false,
+                                          float size = 1.0f) {
+        return {name, false, tint, hazy, size};
     }
 };
 
