@@ -170,7 +170,8 @@ float ringLight(vec3 world) {
     float toward = dot(centre - world, axis) / rise;
     vec3 crossing = world + u_lightDir * max(toward, 0.0) - centre;
     float across = (length(crossing) / scale - _RingSpan.x) / (_RingSpan.y - _RingSpan.x);
-    float a = texture(_RingTex, vec2(clamp(across, 0.0, 1.0), 0.5)).a;
+    // The largest level: the band's width on the screen has nothing to do with the shadow's.
+    float a = textureLod(_RingTex, vec2(clamp(across, 0.0, 1.0), 0.5), 0.0).a;
     float on = step(0.0, toward) * step(0.0, across) * step(across, 1.0);
     return 1.0 - a * (2.0 - a) * on;
 }
@@ -186,13 +187,14 @@ float frostOf(vec4 mark) {
 // ground as the globe turns): the frost marks read a little aside, by position, so the track's
 // edge frays, and thinned in patches. x how much rime lies there (0 to 1), y how thick (0 to 1).
 vec2 frostRime(vec3 onGlobe, vec2 damageUv) {
-    vec2 aside = vec2(valueNoise(onGlobe * 30.0), valueNoise(onGlobe * 30.0 + 17.0)) - 0.5;
+    float turn = valueNoise(onGlobe * 30.0) * 6.2831853;
+    vec2 aside = vec2(cos(turn), sin(turn)) * 0.5;
     // Within the margin the ground drawn as damage keeps round every mark.
-    vec2 reach = 0.03 / max(_MarkerRect.zw - _MarkerRect.xy, vec2(1e-6));
+    vec2 reach = 0.024 / max(_MarkerRect.zw - _MarkerRect.xy, vec2(1e-6));
     vec2 uv = damageUv + aside * reach;
     vec2 inside = step(vec2(0.0), uv) * step(uv, vec2(1.0));
     float cover = frostOf(texture(_DamageTex, uv)) * (inside.x * inside.y);
-    float patches = valueNoise(onGlobe * 85.0) * 0.65 + valueNoise(onGlobe * 240.0) * 0.35;
+    float patches = valueNoise(onGlobe * 110.0);
     float lies = smoothstep(0.1, 0.5, cover * (0.6 + 0.8 * patches));
     return vec2(lies, smoothstep(0.45, 0.8, patches));
 }
