@@ -41,6 +41,8 @@
 //                   through its origin) at some radius; between _RingSpan.x and _RingSpan.y
 //                   (mesh units) the ring holds back its coverage there, read from _RingTex's
 //                   alpha at u = the share of the way across (two layers, as the ring blends)
+//   FROST           frost marks lie somewhere (DamagedGround): their rime frays, thins in
+//                   patches and glints
 //   GROUND_ONLY     untouched ground: no damage markers, craters or exposed core. The
 //                   triangles where nothing happened are drawn with it, those where something
 //                   did without it; both give untouched ground the same colour and meet
@@ -177,7 +179,7 @@ float ringLight(vec3 world) {
 }
 #endif
 
-#ifndef GROUND_ONLY
+#if defined(FROST) && !defined(GROUND_ONLY)
 // How much of a damage texel is frost, the one pale mark (0 to its cover).
 float frostOf(vec4 mark) {
     return mark.a * smoothstep(0.5, 0.6, dot(mark.rgb, vec3(0.33)) / max(mark.a, 0.01));
@@ -282,14 +284,18 @@ void main() {
     float ejecta = present * smoothstep(0.5, 0.85, rays * 0.6 + grain * 0.5) *
                    (1.0 - smoothstep(1.2, 1.6, r)) * smoothstep(1.05, 1.2, r);
 
+    albedo = albedo * (1.0 - damage.a) + damage.rgb;
+#ifdef FROST
     // The frost is laid again as its rime lies: the ground shows where the rime thins, and the
     // frayed edge reaches a little past the marks.
     float frostShare = frostOf(damage) / max(damage.a, 1e-3);
     vec2 rime = frostRime(v_local / max(length(v_local), 1e-6), damageUv);
-    albedo = albedo * (1.0 - damage.a) + damage.rgb;
     albedo = mix(albedo, surface.rgb, frostShare);
     albedo = mix(albedo, mix(vec3(0.6, 0.72, 0.84), vec3(0.86, 0.93, 1.0), rime.y * 0.6), rime.x * 0.85);
     float glint = frostGlint(plane, rime.x, rime.y);
+#else
+    const float glint = 0.0;
+#endif
     vec3 rock = mix(vec3(0.13, 0.1, 0.08), vec3(0.3, 0.24, 0.19), grain);
     rock = mix(rock, surface.rgb * 0.3, 0.2);
     albedo = mix(albedo, rock, crater);

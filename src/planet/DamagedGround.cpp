@@ -7,6 +7,7 @@
 
 #include "deformation/CraterDeformation.h"
 #include "platform/GameObject.h"
+#include "platform/Material.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
@@ -89,6 +90,15 @@ void DamagedGround::lateUpdate() {
         }
     }
     drawWhole(whole_);
+    showFrost();
+}
+
+void DamagedGround::showFrost() {
+    const DamageMarkers* plane = markers();
+    const bool frost = plane && plane->countOf(DamageMarkers::kIceMarker) > 0;
+    if (frost == frost_) return;
+    frost_ = frost;
+    if (Material* m = planet_.get()->material()) m->setKeyword(kFrost, frost);
 }
 
 void DamagedGround::drawWhole(bool whole) {

@@ -50,6 +50,9 @@ class MeshRenderer;
 class DamagedGround : public Component {
 public:
     static constexpr const char* kGroundOnly = "GROUND_ONLY";
+    // On the planet's material while any frost mark lies on the marker plane: the frost's
+    // look costs nothing until the ice beam has been used.
+    static constexpr const char* kFrost = "FROST";
     static constexpr float kWholeShare = 0.4f;
 
     void start() override;
@@ -74,6 +77,7 @@ private:
     void paintCrater(size_t crater, const CraterDeformation& hole, uint32_t& lo, uint32_t& hi);
     void nearby(const glm::vec3& p, float reach, std::vector<int32_t>& out) const;
     void drawWhole(bool whole);
+    void showFrost();
     DamageMarkers* markers();
 
     Ref<CraterDeformation> hole_;
@@ -85,6 +89,7 @@ private:
     uint64_t topology_ = 0;
     uint64_t seenVersion_ = 0;
     bool whole_ = false;
+    bool frost_ = false;
     bool following_ = false;
 
     // Per working-mesh triangle: whether it joined.
