@@ -79,9 +79,36 @@ out float v_pulse;
 out vec4 v_crater;
 #endif
 out vec2 v_uv;
+#ifdef RING_SHADOW
+uniform vec4 _RingAxis;
+uniform vec4 _RingSpan;
+uniform vec3 u_lightDir;
+// Where the way from the point to the sun crosses the ring's plane: x the share of the way
+// across the ring (0 inner edge, 1 outer), y how far ahead (negative: behind the point). Both
+// vary smoothly over the globe, so the vertices' values interpolate; the ring's bands are read
+// per pixel.
+out vec2 v_ringCrossing;
+
+vec2 ringCrossing(vec3 world) {
+    vec3 centre = u_model[3].xyz;
+    // The axis's length cancels out of the ratio.
+    vec3 axis = mat3(u_model) * _RingAxis.xyz;
+    float rise = dot(u_lightDir, axis);
+    // Sun in the ring's plane: no crossing in front of the point.
+    rise = abs(rise) < 1e-6 ? 1e-6 : rise;
+    float toward = dot(centre - world, axis) / rise;
+    vec3 crossing = world + u_lightDir * max(toward, 0.0) - centre;
+    float across = (length(crossing) / length(u_model[0].xyz) - _RingSpan.x) /
+                   (_RingSpan.y - _RingSpan.x);
+    return vec2(across, toward);
+}
+#endif
 
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
+#ifdef RING_SHADOW
+    v_ringCrossing = ringCrossing(world.xyz);
+#endif
 #ifdef GROUND_ONLY
     v_world = world.xyz;
 #else
@@ -120,8 +147,7 @@ uniform float _CloudTurn;
 #endif
 #ifdef RING_SHADOW
 uniform sampler2D _RingTex;
-uniform vec4 _RingAxis;
-uniform vec4 _RingSpan;
+in vec2 v_ringCrossing;
 #endif
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
@@ -161,20 +187,13 @@ float valueNoise(vec3 p) {
 }
 
 #ifdef RING_SHADOW
-// The share of sunlight that reaches `world` past the ring.
-float ringLight(vec3 world) {
-    vec3 centre = u_model[3].xyz;
-    float scale = length(u_model[0].xyz);
-    vec3 axis = normalize(mat3(u_model) * _RingAxis.xyz);
-    float rise = dot(u_lightDir, axis);
-    // Sun in the ring's plane: no crossing in front of the point.
-    rise = abs(rise) < 1e-4 ? 1e-4 : rise;
-    float toward = dot(centre - world, axis) / rise;
-    vec3 crossing = world + u_lightDir * max(toward, 0.0) - centre;
-    float across = (length(crossing) / scale - _RingSpan.x) / (_RingSpan.y - _RingSpan.x);
+// The share of sunlight that reaches the point past the ring, from where its way to the sun
+// crosses the ring's plane (v_ringCrossing).
+float ringLight(vec2 crossing) {
+    float across = crossing.x;
     // The largest level: the band's width on the screen has nothing to do with the shadow's.
     float a = textureLod(_RingTex, vec2(clamp(across, 0.0, 1.0), 0.5), 0.0).a;
-    float on = step(0.0, toward) * step(0.0, across) * step(across, 1.0);
+    float on = step(0.0, crossing.y) * step(0.0, across) * step(across, 1.0);
     return 1.0 - a * (2.0 - a) * on;
 }
 #endif
@@ -322,7 +341,7 @@ void main() {
     vec3 v = normalize(u_cameraPos - world);
     float facing = dot(n, u_lightDir);
 #ifdef RING_SHADOW
-    float sunShare = ringLight(world);
+    float sunShare = ringLight(v_ringCrossing);
 #else
     const float sunShare = 1.0;
 #endif
