@@ -3,7 +3,8 @@
 //                   alpha is Earth's city light
 //   Tiling          xy scale and zw offset of the texture coordinates
 //   ContinentShape  turns the texture east by this many degrees (0 for the game's planets)
-//   _DamageTex      damage markers drawn from the marker plane, premultiplied alpha; sampled
+//   _DamageTex      damage markers drawn from the marker plane, premultiplied alpha (frost,
+//                   the one pale kind, read a little aside by position, so its edge frays); sampled
 //                   at the marker-plane point of the fragment's texture coordinate:
 //                   plane = uv * _MarkerMap.xy + _MarkerMap.zw, then placed in the texture by
 //                   _MarkerRect = (min x, min y, max x, max y) of the plane the texture covers
@@ -12,10 +13,11 @@
 //   tangent slot    the crater near the vertex (DamagedGround): xyz its original offset from
 //                   the impact in crater radii (rim at 1), w the crater's depth as a share of
 //                   the radius (0: none). Pits are shaded by that distance, so they read round
-//                   whatever triangles the strike moved: scorched rock glowing hotter towards a
-//                   deep middle, a bowl's slope in the light, a raised lip of pale rock and
-//                   ejecta beyond it, all fading out softly; untouched ground keeps the
-//                   sphere's own normal, so a fresh strike does not flash it
+//                   whatever triangles the strike moved: a round mouth in one even shadow
+//                   inside the rim (the opening's outline lies within it, so no mesh corner
+//                   shows from any side), rock glowing hotter towards a deep floor, a raised
+//                   lip of pale rock and ejecta beyond it, all fading out softly; untouched
+//                   ground keeps the sphere's own normal, so a fresh strike does not flash it
 //   _SurfaceRadius  radius (mesh units) of the undeformed sphere, 0 when the mesh is no such
 //                   sphere (then no craters). Ground pushed below it is shadowed with depth
 //                   and lit by the glow from below
@@ -34,6 +36,13 @@
 //                   same air lights the limb (a rim glow, brighter on the day side)
 //   CLOUD_BANDS     bends the cover into zonal bands: _CloudShape.y of banding, _CloudShape.z
 //                   bands per radian of latitude
+//   RING_SHADOW     the ring's shadow on the globe: the ray from the point towards the sun
+//                   crosses the ring's plane (axis _RingAxis.xyz in the mesh's own space,
+//                   through its origin) at some radius; between _RingSpan.x and _RingSpan.y
+//                   (mesh units) the ring holds back its coverage there, read from _RingTex's
+//                   alpha at u = the share of the way across (two layers, as the ring blends)
+//   FROST           frost marks lie somewhere (DamagedGround): their rime frays, thins in
+//                   patches and glints
 //   GROUND_ONLY     untouched ground: no damage markers, craters or exposed core. The
 //                   triangles where nothing happened are drawn with it, those where something
 //                   did without it; both give untouched ground the same colour and meet
@@ -70,9 +79,36 @@ out float v_pulse;
 out vec4 v_crater;
 #endif
 out vec2 v_uv;
+#ifdef RING_SHADOW
+uniform vec4 _RingAxis;
+uniform vec4 _RingSpan;
+uniform vec3 u_lightDir;
+// Where the way from the point to the sun crosses the ring's plane: x the share of the way
+// across the ring (0 inner edge, 1 outer), y how far ahead (negative: behind the point). Both
+// vary smoothly over the globe, so the vertices' values interpolate; the ring's bands are read
+// per pixel.
+out vec2 v_ringCrossing;
+
+vec2 ringCrossing(vec3 world) {
+    vec3 centre = u_model[3].xyz;
+    // The axis's length cancels out of the ratio.
+    vec3 axis = mat3(u_model) * _RingAxis.xyz;
+    float rise = dot(u_lightDir, axis);
+    // Sun in the ring's plane: no crossing in front of the point.
+    rise = abs(rise) < 1e-6 ? 1e-6 : rise;
+    float toward = dot(centre - world, axis) / rise;
+    vec3 crossing = world + u_lightDir * max(toward, 0.0) - centre;
+    float across = (length(crossing) / length(u_model[0].xyz) - _RingSpan.x) /
+                   (_RingSpan.y - _RingSpan.x);
+    return vec2(across, toward);
+}
+#endif
 
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
+#ifdef RING_SHADOW
+    v_ringCrossing = ringCrossing(world.xyz);
+#endif
 #ifdef GROUND_ONLY
     v_world = world.xyz;
 #else
@@ -108,6 +144,10 @@ uniform sampler2D _CloudTex;
 uniform vec4 _CloudColor;
 uniform vec4 _CloudShape;
 uniform float _CloudTurn;
+#endif
+#ifdef RING_SHADOW
+uniform sampler2D _RingTex;
+in vec2 v_ringCrossing;
 #endif
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
@@ -146,6 +186,65 @@ float valueNoise(vec3 p) {
                f.z);
 }
 
+#ifdef RING_SHADOW
+// The share of sunlight that reaches the point past the ring, from where its way to the sun
+// crosses the ring's plane (v_ringCrossing).
+float ringLight(vec2 crossing) {
+    float across = crossing.x;
+    // The largest level: the band's width on the screen has nothing to do with the shadow's.
+    float a = textureLod(_RingTex, vec2(clamp(across, 0.0, 1.0), 0.5), 0.0).a;
+    float on = step(0.0, crossing.y) * step(0.0, across) * step(across, 1.0);
+    return 1.0 - a * (2.0 - a) * on;
+}
+#endif
+
+#if defined(FROST) && !defined(GROUND_ONLY)
+// How much of a damage texel is frost, the one pale mark (0 to its cover).
+float frostOf(vec4 mark) {
+    return mark.a * smoothstep(0.5, 0.6, dot(mark.rgb, vec3(0.33)) / max(mark.a, 0.01));
+}
+
+// The ice beam's rime at a point of the unit sphere (the mesh's own space, so it stays on the
+// ground as the globe turns): the frost marks read a little aside, by position, so the track's
+// edge frays, and thinned in patches. x how much rime lies there (0 to 1), y how thick (0 to 1).
+vec2 frostRime(vec3 onGlobe, vec2 damageUv) {
+    float turn = valueNoise(onGlobe * 30.0) * 6.2831853;
+    vec2 aside = vec2(cos(turn), sin(turn)) * 0.5;
+    // Within the margin the ground drawn as damage keeps round every mark.
+    vec2 reach = 0.024 / max(_MarkerRect.zw - _MarkerRect.xy, vec2(1e-6));
+    vec2 uv = damageUv + aside * reach;
+    vec2 inside = step(vec2(0.0), uv) * step(uv, vec2(1.0));
+    float cover = frostOf(texture(_DamageTex, uv)) * (inside.x * inside.y);
+    float patches = valueNoise(onGlobe * 110.0);
+    float lies = smoothstep(0.1, 0.5, cover * (0.6 + 0.8 * patches));
+    return vec2(lies, smoothstep(0.45, 0.8, patches));
+}
+
+// Crystals catching the light in turn: a few per texel-sized cell of the marker plane, more
+// and brighter where the rime lies thick.
+float frostGlint(vec2 plane, float cover, float thick) {
+    vec2 cell = floor(plane * 700.0);
+    float seed = hash3(vec3(cell, 3.7));
+    float sparkle = step(0.965 - 0.09 * thick, seed) * (0.5 + 0.5 * sin(u_time * 5.0 + seed * 60.0));
+    return cover * sparkle * (0.6 + 0.8 * fract(seed * 31.0));
+}
+#endif
+
+// The pit's mouth, round by distance from the impact: the ground just round the opening and
+// the walls' tops lie alike in the pit's shadow, so the mesh edge where the walls begin is dark
+// on both sides (the near edge hides the far wall's top at an angle) and only this soft round
+// edge shows, from the front and from the side.
+float pitMouth(float r, float grain) {
+    return 1.0 - smoothstep(0.98, 1.12, r + (grain - 0.5) * 0.1);
+}
+
+// Rock glows well down the shaft only, by real depth as a share of the pit's: the walls' tops,
+// which an angled view sees just past the near edge, stay as dark as the mouth.
+float shaftGlow(float down, float pit) {
+    // A shaft past the planet's middle rises again towards its floor: deep ones glow all along.
+    return max(smoothstep(0.6, 0.9, down / max(pit, 1e-3)), smoothstep(0.5, 0.9, pit));
+}
+
 // Glow of rock at a depth below the surface (share of the radius): dull red a little down,
 // orange deeper; the exposed core itself is brighter still.
 vec3 heatColor(float depth) {
@@ -167,6 +266,7 @@ void main() {
     const float grain = 0.5;
     float heat = 0.0;
     const float present = 0.0;
+    const float mouth = 0.0;
     const float r = 8.0;
     vec3 world = v_world;
     vec3 sphereN = normalize(world - u_model[3].xyz);
@@ -186,6 +286,7 @@ void main() {
     float r = length(v_crater.xyz);
     float pit = _SurfaceRadius > 0.0 ? v_crater.w : 0.0;
     float present = smoothstep(0.045, 0.07, pit);
+    float mouth = 0.0;
     // Rock grain on the ground as it was (walls stretch the mesh position into streaks).
     float grain = valueNoise(v_crater.xyz * 5.0) * 0.6 + valueNoise(v_crater.xyz * 13.0) * 0.4;
     // 1 on the walls and floor, fading out just inside the rim.
@@ -195,19 +296,25 @@ void main() {
     float r8 = r2 * r2 * r2 * r2;
     float depth = pit * (1.0 - mix(r2, r8, smoothstep(0.3, 1.5, pit)));
     // A raised lip of thrown-out rock just outside the rim, and ejecta scattered beyond it.
-    float rim = present * exp(-(r - 1.07) * (r - 1.07) * 40.0);
+    float rim = present * exp(-(r - 1.13) * (r - 1.13) * 40.0);
     vec3 dir = mat3(u_model) * v_crater.xyz;
     dir /= max(length(dir), 1e-6);
     float rays = valueNoise(v_crater.xyz / max(r, 1e-3) * 7.0 + vec3(r * 2.5));
     float ejecta = present * smoothstep(0.5, 0.85, rays * 0.6 + grain * 0.5) *
-                   (1.0 - smoothstep(1.1, 2.0, r)) * smoothstep(0.95, 1.15, r);
+                   (1.0 - smoothstep(1.2, 1.6, r)) * smoothstep(1.05, 1.2, r);
 
     albedo = albedo * (1.0 - damage.a) + damage.rgb;
-    // Frost (the only pale mark) glitters: sparse crystals catching the light in turn.
-    float frost = damage.a * smoothstep(0.5, 0.6, dot(damage.rgb, vec3(0.33)) / max(damage.a, 0.01));
-    vec2 cell = floor(plane * 700.0);
-    float seed = hash3(vec3(cell, 3.7));
-    float glint = frost * step(0.93, seed) * (0.5 + 0.5 * sin(u_time * 5.0 + seed * 60.0));
+#ifdef FROST
+    // The frost is laid again as its rime lies: the ground shows where the rime thins, and the
+    // frayed edge reaches a little past the marks.
+    float frostShare = frostOf(damage) / max(damage.a, 1e-3);
+    vec2 rime = frostRime(v_local / max(length(v_local), 1e-6), damageUv);
+    albedo = mix(albedo, surface.rgb, frostShare);
+    albedo = mix(albedo, mix(vec3(0.6, 0.72, 0.84), vec3(0.86, 0.93, 1.0), rime.y * 0.6), rime.x * 0.85);
+    float glint = frostGlint(plane, rime.x, rime.y);
+#else
+    const float glint = 0.0;
+#endif
     vec3 rock = mix(vec3(0.13, 0.1, 0.08), vec3(0.3, 0.24, 0.19), grain);
     rock = mix(rock, surface.rgb * 0.3, 0.2);
     albedo = mix(albedo, rock, crater);
@@ -216,26 +323,33 @@ void main() {
     // How far down the real pit this point lies: walls and floor deep in a shaft get little of
     // the sun, so its hard-edged walls recede; the glow from below lights them the deeper down.
     float down = _SurfaceRadius > 0.0 ? max(1.0 - length(v_local) / _SurfaceRadius, 0.0) : 0.0;
-    float shade = 1.0 - 0.85 * crater * smoothstep(0.0, 0.12, max(down, depth));
+    mouth = present * pitMouth(r, grain);
+    float shade = 1.0 - 0.85 * max(crater * smoothstep(0.0, 0.12, max(down, depth)), mouth);
     // Deeper rock glows, from the middle out, wider the deeper the pit; veins first.
-    float glowReach = mix(0.8, 1.05, smoothstep(0.3, 1.7, pit));
-    float heat = crater * (1.0 - smoothstep(glowReach * 0.45, glowReach, r + (grain - 0.5) * 0.2)) *
-                 smoothstep(0.01, 0.12, depth + (grain - 0.5) * 0.03);
+    float glowReach = mix(0.8, 1.6, smoothstep(0.3, 1.7, pit));
+    float heat = crater * (1.0 - smoothstep(glowReach * 0.35, glowReach * 0.8, r + (grain - 0.5) * 0.2)) *
+                 smoothstep(0.01, 0.12, depth + (grain - 0.5) * 0.03) * shaftGlow(down, pit);
 
     // The bowl's slope: inside, the ground rises towards the rim (the normal leans in); the
     // lip falls away outside it. The sphere's own normal elsewhere, so untouched ground around a
     // fresh strike keeps its light.
     vec3 sphereN = normalize(v_sphereNormal);
     float slope = crater * r * mix(0.9, 1.6, smoothstep(0.3, 1.5, pit)) -
-                  present * 0.8 * smoothstep(1.0, 1.12, r) * (1.0 - smoothstep(1.12, 1.6, r));
+                  present * 0.8 * smoothstep(1.06, 1.16, r) * (1.0 - smoothstep(1.16, 1.6, r));
     vec3 n = normalize(sphereN - dir * slope);
 #endif
     vec3 v = normalize(u_cameraPos - world);
     float facing = dot(n, u_lightDir);
-    float diffuse = max(facing, 0.0);
+#ifdef RING_SHADOW
+    float sunShare = ringLight(v_ringCrossing);
+#else
+    const float sunShare = 1.0;
+#endif
+    float diffuse = max(facing, 0.0) * sunShare;
     vec3 color = albedo * (u_ambient + u_lightColor * diffuse);
 #ifndef GROUND_ONLY
-    color *= shade;
+    // Inside the mouth one even shadow, whichever face (wall or ground) a pixel lies on.
+    color = mix(color * shade, rock * u_ambient * 0.5, mouth);
     heat = max(heat, crater * smoothstep(0.25, 1.4, down) * 0.8);
 #endif
 
@@ -303,8 +417,8 @@ void main() {
     cloud *= smoothstep(_CloudShape.w, _CloudShape.w + 0.12, dot(sphereN, v));
     // Drawn on a pit's walls and floor the layer looked like haze inside the hole; a blast
     // clears the sky over its crater instead.
-    cloud *= 1.0 - 0.85 * present * (1.0 - smoothstep(1.1, 2.0, r));
-    float cloudSun = max(dot(sphereN, u_lightDir), 0.0);
+    cloud *= 1.0 - max(0.85 * present * (1.0 - smoothstep(1.2, 1.6, r)), mouth);
+    float cloudSun = max(dot(sphereN, u_lightDir), 0.0) * sunShare;
     vec3 cloudLit = _CloudColor.rgb * (u_ambient + u_lightColor * cloudSun);
     color = mix(color, cloudLit, cloud);
     // A world with weather has air: its limb glows, brightest on the day side, so the disc's

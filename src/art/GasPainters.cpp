@@ -93,9 +93,11 @@ void saturn(ImageData& image, uint32_t seed, const ProgressFn& progress) {
             const float hexRadius = 13.0f / std::cos(sector * SphereRaster::kDegToRad) * 0.866f;
             c = glm::mix(c, Palette::rgb(120, 130, 132),
                          Palette::smooth(hexRadius + 1.0f, hexRadius - 1.0f, polar) * 0.7f);
-            const Storm white = storm(px, 40.0f, 38.0f, 4.0f, 2.5f);
-            c = glm::mix(c, Palette::rgb(250, 246, 232),
-                         white.strength * (0.7f + 0.3f * white.ring));
+            // A pale storm, cream rather than white and soft-edged, so that near the limb it
+            // reads as weather and not as a glint of light.
+            const Storm pale = storm(px, -50.0f, 38.0f, 6.0f, 3.0f);
+            c = glm::mix(c, Palette::rgb(242, 228, 190),
+                         pale.strength * (0.4f + 0.15f * pale.ring));
             return glm::vec4(c, 1.0f);
         },
         progress);

@@ -88,6 +88,44 @@ MeshRef Shapes::quad(glm::vec2 size) {
     return mesh;
 }
 
+MeshRef Shapes::box(glm::vec3 size) {
+    auto mesh = std::make_shared<Mesh>("box");
+    std::vector<glm::vec3> v;
+    std::vector<glm::vec3> n;
+    std::vector<glm::vec2> uv;
+    std::vector<int32_t> t;
+    const glm::vec3 h = size * 0.5f;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float side : {-1.0f, 1.0f}) {
+            glm::vec3 normal(0.0f);
+            normal[axis] = side;
+            glm::vec3 a(0.0f);
+            glm::vec3 b(0.0f);
+            a[(axis + 1) % 3] = 1.0f;
+            b[(axis + 2) % 3] = 1.0f;
+            const auto first = static_cast<int32_t>(v.size());
+            for (const glm::vec2 corner :
+                 {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, 1), glm::vec2(1, -1)}) {
+                v.push_back((normal + a * corner.x + b * corner.y) * h);
+                n.push_back(normal);
+                uv.emplace_back(corner * 0.5f + 0.5f);
+            }
+            // Clockwise seen from outside: the first triangle's cross product points out.
+            const glm::vec3 turn = glm::cross(v[first + 1] - v[first], v[first + 2] - v[first]);
+            if (glm::dot(turn, normal) > 0.0f) {
+                t.insert(t.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+            } else {
+                t.insert(t.end(), {first, first + 2, first + 1, first, first + 3, first + 2});
+            }
+        }
+    }
+    mesh->setVertices(std::move(v));
+    mesh->setUv(std::move(uv));
+    mesh->setNormals(std::move(n));
+    mesh->setTriangles(std::move(t));
+    return mesh;
+}
+
 MeshRef Shapes::rocket(float length, float radius, int segments) {
     auto mesh = std::make_shared<Mesh>("rocket");
     std::vector<glm::vec3> v;

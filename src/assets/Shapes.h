@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/Mesh.h"
 
@@ -16,6 +17,8 @@ public:
     static MeshRef annulus(float inner, float outer, int segments);
     // A quad in the local xy-plane facing -z (towards a camera looking along +z).
     static MeshRef quad(glm::vec2 size);
+    // A box of `size` about the origin, each face flat with its own normals.
+    static MeshRef box(glm::vec3 size);
     // A pointed cylinder along +z, for the missile.
     static MeshRef rocket(float length, float radius, int segments);
 };

@@ -40,9 +40,12 @@ ImageData Sprites::ring(int width, int height, uint32_t seed) {
             if (std::abs(r - 0.9f) < 0.008f) density = 0.05f;  // narrow gap
         }
         density *= Palette::smooth(0.0f, 0.04f, r) * Palette::smooth(1.0f, 0.96f, r);
-        const glm::vec3 c =
-            glm::mix(Palette::rgb(168, 150, 120), Palette::rgb(236, 222, 190),
-                     Palette::smooth(0.2f, 0.9f, density) * (0.8f + 0.2f * ringlets));
+        // Colour banded as much as the density: where the ring is opaque (over the globe) its
+        // ringlets still show.
+        glm::vec3 c = glm::mix(Palette::rgb(128, 112, 92), Palette::rgb(238, 224, 192),
+                               Palette::smooth(0.15f, 0.9f, density));
+        if (r >= 0.66f) c = glm::mix(c, Palette::rgb(200, 178, 140), 0.45f);  // tan outer ring
+        c *= 0.72f + 0.4f * ringlets;
         for (int y = 0; y < height; ++y) image.setColor(x, y, glm::vec4(c, density));
     }
     return image;

@@ -15,7 +15,7 @@ enum class MarkerSprite { Scorch, Ice, Water, LaserBurn };
 class Sprites {
 public:
     static constexpr int kMarkerCount = 4;
-    static constexpr uint32_t kVersion = 5;  // bumped when any sprite's output changes
+    static constexpr uint32_t kVersion = 6;  // bumped when any sprite's output changes
 
     // Saturn's ring as a strip: u runs from the inner edge (0) to the outer edge (1), every
     // row is the same. Alpha carries the density: faint inner ring, dense bright middle ring,

@@ -188,7 +188,16 @@ uint32_t DamageMarkers::kindIndex(const std::string& name) {
         if (kinds_[i] == name) return static_cast<uint32_t>(i);
     }
     kinds_.push_back(name);
+    perKind_.push_back(0);
     return static_cast<uint32_t>(kinds_.size() - 1);
+}
+
+size_t DamageMarkers::countOf(std::string_view kind) const {
+    size_t n = 0;
+    for (size_t i = 0; i < kinds_.size(); ++i) {
+        if (kinds_[i].find(kind) != std::string::npos) n += perKind_[i];
+    }
+    return n;
 }
 
 void DamageMarkers::add(GameObject& object, uint32_t copy) {
@@ -197,6 +206,7 @@ void DamageMarkers::add(GameObject& object, uint32_t copy) {
     const glm::vec3 p = object.transform().position();
     cells_[cellOf(gridOf(kind), p.x, p.y)].push_back({p, kind, nextOrder_++, &object, copy});
     ++count_;
+    ++perKind_[kind];
     glm::vec4 box(p.x, p.y, p.x, p.y);
     auto cover = [&box](const Bounds& b) {
         box = glm::vec4(glm::min(glm::vec2(box), glm::vec2(b.min)),
@@ -234,6 +244,7 @@ bool DamageMarkers::forget(std::vector<Entry>& list, const GameObject& object) {
         if (list[i].copy != kNoCopy) {
             if (MeshBatch* b = batch_.get()) b->remove(list[i].copy);
         }
+        --perKind_[list[i].kind];
         list[i] = list.back();
         list.pop_back();
         --count_;
@@ -261,6 +272,7 @@ void DamageMarkers::forgetAll() {
     for (auto& cell : cells_) cell.clear();
     gone_.clear();
     count_ = 0;
+    std::fill(perKind_.begin(), perKind_.end(), 0);
 }
 
 void DamageMarkers::rebuild() {

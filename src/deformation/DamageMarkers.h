@@ -103,6 +103,8 @@ public:
 
     // Markers known, destroyed ones included until the end of their frame.
     size_t size() const { return count_; }
+    // Of those, the markers whose name contains `kind` (one of the template names above).
+    size_t countOf(std::string_view kind) const;
 
     // Where markers were laid, for the one reader that follows what the damage texture can
     // show: appends to `out` the plane box (min x, min y, max x, max y) of each marker's
@@ -150,6 +152,7 @@ private:
     // Destroyed markers a query met, counted but out of the grid until their objects leave.
     std::vector<Entry> gone_;
     std::vector<std::string> kinds_;
+    std::vector<size_t> perKind_;  // markers known, by index into kinds_
     std::vector<Hit> hits_;
     std::vector<uint8_t> excluded_;
     size_t count_ = 0;

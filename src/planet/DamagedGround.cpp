@@ -8,6 +8,7 @@
 #include "deformation/CraterDeformation.h"
 #include "deformation/DamageMarkers.h"
 #include "platform/GameObject.h"
+#include "platform/Material.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "state/GameInstance.h"
@@ -89,6 +90,15 @@ void DamagedGround::lateUpdate() {
         }
     }
     drawWhole(whole_);
+    showFrost();
+}
+
+void DamagedGround::showFrost() {
+    const DamageMarkers* plane = markers();
+    const bool frost = plane && plane->countOf(DamageMarkers::kIceMarker) > 0;
+    if (frost == frost_) return;
+    frost_ = frost;
+    if (Material* m = planet_.get()->material()) m->setKeyword(kFrost, frost);
 }
 
 void DamagedGround::drawWhole(bool whole) {
@@ -318,11 +328,32 @@ void DamagedGround::followCraters(const Mesh& mesh, const CraterDeformation& hol
                                         originalOf(static_cast<size_t>(centre)));
             }
         }
+        // The opening's outline runs through the still vertices next to the moved ones; the
+        // pit's round mouth (the rim at 1) takes in the farthest of them, or a corner of that
+        // outline would show past the mouth's soft edge.
+        const glm::vec3 middleOf = originalOf(static_cast<size_t>(centre));
+        const glm::vec3 up = glm::normalize(middleOf);
+        float opening = 0.0f;
+        for (int32_t v : cluster) {
+            const auto i = static_cast<size_t>(v);
+            if (travel(i) <= tolerance) continue;
+            for (uint32_t k = vertexStart_[i]; k < vertexStart_[i + 1]; ++k) {
+                const auto t = static_cast<size_t>(vertexTriangles_[k]);
+                for (size_t c = 0; c < 3; ++c) {
+                    const auto w = static_cast<size_t>(mesh.triangles()[t * 3 + c]);
+                    if (w >= n || travel(w) > tolerance) continue;
+                    glm::vec3 offset = originalOf(w) - middleOf;
+                    offset -= glm::dot(offset, up) * up;
+                    opening = std::max(opening, glm::length(offset));
+                }
+            }
+        }
         Crater crater;
         crater.centre = centre;
         crater.radius = moved > 1
                             ? 2.0f * static_cast<float>(spread) / static_cast<float>(moved - 1)
                             : cell_ / 2.75f;
+        crater.radius = std::max(crater.radius, opening);
         affected.push_back(craters_.size());
         craters_.push_back(crater);
     }
@@ -371,8 +402,8 @@ void DamagedGround::paintCrater(size_t k, const CraterDeformation& hole, uint32_
             }
             craterOf_[i] = static_cast<int32_t>(k);
             slots[i] = glm::vec4(offset, c.depth);
-            // Past 2 radii the ejecta are gone: nothing there to shade as damage.
-            if (!whole_ && r < 2.0f) {
+            // Past 1.6 radii the ejecta are gone: nothing there to shade as damage.
+            if (!whole_ && r < 1.6f) {
                 for (uint32_t t = vertexStart_[i]; t < vertexStart_[i + 1]; ++t) {
                     join(vertexTriangles_[t]);
                 }

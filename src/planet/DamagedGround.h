@@ -39,7 +39,9 @@ class MeshRenderer;
 // depth as a share of the sphere's radius (w; 0 for no crater, the offset then 8 along the
 // vertex's own direction, so that no triangle between a crater and plain ground reads as rim).
 // A crater's centre is the moved vertex nearest the middle of what one strike moved; the pit's
-// radius is twice the mean distance of that patch from its centre; a vertex near two craters
+// radius is twice the mean distance of that patch from its centre, or more where a still vertex
+// next to the patch lies farther out (the opening's outline stays inside the rim at 1, so the
+// shader's round mouth hides it); a vertex near two craters
 // belongs to the nearer; dents shallower than 0.05 of the radius (a beam's) are no craters. Depths
 // follow every edit (strikes, repairs, undo); a crater whose centre is back in place is gone.
 //
@@ -48,6 +50,9 @@ class MeshRenderer;
 class DamagedGround : public Component {
 public:
     static constexpr const char* kGroundOnly = "GROUND_ONLY";
+    // On the planet's material while any frost mark lies on the marker plane: the frost's
+    // look costs nothing until the ice beam has been used.
+    static constexpr const char* kFrost = "FROST";
     static constexpr float kWholeShare = 0.4f;
 
     void start() override;
@@ -72,6 +77,7 @@ private:
     void paintCrater(size_t crater, const CraterDeformation& hole, uint32_t& lo, uint32_t& hi);
     void nearby(const glm::vec3& p, float reach, std::vector<int32_t>& out) const;
     void drawWhole(bool whole);
+    void showFrost();
     DamageMarkers* markers();
 
     Ref<CraterDeformation> hole_;
@@ -83,6 +89,7 @@ private:
     uint64_t topology_ = 0;
     uint64_t seenVersion_ = 0;
     bool whole_ = false;
+    bool frost_ = false;
     bool following_ = false;
 
     // Per working-mesh triangle: whether it joined.

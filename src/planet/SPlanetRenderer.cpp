@@ -1,6 +1,8 @@
 #include "planet/SPlanetRenderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 
 #include "deformation/DamageMarkers.h"
 #include "deformation/MakeHole.h"
@@ -48,8 +50,9 @@ void SPlanetRenderer::drawPlanet() {
         material->setTexture("Planet_texture", planetTexture);
         material->setInt("is_earth", countries ? 1 : 0);
     }
-    if (Transform* ring = transform().getChild(0))
-        ring->gameObject().setActive(PlanetList::has(planet->index, &PlanetDescriptor::ring));
+    const bool ringed = PlanetList::has(planet->index, &PlanetDescriptor::ring);
+    if (Transform* ring = transform().getChild(0)) ring->gameObject().setActive(ringed);
+    applyRingShadow(ringed);
     // The cloud object stays and holds the look; the planet's pass draws it.
     const CloudLook look = cloudLook(planet->index);
     // The facing cosine at which a point of the shell leaves the globe's disc.
@@ -79,6 +82,32 @@ void SPlanetRenderer::drawPlanet() {
         const auto tile = static_cast<float>(planet->tile);
         material->setVector("Tiling", {tile, tile, 0.0f, 0.0f});
     }
+}
+
+void SPlanetRenderer::applyRingShadow(bool ringed) {
+    if (!material) return;
+    Transform* ring = ringed ? transform().getChild(0) : nullptr;
+    const auto* filter = ring ? ring->gameObject().getComponent<MeshFilter>() : nullptr;
+    auto* renderer = ring ? ring->gameObject().getComponent<MeshRenderer>() : nullptr;
+    const Material* ringMaterial = renderer ? renderer->sharedMaterial().get() : nullptr;
+    const MeshRef mesh = filter ? filter->sharedMesh() : nullptr;
+    if (!ringMaterial || !mesh || mesh->vertexCount() == 0) {
+        material->setKeyword("RING_SHADOW", false);
+        return;
+    }
+    // The band the ring covers, in the planet mesh's units (the ring is scaled as its child).
+    const float scale = ring->localScale().x;
+    float inner = 1e30f;
+    float outer = 0.0f;
+    for (const glm::vec3& v : mesh->vertices()) {
+        inner = std::min(inner, glm::length(v) * scale);
+        outer = std::max(outer, glm::length(v) * scale);
+    }
+    const glm::vec3 axis = ring->localRotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+    material->setTexture("_RingTex", ringMaterial->mainTexture());
+    material->setVector("_RingAxis", glm::vec4(axis, 0.0f));
+    material->setVector("_RingSpan", {inner, std::max(outer, inner + 1e-4f), 0.0f, 0.0f});
+    material->setKeyword("RING_SHADOW", true);
 }
 
 void SPlanetRenderer::lateUpdate() {

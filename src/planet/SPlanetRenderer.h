@@ -55,6 +55,9 @@ public:
 
 private:
     void applyClouds(bool force);
+    // The ring's shadow on the globe, for a ringed planet only: the ring's axis, band and
+    // texture handed to the planet's material.
+    void applyRingShadow(bool ringed);
 
     GameInstance& gameInstance = GameInstance::getInstance();
     glm::vec4 cloudColor_{0.0f};

@@ -18,6 +18,7 @@
 #include "planet/EarthNightLights.h"
 #include "planet/SAtmosphere.h"
 #include "planet/SPlanetRenderer.h"
+#include "planet/SatelliteLook.h"
 #include "platform/Camera.h"
 #include "platform/Layers.h"
 #include "platform/Light.h"
@@ -64,6 +65,27 @@ MaterialRef texturedMaterial(const std::string& shader, std::shared_ptr<Texture>
     m->setMainTexture(std::move(texture));
     m->setColor(color);
     return m;
+}
+
+// A craft for planets without a moon, inside the satellite's sphere: a foil-wrapped body
+// between two wings of solar cells, off until the satellite's look shows it.
+GameObject* buildProbe(Scene& scene, Transform& satellite) {
+    GameObject* probe = scene.createObject("Probe", &satellite);
+    // The wings tilted about their long axis, so the orbit never shows them edge-on only.
+    probe->transform().setLocalEulerAngles({55.0f, 0.0f, 0.0f});
+    auto foil = texturedMaterial("Standard", nullptr, {0.7f, 0.55f, 0.26f, 1.0f});
+    foil->setFloat("_Glossiness", 0.4f);
+    meshObject(scene, "ProbeBody", &probe->transform(), Shapes::box({0.7f, 0.6f, 0.9f}), foil);
+    auto cells = texturedMaterial("Standard", nullptr, {0.16f, 0.24f, 0.5f, 1.0f});
+    cells->setFloat("_Glossiness", 0.8f);
+    const MeshRef wing = Shapes::box({1.15f, 0.05f, 0.6f});
+    for (const float side : {-1.0f, 1.0f}) {
+        GameObject* panel = meshObject(scene, side < 0.0f ? "ProbePanelLeft" : "ProbePanelRight",
+                                       &probe->transform(), wing, cells);
+        panel->transform().setLocalPosition({side * 1.0f, 0.0f, 0.0f});
+    }
+    probe->setActive(false);
+    return probe;
 }
 
 // Puts every top control on the game canvas with its look, builds the panels the list builds,
@@ -207,7 +229,8 @@ void buildGameScene(Scene& scene, const GameAssets& assets, const std::string& h
                                       Shapes::sphere(40.0f, 48, 24, true), skyMaterial);
     bgSphere->setActive(false);
 
-    // A small satellite on a slow orbit, in the moon's texture; presses on it count as strikes.
+    // A small satellite on a slow orbit, dressed as the planet's moon or as a probe; presses on
+    // it count as strikes.
     GameObject* orbit = scene.createObject("SatelliteOrbit", root);
     orbit->transform().setLocalEulerAngles({8.0f, 0.0f, 12.0f});
     orbit->addComponent<rotator>()->factor = {0.0f, 0.12f, 0.0f};
@@ -217,6 +240,9 @@ void buildGameScene(Scene& scene, const GameAssets& assets, const std::string& h
     satellite->transform().setLocalPosition({2.9f, 0.0f, 0.0f});
     satellite->transform().setLocalScale({0.14f, 0.14f, 0.14f});
     satellite->addComponent<SphereCollider>()->radius = 1.0f;
+    auto* satelliteLook = satellite->addComponent<SatelliteLook>();
+    satelliteLook->rock = assets.planetTextures[PlanetList::kMoon];
+    satelliteLook->probe = buildProbe(scene, satellite->transform());
 
     addSoundObjects(scene, assets.sounds);
 

@@ -11,6 +11,7 @@
 #include "deformation/MakeHole.h"
 #include "planet/DamagedGround.h"
 #include "planet/SPlanetRenderer.h"
+#include "planet/SatelliteLook.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"
@@ -53,6 +54,13 @@ std::string dumpGameState(const Scene& scene) {
         clouds && !clouds->activeSelf() ? "hidden" : SPlanetRenderer::cloudLook(index).name;
     if (const DamagedGround* ground = scene.findObjectOfType<DamagedGround>(true)) {
         out["damagedGround"] = {{"mode", ground->mode()}, {"triangles", ground->triangles()}};
+    }
+    if (const SatelliteLook* satellite = scene.findObjectOfType<SatelliteLook>(true)) {
+        const GameObject& object = satellite->gameObject();
+        out["satellite"] = {{"name", object.name()},
+                            {"look", satellite->look()},
+                            {"active", object.activeInHierarchy()},
+                            {"position", vec(object.transform().position())}};
     }
     out["isSkull"] = game.isSkull;
     const SInitializer* initializer = scene.findObjectOfType<SInitializer>(true);

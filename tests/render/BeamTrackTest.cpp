@@ -1,11 +1,14 @@
 // A laser drag seen in a window: the burnt track where it went, gone again under the repair
 // beam.
 
+#include <algorithm>
 #include <memory>
 
 #include "assets/GameAssets.h"
 #include "assets/PlanetMesh.h"
 #include "planet/SPlanetRenderer.h"
+#include "platform/Material.h"
+#include "platform/MeshRenderer.h"
 #include "platform/RecordingAnalytics.h"
 #include "platform/Services.h"
 #include "render/RenderFixture.h"
@@ -90,6 +93,39 @@ TEST_F(BeamTrack, ALaserDragLeavesADarkTrackThatTheRepairBeamTakesAway) {
         const glm::vec3 p(pixelOf(lon, 0.0f), 0.0f);
         EXPECT_NEAR(brightness(at(*repaired, p)), brightness(at(*before, p)), 0.06f) << lon;
     }
+}
+
+// The ice beam's frost glints (crystals far brighter than the pale rime round them), and its
+// look is drawn only while frost lies somewhere: the repair beam takes the last of it and the
+// look with it.
+TEST_F(BeamTrack, TheIceBeamsFrostGlintsAndItsLookGoesWithTheLastOfIt) {
+    Material* ground = ts.scene().find("SPlanet")->getComponent<MeshRenderer>()->material();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_FALSE(ground->isKeywordEnabled("FROST")) << "no frost yet";
+    tools->selectTool("ICE_LASER");
+    drag(72.0f, 102.0f);
+    const auto frosted = frames(2);
+    keep(*frosted, "ice");
+    EXPECT_TRUE(ground->isKeywordEnabled("FROST"));
+    int rime = 0;
+    int glints = 0;
+    const glm::vec2 from = pixelOf(80.0f, 0.0f);
+    const glm::vec2 to = pixelOf(94.0f, 0.0f);
+    for (int x = static_cast<int>(from.x); x <= static_cast<int>(to.x); ++x) {
+        for (int y = static_cast<int>(from.y) - 6; y <= static_cast<int>(from.y) + 6; ++y) {
+            const glm::vec4 c = frosted->getPixel(x, y);
+            if (c.z > c.x) ++rime;  // pale, bluish, on Mars's red ground
+            if (brightness(c) > 0.85f) ++glints;
+        }
+    }
+    EXPECT_GT(rime, 40) << "no frost on the track";
+    EXPECT_GT(glints, 2) << "no crystals glint";
+    EXPECT_LT(glints, rime / 3) << "the whole track glares";
+
+    tools->selectTool("REPAIR");
+    drag(60.0f, 114.0f);
+    frames(2);
+    EXPECT_FALSE(ground->isKeywordEnabled("FROST")) << "the repair took the frost";
 }
 
 }  // namespace

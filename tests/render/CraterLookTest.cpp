@@ -150,6 +150,38 @@ TEST_P(CraterLook, ARepairedPitLeavesNoCraterBehind) {
     EXPECT_EQ(craterVertices(), 0);
 }
 
+// The opening's outline runs through the still vertices next to the moved ones; each of them
+// lies inside the rim (at most 1 crater radius out), so the round mouth the shader darkens
+// takes in the whole outline and no corner of it shows past the soft edge, from any side.
+TEST_P(CraterLook, TheOpeningLiesInsideTheRoundMouth) {
+    buildGame(GetParam());
+    for (const glm::vec2 place : {glm::vec2(86.0f, 6.0f), glm::vec2(60.0f, -25.0f)}) {
+        strike(pixelOf(place.x, place.y), 1);
+    }
+    frames(1);
+    const Mesh& mesh = *hole->workingMesh();
+    const auto& slots = mesh.tangents();
+    auto moved = [&](size_t v) { return hole->workingVertices()[v] != hole->originals()[v]; };
+    int outline = 0;
+    float farthest = 0.0f;
+    const auto& triangles = mesh.triangles();
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        bool any = false;
+        for (size_t k = 0; k < 3; ++k) any = any || moved(static_cast<size_t>(triangles[t + k]));
+        if (!any) continue;
+        for (size_t k = 0; k < 3; ++k) {
+            const auto v = static_cast<size_t>(triangles[t + k]);
+            if (moved(v)) continue;
+            ++outline;
+            EXPECT_GT(slots[v].w, 0.0f) << "an outline vertex of no crater";
+            farthest = std::max(farthest, glm::length(glm::vec3(slots[v])));
+        }
+    }
+    ASSERT_GT(outline, 12);
+    EXPECT_LE(farthest, 1.0f + 1e-4f) << "a corner of the opening lies outside the mouth";
+    EXPECT_GT(farthest, 0.9f) << "the mouth is far wider than the opening";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothQualities, CraterLook, ::testing::Values("high", "low"));
 
 }  // namespace

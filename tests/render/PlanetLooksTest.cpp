@@ -2,6 +2,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "assets/GameAssets.h"
 #include "assets/Shapes.h"
@@ -111,6 +113,125 @@ TEST_P(PlanetLooks, TheCloudLayerShowsOnTheGlobeAndNothingOfItOutside) {
 
 // Earth, Venus, Jupiter and Saturn (ring and all).
 INSTANTIATE_TEST_SUITE_P(WithAir, PlanetLooks, ::testing::Values(2, 1, 4, 5));
+
+// Saturn in the start view, its satellite put away: where each pixel of the globe lies, whether
+// the ring hides it from the view, and where its way to the sun crosses the ring's plane.
+class SaturnLook : public PlanetLooks {
+protected:
+    struct GlobePixel {
+        glm::vec3 point;
+        float sunward = 0.0f;  // the surface normal's cosine to the sun
+        float edge = 0.0f;     // how far from the disc's centre, in globe radii on the screen
+        float behindRing =
+            0.0f;                // ring radius (in globe radii) the view ray crosses first, 0: none
+        float ringToSun = 0.0f;  // ring radius the way to the sun crosses, 0: none
+    };
+
+    void SetUp() override {
+        PlanetLooks::SetUp();
+        if (IsSkipped()) return;
+        build(5);
+        const GameObject* ring = ts.scene().find("Ring");
+        ASSERT_TRUE(ring && ring->activeInHierarchy());
+        axis = glm::normalize(ring->transform().transformDirection({0, 1, 0}));
+        const Light* sun = ts.scene().findObjectOfType<Light>();
+        ASSERT_NE(sun, nullptr);
+        toSun = -glm::normalize(sun->transform().forward());
+    }
+
+    // Radius (globe radii) at which the ray from `from` along `d` crosses the ring's plane about
+    // the globe's centre (the origin), 0 when it does not ahead of `from` or before `until`.
+    float crossing(const glm::vec3& from, const glm::vec3& d, float until = 1e9f) const {
+        const float rise = glm::dot(d, axis);
+        if (std::abs(rise) < 1e-5f) return 0.0f;
+        const float t = -glm::dot(from, axis) / rise;
+        if (t <= 1e-4f || t >= until) return 0.0f;
+        return glm::length(from + d * t) / 2.0f;
+    }
+
+    bool globePixel(int x, int y, GlobePixel& out) const {
+        const Ray ray = camera->screenPointToRay(
+            {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f});
+        const glm::vec3 d = glm::normalize(ray.direction);
+        const float b = glm::dot(ray.origin, d);
+        const float c = glm::dot(ray.origin, ray.origin) - 4.0f;
+        if (b * b - c <= 0.0f) return false;
+        const float t = -b - std::sqrt(b * b - c);
+        out.point = ray.origin + d * t;
+        out.sunward = glm::dot(glm::normalize(out.point), toSun);
+        out.edge = miss(x, y);
+        out.behindRing = crossing(ray.origin, d, t);
+        out.ringToSun = crossing(out.point, toSun);
+        return true;
+    }
+
+    // Behind the ring's dense part (past the faint inner ring, whose veil lets the globe show).
+    static bool hidden(const GlobePixel& p) { return p.behindRing > 1.47f && p.behindRing < 2.3f; }
+
+    glm::vec3 axis{0.0f};
+    glm::vec3 toSun{0.0f};
+};
+
+// The ring's dense middle band shades the globe where it stands between the ground and the sun:
+// that ground is far darker than ground as steeply lit whose way to the sun is clear.
+TEST_F(SaturnLook, TheRingCastsItsShadowOnTheGlobe) {
+    const auto shot = frames(1);
+    keep(*shot, "saturn-shadow");
+    float shadowed = 0.0f;
+    float clear = 0.0f;
+    int pairs = 0;
+    std::vector<std::pair<float, float>> lit;  // sunward cosine, brightness of clear ground
+    std::vector<std::pair<float, float>> dark;
+    for (int y = 0; y < kHeight; y += 3) {
+        for (int x = 0; x < kWidth; x += 3) {
+            GlobePixel p;
+            if (!globePixel(x, y, p) || hidden(p) || p.sunward < 0.35f || p.edge > 0.9f) continue;
+            const float b = brightness(shot->getPixel(x, y));
+            // The dense middle band of the ring (from 1.55 to 1.8 globe radii) or no ring at all.
+            if (p.ringToSun > 1.55f && p.ringToSun < 1.8f) dark.emplace_back(p.sunward, b);
+            if (p.ringToSun == 0.0f || p.ringToSun > 2.4f) lit.emplace_back(p.sunward, b);
+        }
+    }
+    for (const auto& [cosine, b] : dark) {
+        float sum = 0.0f;
+        int n = 0;
+        for (const auto& [litCosine, litB] : lit) {
+            if (std::abs(litCosine - cosine) > 0.03f) continue;
+            sum += litB;
+            ++n;
+        }
+        if (n == 0) continue;
+        shadowed += b;
+        clear += sum / static_cast<float>(n);
+        ++pairs;
+    }
+    ASSERT_GT(pairs, 30) << "no ground under the ring's shadow in view";
+    EXPECT_LT(shadowed, clear * 0.6f) << "the ring casts no shadow on the globe";
+}
+
+// Saturn has no water to catch the sun: its limb keeps the bands' cream and gold, with no white
+// spot of light on the sunlit edge (nor anywhere on the globe).
+TEST_F(SaturnLook, NoWhiteSpotOnTheLimb) {
+    const auto shot = frames(1);
+    keep(*shot, "saturn-limb");
+    int limb = 0;
+    float whitest = 0.0f;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            GlobePixel p;
+            // The outermost pixels are the sky's as much as the globe's.
+            if (!globePixel(x, y, p) || hidden(p) || p.sunward < 0.0f || p.edge > 0.98f) continue;
+            const glm::vec4 c = shot->getPixel(x, y);
+            if (brightness(c) < 0.5f) continue;
+            // White is as blue as it is red; the bands and their haze keep blue under 0.9 of red.
+            const float white = c.z / std::max(c.x, 1e-3f);
+            if (p.edge > 0.8f) ++limb;
+            whitest = std::max(whitest, white);
+        }
+    }
+    ASSERT_GT(limb, 500) << "no sunlit limb in view";
+    EXPECT_LT(whitest, 0.9f) << "a white spot on Saturn";
+}
 
 class MoonShading : public test::RenderFixture {};
 

@@ -10,6 +10,7 @@ template <>
 inline constexpr PlanetDescriptor kPlanet<11>{
     .name = "Ceres",
     .paint = painters::ceres,
+    .satellite = PlanetSatellite::craft(),
 };
 
 }  // namespace orbiclast

@@ -9,6 +9,7 @@ template <>
 inline constexpr PlanetDescriptor kPlanet<2>{
     .name = "Earth",
     .clouds = {"weather", {1.0f, 1.0f, 1.0f, 0.9f}},
+    .satellite = PlanetSatellite::moon("Moon", {1.0f, 1.0f, 1.0f, 1.0f}),
     .countries = true,
 };
 

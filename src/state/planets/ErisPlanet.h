@@ -10,6 +10,7 @@ template <>
 inline constexpr PlanetDescriptor kPlanet<12>{
     .name = "Eris",
     .paint = painters::eris,
+    .satellite = PlanetSatellite::moon("Dysnomia", {0.55f, 0.55f, 0.58f, 1.0f}),
 };
 
 }  // namespace orbiclast

@@ -11,6 +11,7 @@ inline constexpr PlanetDescriptor kPlanet<10>{
     .name = "Mystery",
     .paint = painters::mystery,
     .clouds = {"weather", {1.0f, 1.0f, 1.0f, 0.6f}},
+    .satellite = PlanetSatellite::moon("Umbra", {0.7f, 0.6f, 0.9f, 1.0f}),
 };
 
 }  // namespace orbiclast

@@ -20,6 +20,23 @@ struct PlanetCloudLook {
     constexpr bool visible() const { return color.w > 0.0f; }
 };
 
+// The small satellite on its orbit about the planet (the game's multiplier target, there on
+// every planet): one of the planet's own moons, made from the moon rock, or a probe with two
+// panels where the planet has no moon.
+struct PlanetSatellite {
+    const char* name = "probe";  // the look's name in the state dump: a moon's own, or "probe"
+    bool probe = true;
+    glm::vec4 tint{1.0f};  // a moon: multiplies the moon rock
+    bool hazy = false;     // a moon under thick air: an even ball of the tint, no rock shows
+    float size = 1.0f;     // the look's size on the usual one; the press target keeps its own
+
+    static constexpr PlanetSatellite craft() { return {}; }
+    static constexpr PlanetSatellite moon(const char* name, glm::vec4 tint, bool hazy = false,
+                                          float size = 1.0f) {
+        return {name, false, tint, hazy, size};
+    }
+};
+
 // Fills an equirectangular planet texture of the image's size on the calling thread; the same
 // seed gives the same bytes. `progress` gets the fraction done, in [0, 1], when it is set.
 using PlanetPainter = void (*)(ImageData& image, uint32_t seed,
@@ -38,7 +55,8 @@ struct PlanetDescriptor {
     uint32_t textureVersion = 1;
     PlanetCloudLook clouds{};
     bool ring = false;  // shows the ring (the planet object's child 0), in the menu picture too
-    // Its texture dresses the small satellite that orbits whichever planet is shown. One
+    PlanetSatellite satellite{};
+    // Its texture is the moon rock that every moon look of `satellite` is tinted from. One
     // planet of the catalogue has this.
     bool moon = false;
     // Its texture dresses the sphere of the background scene mode. One planet has this.

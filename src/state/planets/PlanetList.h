@@ -118,7 +118,7 @@ public:
         return planet_list::names(std::make_index_sequence<static_cast<size_t>(kCount)>{});
     }
 
-    // The planet with countries, whose texture dresses the satellite, and the background's.
+    // The planet with countries, the one whose texture is the moon rock, and the background's.
     static constexpr int32_t kEarth = planet_list::firstWith(&PlanetDescriptor::countries);
     static constexpr int32_t kMoon = planet_list::firstWith(&PlanetDescriptor::moon);
     static constexpr int32_t kSky = planet_list::firstWith(&PlanetDescriptor::sky);

@@ -10,6 +10,7 @@ template <>
 inline constexpr PlanetDescriptor kPlanet<8>{
     .name = "Pluto",
     .paint = painters::pluto,
+    .satellite = PlanetSatellite::moon("Charon", {0.72f, 0.72f, 0.72f, 1.0f}),
 };
 
 }  // namespace orbiclast
