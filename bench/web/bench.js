@@ -152,14 +152,19 @@ function beamRatio() {
               `native ${n.toFixed(2)} us per frame; target >= 0.4)`);
 }
 
+// ORBICLAST_BENCH_ONLY=start measures the start times alone.
 async function main() {
-  transferSize();
-  beamRatio();
+  const startOnly = process.env.ORBICLAST_BENCH_ONLY === 'start';
+  if (!startOnly) {
+    transferSize();
+    beamRatio();
+  }
   const server = await serve(kPage, 0);
   const url = `http://127.0.0.1:${server.address().port}/index.html?seed=1`;
   const browser = await pinnedBrowser();
   try {
     await startTimes(browser, url);
+    if (startOnly) return;
     for (const [width, height] of kSizes) {
       const web = await webFps(browser, url, width, height);
       const desktop = desktopFps(width, height);

@@ -5,7 +5,8 @@
 #   tools/web/build.sh deps       only the libraries (Bullet, zlib, libwebp) and the include folder
 #   tools/web/build.sh test       the page, then the browser tests (Debian's chromium, driven by
 #                                 puppeteer-core from npm, installed into tools/web/ once):
-#                                 browser.test.js (the game) and page.test.js (the page around it)
+#                                 browser.test.js (the game), page.test.js (the page around it)
+#                                 and play.test.js (every tool and panel on a phone)
 #   tools/web/build.sh bench      the page, the test driver and the WebAssembly build of the
 #                                 beam case that bench/web/bench.js runs
 #
@@ -161,8 +162,10 @@ if [ "${1:-}" = bench ]; then
     cmake --build "$out" -j "$jobs" --target beam_case
     exit 0
 fi
-# The game in the page, then the page around it (installing, offline start, sharing); both run.
+# The game in the page, the page around it (installing, offline start, sharing), then every
+# tool and panel on a phone; all run.
 status=0
 node "$root/tools/web/browser.test.js" "$out" || status=1
 node "$root/tools/web/page.test.js" "$out" || status=1
+node "$root/tools/web/play.test.js" "$out" || status=1
 exit $status

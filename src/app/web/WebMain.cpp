@@ -239,6 +239,8 @@ void startGame(WebGame* g) {
 
     CountryFinder::prefetchDocuments();
     g->assets = std::make_shared<StartupAssets>();
+    // Waiting for every planet's picture would freeze the tab for up to seconds on two cores.
+    g->assets->setMenuPicturesWait(false);
     buildLoadingScreen(engine.scene(), [g] { return g->assets->progress(); });
     WebLoop::start([g](float dt) { return runFrame(*g, dt); });
 }
