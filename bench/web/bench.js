@@ -79,10 +79,13 @@ async function startTimes(browser, url) {
     const page = await context.newPage();
     await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
     cold.push(await firstFrame(page, url));
-    // The service worker has the page once its cache holds every file.
+    // The service worker has the page once its cache holds every file; the game's asset cache
+    // is kept once every asset is made and the browser's storage written back.
     await page.waitForFunction(async () => {
       const names = await caches.keys();
-      return names.length > 0 && (await (await caches.open(names[0])).keys()).length >= 9;
+      const s = Module.webStorage;
+      return names.length > 0 && (await (await caches.open(names[0])).keys()).length >= 9 &&
+             Module.orbiclastAssetsComplete && s && !s.dirty && !s.busy && !s.timer;
     }, { timeout: 60000, polling: 200 });
     warm.push(await firstFrame(page, url));
     await context.close();
