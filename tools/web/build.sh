@@ -89,23 +89,25 @@ build_bullet() {
     rm -rf "$work"
 }
 
-# zlib checks a picture's compressed data before it is decoded; only its inflate side is used.
+# zlib checks a picture's compressed data before it is decoded, and compresses the PNG files
+# the page writes (stb's own deflate is several times slower).
 build_zlib() {
     local prefix=$cache/zlib
-    [ -f "$prefix/.built" ] && return
+    # A cache from before the deflate side was built has no "deflate" in its mark.
+    [ -f "$prefix/.built" ] && grep -q deflate "$prefix/.built" && return
     local work=$cache/work-zlib
     rm -rf "$work" "$prefix"
     mkdir -p "$work" "$prefix/include" "$prefix/lib"
     echo "build.sh: fetching and building zlib for the browser (once)"
     fetch_source zlib "$work"
     local objects=()
-    for f in adler32 crc32 inflate inftrees inffast zutil; do
+    for f in adler32 crc32 inflate inftrees inffast zutil deflate trees compress; do
         emcc -O2 -pthread -c "$work/src/$f.c" -o "$work/$f.o"
         objects+=("$work/$f.o")
     done
     emar rcs "$prefix/lib/libz.a" "${objects[@]}"
     cp "$work/src/zlib.h" "$work/src/zconf.h" "$prefix/include/"
-    basename "$(ls "$work"/download/zlib_*.dsc | head -1)" .dsc >"$prefix/.built"
+    echo "$(basename "$(ls "$work"/download/zlib_*.dsc | head -1)" .dsc) inflate deflate" >"$prefix/.built"
     rm -rf "$work"
 }
 

@@ -18,10 +18,10 @@ const kViewport = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: tru
 const kIndia = { x: 120, y: 313 };
 const kAcross = { from: { x: 150, y: 360 }, to: { x: 250, y: 460 } };
 // The longest the page may keep the browser busy at once (ms), from load through play: the
-// first frames on the software renderer and the skull's morph measured up to 160. Opening
-// Share writes the screenshot's PNG at once: measured 250.
+// first frames on the software renderer and the skull's morph measured up to 130. Opening
+// Share takes the screenshot and writes its PNG in one frame: measured 160.
 const kLongestTaskMs = 250;
-const kLongestShareTaskMs = 500;
+const kLongestShareTaskMs = 400;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
