@@ -79,10 +79,13 @@ async function startTimes(browser, url) {
     const page = await context.newPage();
     await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
     cold.push(await firstFrame(page, url));
-    // The service worker has the page once its cache holds every file.
+    // The service worker has the page once its cache holds every file; the game's asset cache
+    // is kept once every asset is made and the browser's storage written back.
     await page.waitForFunction(async () => {
       const names = await caches.keys();
-      return names.length > 0 && (await (await caches.open(names[0])).keys()).length >= 9;
+      const s = Module.webStorage;
+      return names.length > 0 && (await (await caches.open(names[0])).keys()).length >= 9 &&
+             Module.orbiclastAssetsComplete && s && !s.dirty && !s.busy && !s.timer;
     }, { timeout: 60000, polling: 200 });
     warm.push(await firstFrame(page, url));
     await context.close();
@@ -152,14 +155,19 @@ function beamRatio() {
               `native ${n.toFixed(2)} us per frame; target >= 0.4)`);
 }
 
+// ORBICLAST_BENCH_ONLY=start measures the start times alone.
 async function main() {
-  transferSize();
-  beamRatio();
+  const startOnly = process.env.ORBICLAST_BENCH_ONLY === 'start';
+  if (!startOnly) {
+    transferSize();
+    beamRatio();
+  }
   const server = await serve(kPage, 0);
   const url = `http://127.0.0.1:${server.address().port}/index.html?seed=1`;
   const browser = await pinnedBrowser();
   try {
     await startTimes(browser, url);
+    if (startOnly) return;
     for (const [width, height] of kSizes) {
       const web = await webFps(browser, url, width, height);
       const desktop = desktopFps(width, height);

@@ -104,6 +104,7 @@ void StartupAssets::needPlanet(int id) {
 }
 
 void StartupAssets::needMenuPictures() {
+    if (!menuPicturesWait_) return;
     for (int id = 0; id < PlanetTextures::kCount; ++id) deliver(id, true);
 }
 

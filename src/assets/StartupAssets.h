@@ -52,6 +52,9 @@ public:
     // no worker has begun them.
     void needPlanet(int id);
     void needMenuPictures();
+    // Off where no frame may wait long (a browser tab): the menu then shows each picture as
+    // deliverReady brings it.
+    void setMenuPicturesWait(bool wait) { menuPicturesWait_ = wait; }
     bool complete() const;
     // Blocks until everything is made (not delivered): for tests and benchmarks.
     void waitUntilMade();
@@ -72,6 +75,7 @@ private:
     std::array<bool, PlanetTextures::kCount> delivered_{};
     bool musicDelivered_ = false;
     bool cancelled_ = false;
+    bool menuPicturesWait_ = true;
 };
 
 // Feeds a scene the assets a StartupAssets makes after the first frame. In update it hands

@@ -76,6 +76,24 @@ TEST(StartupAssets, LaterPlanetsAndMenuPicturesLandInTheTexturesHandedOutFirst) 
     }
 }
 
+TEST(StartupAssets, WithoutWaitingTheOpenMenuGetsItsPicturesFromLaterFrames) {
+    test::TestScene world;
+    GeneratedAssets serial = AssetLoader::generate(small(""));
+    StartupAssets startup(small(""), quiet());
+    startup.setMenuPicturesWait(false);
+    const std::shared_ptr<GameAssets> assets = startup.take();
+    const size_t mars = 3;
+    const std::vector<uint8_t> placeholder = pixelsOf(*assets->menuPictures[mars]);
+    startup.waitUntilMade();
+    startup.needMenuPictures();
+    EXPECT_EQ(pixelsOf(*assets->menuPictures[mars]), placeholder);
+    for (int i = 0; i <= PlanetTextures::kCount; ++i) startup.deliverReady(world.scene());
+    EXPECT_TRUE(startup.complete());
+    const ImageData expected = MenuPictures::render(
+        serial.planetTextures[mars], AssetLoader::kMenuPictureSize, false, &serial.ring);
+    EXPECT_EQ(pixelsOf(*assets->menuPictures[mars]), expected.pixels);
+}
+
 TEST(StartupAssets, QuickMusicComesWithTheFirstFrame) {
     StartupAssets::Sounds sounds = quiet();
     sounds.musicIsQuick = true;

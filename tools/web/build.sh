@@ -5,7 +5,8 @@
 #   tools/web/build.sh deps       only the libraries (Bullet, zlib, libwebp) and the include folder
 #   tools/web/build.sh test       the page, then the browser tests (Debian's chromium, driven by
 #                                 puppeteer-core from npm, installed into tools/web/ once):
-#                                 browser.test.js (the game) and page.test.js (the page around it)
+#                                 browser.test.js (the game), page.test.js (the page around it)
+#                                 and play.test.js (every tool and panel on a phone)
 #   tools/web/build.sh bench      the page, the test driver and the WebAssembly build of the
 #                                 beam case that bench/web/bench.js runs
 #
@@ -88,23 +89,25 @@ build_bullet() {
     rm -rf "$work"
 }
 
-# zlib checks a picture's compressed data before it is decoded; only its inflate side is used.
+# zlib checks a picture's compressed data before it is decoded, and compresses the PNG files
+# the page writes (stb's own deflate is several times slower).
 build_zlib() {
     local prefix=$cache/zlib
-    [ -f "$prefix/.built" ] && return
+    # A cache from before the deflate side was built has no "deflate" in its mark.
+    [ -f "$prefix/.built" ] && grep -q deflate "$prefix/.built" && return
     local work=$cache/work-zlib
     rm -rf "$work" "$prefix"
     mkdir -p "$work" "$prefix/include" "$prefix/lib"
     echo "build.sh: fetching and building zlib for the browser (once)"
     fetch_source zlib "$work"
     local objects=()
-    for f in adler32 crc32 inflate inftrees inffast zutil; do
+    for f in adler32 crc32 inflate inftrees inffast zutil deflate trees compress; do
         emcc -O2 -pthread -c "$work/src/$f.c" -o "$work/$f.o"
         objects+=("$work/$f.o")
     done
     emar rcs "$prefix/lib/libz.a" "${objects[@]}"
     cp "$work/src/zlib.h" "$work/src/zconf.h" "$prefix/include/"
-    basename "$(ls "$work"/download/zlib_*.dsc | head -1)" .dsc >"$prefix/.built"
+    echo "$(basename "$(ls "$work"/download/zlib_*.dsc | head -1)" .dsc) inflate deflate" >"$prefix/.built"
     rm -rf "$work"
 }
 
@@ -161,8 +164,10 @@ if [ "${1:-}" = bench ]; then
     cmake --build "$out" -j "$jobs" --target beam_case
     exit 0
 fi
-# The game in the page, then the page around it (installing, offline start, sharing); both run.
+# The game in the page, the page around it (installing, offline start, sharing), then every
+# tool and panel on a phone; all run.
 status=0
 node "$root/tools/web/browser.test.js" "$out" || status=1
 node "$root/tools/web/page.test.js" "$out" || status=1
+node "$root/tools/web/play.test.js" "$out" || status=1
 exit $status

@@ -68,6 +68,7 @@ struct WebGame {
     // What the first frame shows first; the other planets follow on the workers.
     std::shared_ptr<StartupAssets> assets;
     bool playing = false;
+    bool assetsComplete = false;
     // Game frames begun; a replay's frames count from the first.
     int64_t frame = 0;
     // Frames to run; 0 until the page is closed.
@@ -184,6 +185,11 @@ bool runFrame(WebGame& g, float dt) {
         return false;
     }
     if (!g.playing) return true;
+    if (!g.assetsComplete && g.assets->complete()) {
+        // Everything is made, and the asset cache written for the next visit's start.
+        g.assetsComplete = true;
+        EM_ASM({ Module['orbiclastAssetsComplete'] = true; });
+    }
     keepQuality(g);
     announceFrame(g.frame);
     if (g.frames > 0 && g.frame >= g.frames) {
@@ -237,8 +243,9 @@ void startGame(WebGame* g) {
     });
     engine.setRenderHook([g] { g->renderer->render(g->engine.scene()); });
 
-    CountryFinder::prefetchDocuments();
     g->assets = std::make_shared<StartupAssets>();
+    // Waiting for every planet's picture would freeze the tab for up to seconds on two cores.
+    g->assets->setMenuPicturesWait(false);
     buildLoadingScreen(engine.scene(), [g] { return g->assets->progress(); });
     WebLoop::start([g](float dt) { return runFrame(*g, dt); });
 }
@@ -291,6 +298,9 @@ int startWebGame() {
             return UTF8ToString(_orbiclastDumpState());
         };
     });
+    // The country outlines come with the page's data, not from the storage: their parsing
+    // runs while the storage is read, so the game scene's start need not wait for it.
+    CountryFinder::prefetchDocuments();
     if (g->page.options.script.empty()) {
         mountStorage(g);
     } else {
