@@ -450,8 +450,8 @@ bool GlRenderer::Impl::drawPile(const Scene& scene, const Camera& camera, const 
             glClear(what);
         }
     };
-    auto drawIds = [&](size_t first, GLint mark) {
-        glScissor(patch[0], patch[1], patch[2], patch[3]);
+    auto drawIds = [&](size_t first, GLint mark, const glm::ivec4& within) {
+        glScissor(within[0], within[1], within[2], within[3]);
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_EQUAL, mark, 0xff);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -472,7 +472,7 @@ bool GlRenderer::Impl::drawPile(const Scene& scene, const Camera& camera, const 
         const float shade = pass == 0 ? 1.0f : 0.0f;
         glClearColor(shade, shade, shade, shade);
         clearRects(GL_COLOR_BUFFER_BIT, patch);
-        drawIds(newest, 1);
+        drawIds(newest, 1, patch);
         pileBytes[pass].resize(bytes);
         glReadPixels(patch[0], patch[1], patch[2], patch[3], GL_RGBA, GL_UNSIGNED_BYTE,
                      pileBytes[pass].data());
@@ -501,6 +501,8 @@ bool GlRenderer::Impl::drawPile(const Scene& scene, const Camera& camera, const 
             ++(same ? stats.pileTilesSettled : unsettled);
         }
     }
+    // The corners (low x, low y, high x, high y) of the marked blocks.
+    glm::ivec4 marked(patch[0] + patch[2], patch[1] + patch[3], patch[0], patch[1]);
     auto open = [&](int tx, int ty) { return pileOpen[static_cast<size_t>(ty * columns + tx)]; };
     for (int ty = 0; ty < rows; ++ty) {
         for (int tx = 0; tx < columns;) {
@@ -527,6 +529,9 @@ bool GlRenderer::Impl::drawPile(const Scene& scene, const Camera& camera, const 
                                    std::min(patch[1] + patch[3], y0 + (below - ty) * kTile) - y0);
             clearRects(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, block);
             pileAreas.push_back(worldRect(viewProj, viewport, block));
+            marked = glm::ivec4(glm::min(glm::ivec2(marked), glm::ivec2(block)),
+                                glm::max(glm::ivec2(marked[2], marked[3]),
+                                         glm::ivec2(block) + glm::ivec2(block[2], block[3])));
             tx = end;
         }
     }
@@ -534,7 +539,7 @@ bool GlRenderer::Impl::drawPile(const Scene& scene, const Camera& camera, const 
     if (unsettled > 0) {
         // Only the copies that reach a marked tile.
         std::erase_if(pileIds, [&](uint32_t id) { return !meets(batch.drawnBox(id)); });
-        drawIds(0, 2);
+        drawIds(0, 2, {marked[0], marked[1], marked[2] - marked[0], marked[3] - marked[1]});
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     return true;
