@@ -172,6 +172,11 @@ void MeshBatch::draw(const Range& range, const Run& run) {
         }
         matrices_.push_back(m);
     };
+    if (range.ids) {
+        for (size_t i = 0; i < range.idCount; ++i) take(range.ids[i]);
+        flush();
+        return;
+    }
     if (!range.box) {
         for (uint32_t slot : order_) {
             if (slot == kNone) continue;
@@ -181,9 +186,16 @@ void MeshBatch::draw(const Range& range, const Run& run) {
         flush();
         return;
     }
+    find(range, found_);
+    for (uint32_t slot : found_) take(slot);
+    flush();
+}
+
+void MeshBatch::find(const Range& range, std::vector<uint32_t>& out) {
+    out.clear();
+    if (!range.box) return;
     // Only copies already drawn have boxes; a box drawing leaves out those it does not know.
     const glm::vec4 box = *range.box;
-    found_.clear();
     if (!cells_.empty()) {
         const uint32_t lo = cellOf(box.x - reach_, box.y - reach_);
         const uint32_t hi = cellOf(box.z + reach_, box.w + reach_);
@@ -196,15 +208,13 @@ void MeshBatch::draw(const Range& range, const Run& run) {
                         c.box.min.y > box.w) {
                         continue;
                     }
-                    found_.push_back(slot);
+                    out.push_back(slot);
                 }
             }
         }
     }
-    std::sort(found_.begin(), found_.end(),
+    std::sort(out.begin(), out.end(),
               [this](uint32_t a, uint32_t b) { return copies_[a].order < copies_[b].order; });
-    for (uint32_t slot : found_) take(slot);
-    flush();
 }
 
 Bounds MeshBatch::worldBounds() const {

@@ -72,15 +72,22 @@ public:
     // What the renderer draws: the copies with serials in (after, through], in order; with
     // `box` (min x, min y, max x, max y) only those whose boxes meet it. A drawing of all
     // (after 0, no box) takes every copy's box anew. `run` gets the world matrices of each run
-    // of one look, at most kChunk at a time.
+    // of one look, at most kChunk at a time. With `ids`, exactly those copies in that order
+    // (ids from `find`; the rest of the range is not looked at).
     struct Range {
         uint64_t after = 0;
         uint64_t through = ~0ull;
         const glm::vec4* box = nullptr;
+        const uint32_t* ids = nullptr;
+        size_t idCount = 0;
     };
     static constexpr size_t kChunk = 4096;
     using Run = std::function<void(const Look& look, const glm::mat4* matrices, size_t count)>;
     void draw(const Range& range, const Run& run);
+    // The ids of the copies that `range` (with a box) draws, in drawing order, in `out`.
+    void find(const Range& range, std::vector<uint32_t>& out);
+    // The box copy `id` was drawn with (valid for ids from `find`).
+    const Bounds& drawnBox(uint32_t id) const { return copies_[id].box; }
     Bounds worldBounds() const override;
 
     void onDestroy() override;

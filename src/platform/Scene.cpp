@@ -228,6 +228,19 @@ void Scene::areaRemoved(int layer, const Bounds& b) {
         c.box.max = glm::max(c.box.max, b.max);
     }
     c.boxed = true;
+    // A few boxes are kept as they are: a picture can be patched in their own pixels.
+    constexpr size_t kKeptBoxes = 64;
+    if (c.boxes.size() < kKeptBoxes) {
+        c.boxes.push_back(b);
+    } else {
+        c.many = true;
+    }
+}
+
+const std::vector<Bounds>* Scene::layerChangeBoxes(int layer) const {
+    if (layer < 0 || layer >= static_cast<int>(layerChanges_.size())) return nullptr;
+    const LayerChanges& c = layerChanges_[static_cast<size_t>(layer)];
+    return c.unboxed || !c.boxed || c.many ? nullptr : &c.boxes;
 }
 
 Scene::LayerChange Scene::layerChanges(int layer, Bounds* box) const {
@@ -241,7 +254,10 @@ Scene::LayerChange Scene::layerChanges(int layer, Bounds* box) const {
 
 void Scene::markRendered() const {
     ++renderedFrames_;
-    layerChanges_.fill(LayerChanges{});
+    for (LayerChanges& c : layerChanges_) {
+        c.boxed = c.unboxed = c.many = false;
+        c.boxes.clear();
+    }
     renderedObjects_ = nextId_;
 }
 

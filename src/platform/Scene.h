@@ -94,6 +94,8 @@ public:
     // (removed or switched off), all within `*box` (world space); or others.
     enum class LayerChange { None, Boxed, Unboxed };
     LayerChange layerChanges(int layer, Bounds* box) const;
+    // The boxes of a Boxed layer's changes one by one, while they are few (else null).
+    const std::vector<Bounds>* layerChangeBoxes(int layer) const;
     // What `c` shows (or its object's make-up) changed.
     void rendererChanged(const Component& c);
     // A renderer stops drawing (removed or switched off).
@@ -190,6 +192,8 @@ private:
         Bounds box;
         bool boxed = false;    // `box` holds every change so far
         bool unboxed = false;  // some change has no box
+        std::vector<Bounds> boxes;
+        bool many = false;  // more boxes than kept
     };
     std::array<uint64_t, 32> layerVersions_{};
     mutable std::array<LayerChanges, 32> layerChanges_{};  // since the last drawn frame

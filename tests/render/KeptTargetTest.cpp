@@ -256,6 +256,108 @@ TEST_F(KeptBatch, KeptPictureEqualsAFullDrawingAndRedrawsOnlyWhatARemovalUncover
     keep(*renderer->readRenderTexture(kept->targetTexture), "kept batch");
 }
 
+// A pile of soft round marks hundreds deep, as long strokes leave them: taking some away
+// redraws their pixels from the newest marks where those alone decide them, and from the whole
+// pile elsewhere; the picture stays the full drawing's to the byte.
+TEST_F(KeptBatch, TakingMarksFromADeepPileKeepsThePictureExact) {
+    auto soft = std::make_shared<Texture2D>(32, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const float r = glm::length(glm::vec2(x, y) - glm::vec2(15.5f)) / 16.0f;
+            soft->setPixel(x, y,
+                           {0.3f + 0.02f * static_cast<float>(x % 5), 0.2f, 0.1f,
+                            0.9f * glm::clamp((1.0f - r) * 3.0f, 0.0f, 1.0f)});
+        }
+    }
+    const MaterialRef looks[] = {colored("Sprites/Default", {1.0f, 1.0f, 1.0f, 1.0f}),
+                                 colored("Sprites/Default", {0.6f, 0.9f, 1.0f, 1.0f})};
+    for (const MaterialRef& m : looks) m->setTexture("_MainTex", soft);
+    const MeshRef small = quad({-0.2f, -0.2f}, {0.2f, 0.2f});
+    std::vector<std::pair<GameObject*, uint32_t>> pile;
+    uint32_t seed = 12345;
+    auto random = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < 900; ++i) {
+        GameObject* o = ts.scene().createObject("dmg_prefab(Clone)", &batch->transform());
+        o->transform().setPosition({random() * 1.2f - 0.6f, random() * 1.2f - 0.6f, 0});
+        o->setLayer(kMarks);
+        pile.push_back({o, batch->add(o->transform(), batch->look(small, looks[i % 7 ? 0 : 1]))});
+    }
+    frames(1);
+    auto take = [&](size_t i) {
+        if (!pile[i].first) return;
+        batch->remove(pile[i].second);
+        ts.scene().destroy(pile[i].first);
+        pile[i].first = nullptr;
+    };
+    auto nearest = [&](glm::vec2 p) {
+        size_t best = 0;
+        float distance = 1e9f;
+        for (size_t i = 0; i < pile.size(); ++i) {
+            if (!pile[i].first) continue;
+            const float d = glm::length(glm::vec2(pile[i].first->transform().position()) - p);
+            if (d < distance) {
+                distance = d;
+                best = i;
+            }
+        }
+        return best;
+    };
+    struct PileStep {
+        const char* what;
+        std::function<void()> edit;
+        bool wholePile;  // some pixels keep only marks older than the newest ones
+    };
+    const std::vector<PileStep> steps = {
+        {"marks from the bottom, middle and top of the pile",
+         [&] {
+             for (const size_t i : {size_t{2}, size_t{450}, size_t{897}}) take(i);
+         },
+         false},
+        {"two marks far apart in one frame, new ones laid over them",
+         [&] {
+             take(nearest({-0.4f, -0.35f}));
+             take(nearest({0.4f, 0.3f}));
+             for (int i = 0; i < 3; ++i) {
+                 GameObject* o = ts.scene().createObject("dmg_prefab(Clone)", &batch->transform());
+                 o->transform().setPosition({0.1f * static_cast<float>(i), 0.0f, 0});
+                 o->setLayer(kMarks);
+                 pile.push_back({o, batch->add(o->transform(), batch->look(small, looks[0]))});
+             }
+         },
+         false},
+        {"every mark near one point: a hole with few marks at its rim",
+         [&] {
+             for (size_t i = 0; i < pile.size(); ++i) {
+                 if (pile[i].first && glm::length(glm::vec2(pile[i].first->transform().position()) -
+                                                  glm::vec2(0.2f, -0.1f)) < 0.3f) {
+                     take(i);
+                 }
+             }
+         },
+         true},
+    };
+    for (const PileStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        frames(1);
+        const RenderStats& s = renderer->stats();
+        EXPECT_EQ(s.keptPatched, 1);
+        EXPECT_GT(s.pileTilesSettled, 0);
+        if (step.wholePile) {
+            EXPECT_GT(s.pileTilesDrawn, 0);
+        }
+        const auto a = renderer->readRenderTexture(kept->targetTexture);
+        const auto b = renderer->readRenderTexture(fresh->targetTexture);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(a->rawData() == b->rawData()) << "kept picture differs from a full drawing";
+    }
+    keep(*renderer->readRenderTexture(kept->targetTexture), "deep pile");
+}
+
 // Round markers near a pole are drawn up to four times wider than their quads: taking one away
 // must clear all it drew, and a patch beside one must draw it again.
 TEST_F(KeptTarget, RoundMarkersWidenedTowardsThePolesAreRedrawnWhole) {

@@ -131,6 +131,20 @@ std::optional<Bounds> boxedChanges(const Scene& scene, uint32_t mask) {
     return total;
 }
 
+bool changedBoxes(const Scene& scene, uint32_t mask, std::vector<Bounds>& out) {
+    out.clear();
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!((mask >> layer) & 1u) ||
+            scene.layerChanges(layer, nullptr) == Scene::LayerChange::None) {
+            continue;
+        }
+        const std::vector<Bounds>* boxes = scene.layerChangeBoxes(layer);
+        if (!boxes) return false;
+        out.insert(out.end(), boxes->begin(), boxes->end());
+    }
+    return true;
+}
+
 uint64_t layersVersion(const Scene& scene, uint32_t mask) {
     uint64_t sum = 0;
     for (int layer = 0; layer < 32; ++layer) {

@@ -104,6 +104,8 @@ struct KeptDrawing {
 // The world box of the changes of the layers in `mask` since the last drawn frame, when all
 // of them could be boxed and there was at least one.
 std::optional<Bounds> boxedChanges(const Scene& scene, uint32_t mask);
+// The boxes of those changes one by one in `out`; false when the scene did not keep them all.
+bool changedBoxes(const Scene& scene, uint32_t mask, std::vector<Bounds>& out);
 // Sum of the versions of the layers in `mask`.
 uint64_t layersVersion(const Scene& scene, uint32_t mask);
 // Material version plus the versions of its textures.

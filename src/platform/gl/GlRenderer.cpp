@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -79,6 +80,8 @@ StreamVertex vertex(const glm::vec3& p, const glm::vec2& uv, const glm::vec4& c)
 GlRenderer::Impl::~Impl() {
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
     if (fragmentQueries[0]) glDeleteQueries(2, fragmentQueries);
+    if (pile.fbo) glDeleteFramebuffers(1, &pile.fbo);
+    if (pile.stencil) glDeleteRenderbuffers(1, &pile.stencil);
     for (auto& [camera, sky] : skies) {
         if (sky.fbo) glDeleteFramebuffers(1, &sky.fbo);
         if (sky.color) glDeleteTextures(1, &sky.color);
@@ -361,11 +364,13 @@ bool GlRenderer::Impl::drawKept(const Scene& scene, Camera& camera, const View& 
                 gatherItems(scene, camera, v, 0, old, k.drawnThrough);
                 sortItems(old);
                 glScissor((*patch)[0], (*patch)[1], (*patch)[2], (*patch)[3]);
-                clearTarget(camera, v, false);
                 // Batches draw again only their copies that can reach the cleared pixels.
                 const glm::vec4 area = worldRect(viewProj, viewport, *patch);
                 batchRange = {0, k.copiesThrough, &area};
-                drawLists(old, v, light);
+                if (!drawPile(scene, camera, old, v, light, viewProj, viewport, *patch, target)) {
+                    clearTarget(camera, v, false);
+                    drawLists(old, v, light);
+                }
                 batchRange = {};
                 glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
                 ++stats.keptPatched;
@@ -410,6 +415,170 @@ bool GlRenderer::Impl::drawKept(const Scene& scene, Camera& camera, const View& 
     k.renderedFrames = scene.renderedFrames();
     remember(k, all);
     return false;
+}
+
+bool GlRenderer::Impl::drawPile(const Scene& scene, const Camera& camera, const DrawLists& old,
+                                const View& v, const Lighting& light, const glm::mat4& viewProj,
+                                const glm::ivec4& viewport, const glm::ivec4& patch,
+                                const GpuTexture& target) {
+    // Piles shallower than this are drawn as they are; of deeper ones the newest sixth is
+    // tried first, compared in tiles of kTile pixels.
+    constexpr size_t kDeep = 256;
+    constexpr size_t kNewest = 6;
+    constexpr int kTile = 4;
+    if (!old.opaque.empty() || old.transparent.size() != 1 || !old.transparent[0].batch ||
+        old.streamed || camera.clearFlags != CameraClearFlags::SolidColor ||
+        camera.targetTexture->hasDepth()) {
+        return false;
+    }
+    auto& batch = static_cast<MeshBatch&>(*old.transparent[0].renderer);
+    // The pixels of the boxes the changes left: the rest of the patch keeps its picture.
+    pileRects.clear();
+    if (changedBoxes(scene, camera.cullingMask, pileBoxes)) {
+        for (const Bounds& box : pileBoxes) {
+            const auto rect = pixelRect(viewProj, viewport, box);
+            if (!rect) return false;
+            if ((*rect)[2] > 0 && (*rect)[3] > 0) pileRects.push_back(*rect);
+        }
+    } else {
+        pileRects.push_back(patch);
+    }
+    pileAreas.clear();
+    for (const glm::ivec4& r : pileRects) pileAreas.push_back(worldRect(viewProj, viewport, r));
+    auto meets = [this](const Bounds& b) {
+        return std::any_of(pileAreas.begin(), pileAreas.end(), [&b](const glm::vec4& a) {
+            return !(b.max.x < a.x || b.min.x > a.z || b.max.y < a.y || b.min.y > a.w);
+        });
+    };
+    batch.find(batchRange, pileIds);
+    std::erase_if(pileIds, [&](uint32_t id) { return !meets(batch.drawnBox(id)); });
+    if (pileIds.size() < kDeep || !pileFramebuffer(target)) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, pile.fbo);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    auto clearRects = [&](GLbitfield what, const glm::ivec4& within) {
+        for (const glm::ivec4& r : pileRects) {
+            const glm::ivec2 lo = glm::max(glm::ivec2(r), glm::ivec2(within));
+            const glm::ivec2 hi = glm::min(glm::ivec2(r) + glm::ivec2(r[2], r[3]),
+                                           glm::ivec2(within) + glm::ivec2(within[2], within[3]));
+            if (hi.x <= lo.x || hi.y <= lo.y) continue;
+            glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+            glClear(what);
+        }
+    };
+    auto drawIds = [&](size_t first, GLint mark, const glm::ivec4& within) {
+        glScissor(within[0], within[1], within[2], within[3]);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, mark, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        batchRange = {0, ~0ull, nullptr, pileIds.data() + first, pileIds.size() - first};
+        drawBatch(old.transparent[0], v, light);
+        glDisable(GL_STENCIL_TEST);
+    };
+    const glm::vec4 bg = camera.backgroundColor;
+    glClearStencil(1);
+    clearRects(GL_STENCIL_BUFFER_BIT, patch);
+    // Blending is monotonic in what lies below, channel by channel: where the newest copies
+    // drawn over black and over white give the same bytes, they give them over whatever the
+    // older ones left, and the picture there is final. Only where few copies are left does
+    // that not settle.
+    const size_t newest = pileIds.size() - pileIds.size() / kNewest;
+    const size_t bytes = static_cast<size_t>(patch[2]) * static_cast<size_t>(patch[3]) * 4;
+    for (int pass = 0; pass < 2; ++pass) {
+        const float shade = pass == 0 ? 1.0f : 0.0f;
+        glClearColor(shade, shade, shade, shade);
+        clearRects(GL_COLOR_BUFFER_BIT, patch);
+        drawIds(newest, 1, patch);
+        pileBytes[pass].resize(bytes);
+        glReadPixels(patch[0], patch[1], patch[2], patch[3], GL_RGBA, GL_UNSIGNED_BYTE,
+                     pileBytes[pass].data());
+    }
+    // Tiles left unsettled are cleared and marked again, then the whole pile is drawn where
+    // they are marked.
+    glClearColor(bg.x, bg.y, bg.z, bg.w);
+    glClearStencil(2);
+    pileAreas.clear();
+    int unsettled = 0;
+    const size_t stride = static_cast<size_t>(patch[2]) * 4;
+    const int columns = (patch[2] + kTile - 1) / kTile, rows = (patch[3] + kTile - 1) / kTile;
+    // Runs of unsettled tiles in a row, grown down over the rows below that have the same run.
+    pileOpen.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    for (int ty = 0; ty < rows; ++ty) {
+        for (int tx = 0; tx < columns; ++tx) {
+            const int x0 = tx * kTile, y0 = ty * kTile;
+            const int w = std::min(kTile, patch[2] - x0), h = std::min(kTile, patch[3] - y0);
+            bool same = true;
+            for (int y = y0; y < y0 + h && same; ++y) {
+                const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 4;
+                same = std::memcmp(pileBytes[0].data() + at, pileBytes[1].data() + at,
+                                   static_cast<size_t>(w) * 4) == 0;
+            }
+            pileOpen[static_cast<size_t>(ty * columns + tx)] = same ? 0 : 1;
+            ++(same ? stats.pileTilesSettled : unsettled);
+        }
+    }
+    // The corners (low x, low y, high x, high y) of the marked blocks.
+    glm::ivec4 marked(patch[0] + patch[2], patch[1] + patch[3], patch[0], patch[1]);
+    auto open = [&](int tx, int ty) { return pileOpen[static_cast<size_t>(ty * columns + tx)]; };
+    for (int ty = 0; ty < rows; ++ty) {
+        for (int tx = 0; tx < columns;) {
+            if (open(tx, ty) != 1) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < columns && open(end, ty) == 1) ++end;
+            int below = ty + 1;
+            auto sameRun = [&](int y) {
+                for (int x = tx; x < end; ++x) {
+                    if (open(x, y) != 1) return false;
+                }
+                return (tx == 0 || open(tx - 1, y) != 1) && (end == columns || open(end, y) != 1);
+            };
+            while (below < rows && sameRun(below)) ++below;
+            for (int y = ty; y < below; ++y) {
+                for (int x = tx; x < end; ++x) pileOpen[static_cast<size_t>(y * columns + x)] = 2;
+            }
+            const int x0 = patch[0] + tx * kTile, y0 = patch[1] + ty * kTile;
+            const glm::ivec4 block(x0, y0,
+                                   std::min(patch[0] + patch[2], x0 + (end - tx) * kTile) - x0,
+                                   std::min(patch[1] + patch[3], y0 + (below - ty) * kTile) - y0);
+            clearRects(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, block);
+            pileAreas.push_back(worldRect(viewProj, viewport, block));
+            marked = glm::ivec4(glm::min(glm::ivec2(marked), glm::ivec2(block)),
+                                glm::max(glm::ivec2(marked[2], marked[3]),
+                                         glm::ivec2(block) + glm::ivec2(block[2], block[3])));
+            tx = end;
+        }
+    }
+    stats.pileTilesDrawn += unsettled;
+    if (unsettled > 0) {
+        // Only the copies that reach a marked tile.
+        std::erase_if(pileIds, [&](uint32_t id) { return !meets(batch.drawnBox(id)); });
+        drawIds(0, 2, {marked[0], marked[1], marked[2] - marked[0], marked[3] - marked[1]});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    return true;
+}
+
+bool GlRenderer::Impl::pileFramebuffer(const GpuTexture& target) {
+    if (pile.fbo && pile.color == target.id && pile.width == target.width &&
+        pile.height == target.height) {
+        return true;
+    }
+    if (!pile.fbo) glGenFramebuffers(1, &pile.fbo);
+    if (!pile.stencil) glGenRenderbuffers(1, &pile.stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, pile.stencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, target.width, target.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, pile.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.id, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, pile.stencil);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    pile.color = complete ? target.id : 0;
+    pile.width = target.width;
+    pile.height = target.height;
+    return complete;
 }
 
 void GlRenderer::Impl::drawLists(const DrawLists& lists, const View& v, const Lighting& light,

@@ -27,6 +27,10 @@ struct RenderStats {
     int keptAdded = 0;
     int keptPatched = 0;
     int keptRedrawn = 0;
+    // Tiles of a patch over a deep pile of copies: settled by the newest copies alone, or
+    // drawn from all.
+    int pileTilesSettled = 0;
+    int pileTilesDrawn = 0;
     // Skies shaded (over the whole view, or behind the scene), and skies copied from the
     // picture kept while the view holds still.
     int skyDraws = 0;

@@ -126,6 +126,28 @@ struct GlRenderer::Impl {
     // The star sky as a triangle per star in view over its cleared colour (with the depth); false,
     // having drawn nothing, when the sky is not the star field or the view is no fit for it.
     bool drawStarSprites(const Material& sky, const gl::View& v);
+    // Draws a deep pile of one batch's copies (`old`, within `batchRange`) anew where the
+    // scene's change boxes meet `patch` of `target`, from its newest copies alone where those
+    // decide the bytes; false, having drawn nothing, when `old` is not such a pile.
+    bool drawPile(const Scene& scene, const Camera& camera, const gl::DrawLists& old,
+                  const gl::View& v, const gl::Lighting& light, const glm::mat4& viewProj,
+                  const glm::ivec4& viewport, const glm::ivec4& patch,
+                  const gl::GpuTexture& target);
+    // A framebuffer drawing into `target` with a stencil of its size; false when the driver
+    // cannot make one.
+    bool pileFramebuffer(const gl::GpuTexture& target);
+    struct {
+        GLuint fbo = 0;
+        GLuint stencil = 0;
+        GLuint color = 0;  // the texture attached, 0 while none is usable
+        int width = 0, height = 0;
+    } pile;
+    std::vector<uint32_t> pileIds;
+    std::vector<Bounds> pileBoxes;
+    std::vector<glm::ivec4> pileRects;
+    std::vector<glm::vec4> pileAreas;
+    std::vector<uint8_t> pileOpen;  // per tile: 0 settled, 1 to draw, 2 marked
+    std::vector<uint8_t> pileBytes[2];
     // Opaque items, then the sky behind them when given, then transparent items.
     void drawLists(const gl::DrawLists& lists, const gl::View& v, const gl::Lighting& light,
                    const Material* skyBehind = nullptr);
