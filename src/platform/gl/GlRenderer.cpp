@@ -158,6 +158,12 @@ bool GlRenderer::init() {
             return false;
         }
     }
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+        const std::string renderer(name);
+        impl_->softwareRaster = renderer.find("llvmpipe") != std::string::npos ||
+                                renderer.find("softpipe") != std::string::npos ||
+                                renderer.find("SwiftShader") != std::string::npos;
+    }
     impl_->meshes = std::make_unique<MeshCache>();
     impl_->textures = std::make_unique<TextureCache>();
     impl_->stream = std::make_unique<StreamBuffer>();
@@ -426,6 +432,9 @@ bool GlRenderer::Impl::drawPile(const Scene& scene, const Camera& camera, const 
     constexpr size_t kDeep = 256;
     constexpr size_t kNewest = 6;
     constexpr int kTile = 4;
+    // The tiles are settled by reading the target back: cheap where the CPU draws, a stall of
+    // the pipeline on a GPU, which draws the whole pile faster than it waits for a read.
+    if (!softwareRaster) return false;
     if (!old.opaque.empty() || old.transparent.size() != 1 || !old.transparent[0].batch ||
         old.streamed || camera.clearFlags != CameraClearFlags::SolidColor ||
         camera.targetTexture->hasDepth()) {

@@ -145,6 +145,7 @@ struct GlRenderer::Impl {
     std::vector<uint32_t> pileIds;
     std::vector<Bounds> pileBoxes;
     std::vector<glm::ivec4> pileRects;
+    bool softwareRaster = false;  // the driver draws on the CPU (llvmpipe, SwiftShader)
     std::vector<glm::vec4> pileAreas;
     std::vector<uint8_t> pileOpen;  // per tile: 0 settled, 1 to draw, 2 marked
     std::vector<uint8_t> pileBytes[2];
