@@ -38,11 +38,26 @@
 //                   triangles where nothing happened are drawn with it, those where something
 //                   did without it; both give untouched ground the same colour and meet
 //                   without cracks (invariant positions)
+//   SPHERE_IMPOSTOR (with GROUND_ONLY) the untouched sphere ray-cast per pixel on a polygon
+//                   about its outline, given in world space (u_sphere: world centre, radius):
+//                   the mesh's mapping, turned by _SphereYaw degrees about its axis, gives the
+//                   texture coordinate
 // Everything is computed without branches: a software rasterizer runs both sides of a branch
 // and pays for the masks on top.
 
 #ifdef VERTEX
 invariant gl_Position;
+#ifdef SPHERE_IMPOSTOR
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_view;
+uniform mat4 u_proj;
+out vec3 v_outline;
+
+void main() {
+    v_outline = a_position;
+    gl_Position = u_proj * u_view * vec4(a_position, 1.0);
+}
+#else
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -89,6 +104,7 @@ void main() {
     gl_Position = u_proj * u_view * world;
 }
 #endif
+#endif
 
 #ifdef FRAGMENT
 uniform sampler2D Planet_texture;
@@ -118,7 +134,9 @@ uniform float u_time;
 uniform mat4 u_model;
 #ifdef GROUND_ONLY
 // Untouched ground is the undeformed sphere about the object's origin, scaled evenly.
+#ifndef SPHERE_IMPOSTOR
 in vec3 v_world;
+#endif
 #else
 in vec3 v_local;
 in vec3 v_sphereNormal;
@@ -126,8 +144,43 @@ in float v_core;
 in float v_pulse;
 in vec4 v_crater;
 #endif
+#ifndef SPHERE_IMPOSTOR
 in vec2 v_uv;
+#endif
 layout(location = 0) out vec4 fragColor;
+
+#ifdef SPHERE_IMPOSTOR
+in vec3 v_outline;
+uniform vec4 u_sphere;
+uniform float _SphereYaw;
+uniform mat4 u_view;
+uniform mat4 u_proj;
+// What the mesh's varyings would hold, set by castSphere.
+vec3 v_world;
+vec2 v_uv;
+
+// The sphere's point under the pixel, its depth and the mesh's texture coordinate there
+// (longitude -180 at u 0, the south pole at v 0); a pixel off the sphere is discarded.
+void castSphere() {
+    vec3 ray = normalize(v_outline - u_cameraPos);
+    vec3 from = u_cameraPos - u_sphere.xyz;
+    float b = dot(from, ray);
+    float h = b * b - dot(from, from) + u_sphere.w * u_sphere.w;
+    if (h < 0.0) discard;
+    v_world = u_cameraPos + ray * (-b - sqrt(h));
+    vec3 d = transpose(mat3(u_model)) * (v_world - u_sphere.xyz);
+    float yaw = radians(_SphereYaw);
+    vec2 xz = vec2(d.x * cos(yaw) - d.z * sin(yaw), d.x * sin(yaw) + d.z * cos(yaw));
+    float u = atan(xz.y, xz.x) / 6.2831853 + 0.5;
+    // The seam: where u wraps, a 2x2 block would read the coarsest mip level; there the same
+    // coordinate with its wrap on the far side is smooth (the textures repeat in u).
+    float across = fract(u + 0.5) - 0.5;
+    u = fwidth(u) < 0.5 ? u : across;
+    v_uv = vec2(u, asin(clamp(d.y / length(d), -1.0, 1.0)) / 3.14159265 + 0.5);
+    vec4 clip = u_proj * u_view * vec4(v_world, 1.0);
+    gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
+}
+#endif
 
 // Cheap lumpy variation in [0, 1] for rock: value noise.
 float hash3(vec3 p) {
@@ -154,6 +207,9 @@ vec3 heatColor(float depth) {
 }
 
 void main() {
+#ifdef SPHERE_IMPOSTOR
+    castSphere();
+#endif
     vec2 uv = v_uv * Tiling.xy + Tiling.zw;
     uv.x += ContinentShape / 360.0;
     vec4 surface = texture(Planet_texture, uv);

@@ -43,6 +43,13 @@ class MeshRenderer;
 // belongs to the nearer; dents shallower than 0.05 of the radius (a beam's) are no craters. Depths
 // follow every edit (strikes, repairs, undo); a crater whose centre is back in place is gone.
 //
+// While nothing is marked, the untouched sphere is drawn as one ray-cast sphere instead of its
+// small triangles (MeshRenderer::setSphereImpostor), when the mesh is the sphere of latitude
+// and longitude the planet's mesh is and its facets lie close to the sphere: the high
+// quality's (the low one's coarse facets show at the limb, and it keeps them). The shader is
+// told the mesh's turn about its axis (`_SphereYaw`, degrees), so that the texture lands where
+// the mesh puts it.
+//
 // Sits on the planet object beside its CraterDeformation and MeshRenderer; finds the markers
 // under the object tagged "DamagePrefabParent".
 class DamagedGround : public Component {
@@ -72,6 +79,11 @@ private:
     void paintCrater(size_t crater, const CraterDeformation& hole, uint32_t& lo, uint32_t& hi);
     void nearby(const glm::vec3& p, float reach, std::vector<int32_t>& out) const;
     void drawWhole(bool whole);
+    // The turn (degrees) about y that takes the mapping's longitude 0 to the mesh's, or NaN
+    // for a mesh that is no such sphere.
+    static float sphereYaw(const Mesh& mesh);
+    // Whether every facet of the mesh lies within a thousandth of `radius` of the sphere.
+    static bool finelyFaceted(const Mesh& mesh, float radius);
     DamageMarkers* markers();
 
     Ref<CraterDeformation> hole_;
@@ -84,6 +96,7 @@ private:
     uint64_t seenVersion_ = 0;
     bool whole_ = false;
     bool following_ = false;
+    float sphere_ = 0.0f;  // the radius the untouched ground is ray-cast at, 0: not
 
     // Per working-mesh triangle: whether it joined.
     std::vector<uint8_t> isJoined_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -617,8 +618,63 @@ bool GlRenderer::Impl::bindMaterial(const Material& m, const View& v, const Ligh
     return true;
 }
 
+bool GlRenderer::Impl::drawSphere(const DrawItem& item, const View& v, const Lighting& light) {
+    const float radius = item.renderer->sphereImpostor();
+    if (!(radius > 0.0f) || item.subMesh != 0 || item.renderer->addedKeyword().empty() ||
+        v.orthographic || !item.mesh->markedTriangles().empty()) {
+        return false;
+    }
+    const glm::vec3 centre(item.model[3]);
+    const float r = radius * glm::length(glm::vec3(item.model[0]));
+    const glm::vec3 toCentre = centre - v.position;
+    const float d = glm::length(toCentre);
+    // The outline is the circle where the cone from the eye touches the sphere; close up, its
+    // polygon would reach the near plane, and the mesh is drawn instead.
+    const float near = v.proj[3][2] / (v.proj[2][2] - 1.0f);
+    if (!(r > 0.0f) || d < r * 1.05f || d - r * r / d < near * 2.0f) return false;
+    sphereKeywords = keywordsOf(item);
+    sphereKeywords.insert(
+        std::lower_bound(sphereKeywords.begin(), sphereKeywords.end(), kSphereImpostor),
+        kSphereImpostor);
+    Program* p = programs->get(item.material->shader()->program(), false, sphereKeywords);
+    if (!p) return false;
+    if (!bindMaterial(*item.material, v, light, item.model, nullptr, false, &sphereKeywords)) {
+        return false;
+    }
+    if (p->sphere >= 0) glUniform4f(p->sphere, centre.x, centre.y, centre.z, r);
+
+    // A polygon about the circle, wound counter-clockwise as the camera sees it.
+    constexpr int kSides = 16;
+    constexpr float kPi = 3.14159265f;
+    const glm::vec3 n = toCentre / d;
+    const glm::vec3 middle = centre - n * (r * r / d);
+    const float reach =
+        r * std::sqrt(d * d - r * r) / d / std::cos(kPi / static_cast<float>(kSides)) * 1.01f;
+    const glm::vec3 side = std::abs(n.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    const glm::vec3 a = glm::normalize(glm::cross(n, side));
+    const glm::vec3 b = glm::cross(a, n);
+    scratch.clear();
+    auto corner = [&](int i) {
+        const float t = 2.0f * kPi * static_cast<float>(i) / kSides;
+        return vertex(middle + (a * std::cos(t) + b * std::sin(t)) * reach, {0, 0}, glm::vec4(1));
+    };
+    for (int i = 1; i + 1 < kSides; ++i) {
+        scratch.push_back(corner(0));
+        scratch.push_back(corner(i));
+        scratch.push_back(corner(i + 1));
+    }
+    const GLint first = stream->upload(scratch, stats);
+    {
+        CountedDraw counted(*this);
+        glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(scratch.size()));
+    }
+    ++stats.drawCalls;
+    return true;
+}
+
 void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting& light) {
     if (item.mesh) {
+        if (drawSphere(item, v, light)) return;
         const MeshRef mesh = static_cast<MeshRenderer*>(item.renderer)->drawnMeshRef();
         GpuMesh* g = meshes->prepare(mesh, frame, stats);
         if (!g || item.subMesh >= static_cast<int>(g->subMeshes.size())) return;

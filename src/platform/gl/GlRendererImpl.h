@@ -134,6 +134,11 @@ struct GlRenderer::Impl {
     size_t drawMeshRun(const std::vector<gl::DrawItem>& items, size_t first, const gl::View& v,
                        const gl::Lighting& light);
     void draw(const gl::DrawItem& item, const gl::View& v, const gl::Lighting& light);
+    // The item's mesh as its renderer's sphere (Renderer::setSphereImpostor), on a polygon
+    // around the sphere's outline; false, having drawn nothing, when the item is no such
+    // sphere now or its program has no such variant.
+    bool drawSphere(const gl::DrawItem& item, const gl::View& v, const gl::Lighting& light);
+    std::vector<std::string> sphereKeywords;
     // `n` copies of a triangle range of `g` at `models`, with the program bound.
     void drawInstanced(const gl::GpuMesh& g, uint32_t firstIndex, uint32_t count,
                        const glm::mat4* models, size_t n);
