@@ -51,11 +51,22 @@ invariant gl_Position;
 layout(location = 0) in vec3 a_position;
 uniform mat4 u_view;
 uniform mat4 u_proj;
+#ifdef SPHERE_FOOTPRINT
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_model;
+uniform vec4 u_sphere;
+#endif
 out vec3 v_outline;
 
 void main() {
+#ifdef SPHERE_FOOTPRINT
+    // The triangle where it lay on the sphere: a strike moves the ground in and out.
+    vec3 away = mat3(u_model) * (length(a_position) > 1e-6 ? a_position : a_normal);
+    v_outline = u_sphere.xyz + normalize(away) * u_sphere.w;
+#else
     v_outline = a_position;
-    gl_Position = u_proj * u_view * vec4(a_position, 1.0);
+#endif
+    gl_Position = u_proj * u_view * vec4(v_outline, 1.0);
 }
 #else
 layout(location = 0) in vec3 a_position;
@@ -206,6 +217,14 @@ vec3 heatColor(float depth) {
     return mix(c, vec3(1.0, 0.55, 0.16), smoothstep(0.2, 0.6, depth));
 }
 
+#ifdef SPHERE_FOOTPRINT
+// Only the depth, just in front of the sphere's own, so that the sphere leaves the pixel alone.
+void main() {
+    castSphere();
+    gl_FragDepth -= 1.0 / 65536.0;
+    fragColor = vec4(0.0);
+}
+#else
 void main() {
 #ifdef SPHERE_IMPOSTOR
     castSphere();
@@ -373,4 +392,5 @@ void main() {
 #endif
     fragColor = vec4(color, 1.0);
 }
+#endif
 #endif

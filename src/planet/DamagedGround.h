@@ -43,12 +43,11 @@ class MeshRenderer;
 // belongs to the nearer; dents shallower than 0.05 of the radius (a beam's) are no craters. Depths
 // follow every edit (strikes, repairs, undo); a crater whose centre is back in place is gone.
 //
-// While nothing is marked, the untouched sphere is drawn as one ray-cast sphere instead of its
-// small triangles (MeshRenderer::setSphereImpostor), when the mesh is the sphere of latitude
-// and longitude the planet's mesh is and its facets lie close to the sphere: the high
-// quality's (the low one's coarse facets show at the limb, and it keeps them). The shader is
-// told the mesh's turn about its axis (`_SphereYaw`, degrees), so that the texture lands where
-// the mesh puts it.
+// The untouched ground is drawn as one ray-cast sphere instead of its small triangles
+// (MeshRenderer::setSphereImpostor), when the mesh is the sphere of latitude and longitude the
+// planet's mesh is and its facets lie close to the sphere: the high quality's (the low one's coarse
+// facets show at the limb, and it keeps them). The shader is told the mesh's turn about its axis
+// (`_SphereYaw`, degrees), so that the texture lands where the mesh puts it.
 //
 // Sits on the planet object beside its CraterDeformation and MeshRenderer; finds the markers
 // under the object tagged "DamagePrefabParent".

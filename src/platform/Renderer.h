@@ -45,12 +45,11 @@ public:
     const std::string& addedKeyword() const { return addedKeyword_; }
 
     // Radius (mesh units) of the sphere about the mesh's origin that the triangles drawn with
-    // the added keyword lie on, or 0. While none of the mesh's triangles is marked, a
-    // MeshRenderer with an added keyword then draws the sphere itself instead of its mesh,
-    // ray-cast per pixel on a few triangles around its outline, with SPHERE_IMPOSTOR defined
-    // too, if its material's program mentions that keyword (see the GL renderer): a software
-    // rasterizer shades whole blocks of pixels on every small triangle's edges. Its scale must
-    // be even.
+    // the added keyword lie on, or 0. A MeshRenderer with an added keyword then draws the
+    // sphere itself instead of those triangles, ray-cast per pixel on a few triangles around
+    // its outline, with SPHERE_IMPOSTOR defined too, and the marked ones as they are, if its
+    // material's program mentions that keyword (see the GL renderer): a software rasterizer
+    // shades whole blocks of pixels on every small triangle's edges. Its scale must be even.
     void setSphereImpostor(float radius);
     float sphereImpostor() const { return sphereImpostor_; }
 

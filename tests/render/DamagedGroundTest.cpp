@@ -105,11 +105,10 @@ TEST_P(DamagedGroundLook, LooksAsThePlanetDrawnWholeWhateverHappened) {
         const auto [split, whole] = bothWays();
         keep(*split, std::string(GetParam()) + "-" + std::to_string(&step - steps.data()));
         EXPECT_STREQ(ground->mode(), "split");
-        // Untouched, the high quality's globe is ray-cast: its round outline and exact texture
+        // The high quality's untouched ground is ray-cast: its round outline and exact texture
         // coordinates differ from the facets' only at the limb and where a mip level flips.
-        const bool high = std::string(GetParam()) == "high";
-        EXPECT_EQ(planet->getComponent<MeshRenderer>()->sphereImpostor() > 0.0f, high);
-        const bool rayCast = high && !step.anyTriangles;
+        const bool rayCast = std::string(GetParam()) == "high";
+        EXPECT_EQ(planet->getComponent<MeshRenderer>()->sphereImpostor() > 0.0f, rayCast);
         const auto pixels = static_cast<int>(split->width() * split->height());
         EXPECT_LE(differing(*split, *whole), rayCast ? pixels / 200 : 0);
         EXPECT_EQ(ground->triangles() > 0, step.anyTriangles);

@@ -167,10 +167,12 @@ Program* ProgramCache::get(const std::string& program, bool instanced,
         failed_.insert(name);
         return nullptr;
     }
-    if (body.find(kSphereImpostor) == std::string::npos &&
-        std::find(keywords.begin(), keywords.end(), kSphereImpostor) != keywords.end()) {
-        failed_.insert(name);
-        return nullptr;
+    for (const char* optional : {kSphereImpostor, kSphereFootprint}) {
+        if (body.find(optional) == std::string::npos &&
+            std::find(keywords.begin(), keywords.end(), optional) != keywords.end()) {
+            failed_.insert(name);
+            return nullptr;
+        }
     }
     std::string header = kShaderPreamble;
     if (instanced) header += "#define INSTANCED\n";

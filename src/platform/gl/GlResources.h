@@ -28,9 +28,12 @@ enum AttributeLocation : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kTangent 
 // The per-instance model matrix of instanced programs: four columns at 5..8.
 constexpr GLuint kInstanceModel = 5;
 constexpr int kAttributeCount = 5;
-// The keyword of a program's variant that ray-casts a sphere (Renderer::setSphereImpostor);
-// asked of a program that never mentions it, ProgramCache::get gives null without a log.
+// The keywords of a program's variants that ray-cast a sphere (Renderer::setSphereImpostor):
+// on a polygon about its outline, and with kSphereFootprint too, on a mesh's triangles taken
+// to the sphere, only the depth. Asked of a program that never mentions one, ProgramCache::get
+// gives null without a log.
 constexpr const char* kSphereImpostor = "SPHERE_IMPOSTOR";
+constexpr const char* kSphereFootprint = "SPHERE_FOOTPRINT";
 
 struct Program {
     struct Uniform {
