@@ -97,7 +97,7 @@ void DamagedGround::lateUpdate() {
 void DamagedGround::drawWhole(bool whole) {
     MeshRenderer* planet = planet_.get();
     planet->setAddedKeyword(whole ? "" : kGroundOnly);
-    planet->setSphereImpostor(whole || !mesh_ ? 0.0f : sphere_);
+    planet->setSphereImpostor(whole || !mesh_ || !rayCastGround ? 0.0f : sphere_);
 }
 
 bool DamagedGround::finelyFaceted(const Mesh& mesh, float radius) {

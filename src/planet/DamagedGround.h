@@ -68,6 +68,8 @@ public:
     // Craters the shader is told of, and how far around a crater's centre it shades.
     size_t craters() const { return craters_.size(); }
     static constexpr float kCraterReach = 2.3f;  // in crater radii
+    // Whether untouched ground may be ray-cast; off, it is drawn as the mesh (for comparing).
+    static inline bool rayCastGround = true;
 
 private:
     void reset(const MeshRef& mesh, const CraterDeformation& hole);

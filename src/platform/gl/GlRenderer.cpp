@@ -681,12 +681,14 @@ bool GlRenderer::Impl::drawSphere(const DrawItem& item, const GpuMesh& g, const 
     }
     if (p->sphere >= 0) glUniform4f(p->sphere, centre.x, centre.y, centre.z, r);
     // A polygon about the circle, wound counter-clockwise as the camera sees it.
-    constexpr int kSides = 16;
+    // Ten sides: more shade more blocks twice along the inner edges, fewer more pixels
+    // outside the circle (measured on llvmpipe).
+    constexpr int kSides = 10;
     constexpr float kPi = 3.14159265f;
     const glm::vec3 n = toCentre / d;
     const glm::vec3 middle = centre - n * (r * r / d);
     const float reach =
-        r * std::sqrt(d * d - r * r) / d / std::cos(kPi / static_cast<float>(kSides)) * 1.01f;
+        r * std::sqrt(d * d - r * r) / d / std::cos(kPi / static_cast<float>(kSides)) * 1.001f;
     const glm::vec3 side = std::abs(n.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     const glm::vec3 a = glm::normalize(glm::cross(n, side));
     const glm::vec3 b = glm::cross(a, n);
