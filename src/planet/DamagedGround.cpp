@@ -97,7 +97,9 @@ void DamagedGround::lateUpdate() {
 void DamagedGround::drawWhole(bool whole) {
     MeshRenderer* planet = planet_.get();
     planet->setAddedKeyword(whole ? "" : kGroundOnly);
-    planet->setSphereImpostor(whole || !mesh_ || !rayCastGround ? 0.0f : sphere_);
+    const bool rayCast =
+        !whole && mesh_ && rayCastGround && joinedArea_ <= kRayCastShare * sphereArea_;
+    planet->setSphereImpostor(rayCast ? sphere_ : 0.0f);
 }
 
 bool DamagedGround::finelyFaceted(const Mesh& mesh, float radius) {
@@ -211,6 +213,9 @@ void DamagedGround::reset(const MeshRef& mesh, const CraterDeformation& hole) {
     }
     seen_ = home_;
     mesh->setTangents(std::move(slots));
+    sphereArea_ = 0.0;
+    joinedArea_ = 0.0;
+    for (size_t t = 0; t < count && sphere_ > 0.0f; ++t) sphereArea_ += areaOf(t);
     craterOf_.assign(n, -1);
     craters_.clear();
     mark_.assign(n, 0);
@@ -247,6 +252,15 @@ void DamagedGround::join(int32_t triangle) {
     flag = 1;
     joined_.push_back(triangle);
     mesh_->markTriangle(triangle);
+    if (sphere_ > 0.0f) joinedArea_ += areaOf(static_cast<size_t>(triangle));
+}
+
+double DamagedGround::areaOf(size_t triangle) const {
+    const auto& tris = mesh_->triangles();
+    const glm::vec3& a = home_[static_cast<size_t>(tris[triangle * 3])];
+    const glm::vec3& b = home_[static_cast<size_t>(tris[triangle * 3 + 1])];
+    const glm::vec3& c = home_[static_cast<size_t>(tris[triangle * 3 + 2])];
+    return 0.5 * static_cast<double>(glm::length(glm::cross(b - a, c - a)));
 }
 
 void DamagedGround::followEdits(const Mesh& mesh, const CraterDeformation& hole) {

@@ -43,7 +43,8 @@ class MeshRenderer;
 // belongs to the nearer; dents shallower than 0.05 of the radius (a beam's) are no craters. Depths
 // follow every edit (strikes, repairs, undo); a crater whose centre is back in place is gone.
 //
-// The untouched ground is drawn as one ray-cast sphere instead of its small triangles
+// While the damaged triangles cover at most `kRayCastShare` of the sphere, the untouched ground
+// is drawn as one ray-cast sphere instead of its small triangles
 // (MeshRenderer::setSphereImpostor), when the mesh is the sphere of latitude and longitude the
 // planet's mesh is and its facets lie close to the sphere: the high quality's (the low one's coarse
 // facets show at the limb, and it keeps them). The shader is told the mesh's turn about its axis
@@ -70,6 +71,10 @@ public:
     static constexpr float kCraterReach = 2.3f;  // in crater radii
     // Whether untouched ground may be ray-cast; off, it is drawn as the mesh (for comparing).
     static inline bool rayCastGround = true;
+    // The share of the sphere's area the damaged triangles may cover with the ground ray-cast:
+    // the sphere is shaded under them as well, so past about half of the disc in view (a tenth
+    // of the sphere facing the camera covers a third of it) the mesh costs less.
+    static constexpr double kRayCastShare = 0.1;
 
 private:
     void reset(const MeshRef& mesh, const CraterDeformation& hole);
@@ -85,6 +90,7 @@ private:
     static float sphereYaw(const Mesh& mesh);
     // Whether every facet of the mesh lies within a thousandth of `radius` of the sphere.
     static bool finelyFaceted(const Mesh& mesh, float radius);
+    double areaOf(size_t triangle) const;  // of a working-mesh triangle where it lay
     DamageMarkers* markers();
 
     Ref<CraterDeformation> hole_;
@@ -97,7 +103,9 @@ private:
     uint64_t seenVersion_ = 0;
     bool whole_ = false;
     bool following_ = false;
-    float sphere_ = 0.0f;  // the radius the untouched ground is ray-cast at, 0: not
+    float sphere_ = 0.0f;      // the radius the untouched ground is ray-cast at, 0: not
+    double sphereArea_ = 0.0;  // of all triangles where they lay, and of the joined ones
+    double joinedArea_ = 0.0;
 
     // Per working-mesh triangle: whether it joined.
     std::vector<uint8_t> isJoined_;
