@@ -5,6 +5,8 @@
 // renderer's own drawing and of its plain drawing (GlRenderer::setPlainDrawing: every pass
 // over the whole screen, the star sky too, every kept picture drawn anew) and prints medians:
 //   fps 720p high earth: N
+//   fps 720p high earth, ground as mesh: N   (the untouched ground drawn as the mesh, not
+//                                            ray-cast: DamagedGround::rayCastGround)
 //   plain 720p high earth: M fps; ratio R
 //   cpu 720p high earth: C ms per frame (all threads), plain D ms; main thread E ms, plain F ms
 // The plain drawing also draws the planet's layers the plain way: the cloud layer as a second
@@ -20,6 +22,9 @@
 //   fragments per sample: F
 //   fragments of PROGRAM: N draws, S shaded, P samples passed (S / P)
 //   fragments per sample 720p low earth: F   (the same counts on the low quality's mesh)
+// and the flat globe ratio and the counts once more with the ground drawn as the mesh
+// ("flat globe ratio, ground as mesh: R", "fragments per sample 720p high earth, ground as
+// mesh: F").
 // (llvmpipe counts a fragment shader run for each pixel of every 4x4 block a triangle touches,
 // so a mesh of small triangles counts its blocks' pixels several times over.)
 // then the frame limiter at the display's rate against none, on a scene light enough to run
@@ -368,13 +373,18 @@ void measure(const Case& c, const Options& o) {
     w.sweeping = c.sweep;
     GlRenderer& renderer = w.backend->renderer();
     w.run(o.warmup, nullptr);
-    std::vector<double> fps, cpu, mainCpu, plainFps, plainCpu, plainMainCpu;
+    std::vector<double> fps, cpu, mainCpu, plainFps, plainCpu, plainMainCpu, meshFps;
     for (int r = 0; r < o.repeats; ++r) {
         renderer.setPlainDrawing(false);
         const Run ours = w.run(o.frames, nullptr);
         fps.push_back(ours.fps);
         cpu.push_back(ours.cpuMsPerFrame);
         mainCpu.push_back(ours.mainMsPerFrame);
+        DamagedGround::rayCastGround = false;
+        w.run(5, nullptr);
+        meshFps.push_back(w.run(o.frames, nullptr).fps);
+        DamagedGround::rayCastGround = true;
+        w.run(5, nullptr);
         if (!o.plain) continue;
         renderer.setPlainDrawing(true);
         w.setPlainLayers(true);
@@ -388,6 +398,7 @@ void measure(const Case& c, const Options& o) {
         w.run(5, nullptr);
     }
     std::printf("fps %s: %.1f\n", c.name, median(fps));
+    std::printf("fps %s, ground as mesh: %.1f\n", c.name, median(meshFps));
     if (const GameObject* ground = w.engine.scene().find("SPlanet", true)) {
         if (const auto* d = ground->getComponent<DamagedGround>()) {
             std::printf("damage %s: %s, %zu triangles shaded as damage\n", c.name, d->mode(),
@@ -470,6 +481,26 @@ void measureFlat(const Case& c, const Options& o) {
     std::printf("flat globe %s: %.1f fps, ours %.1f fps\n", c.name, median(flat), median(ours));
     std::printf("flat globe ratio: %.2f\n", median(ours) / std::max(1e-9, median(flat)));
     countFragments(w, c, false);
+    // The same with the untouched ground drawn as the mesh.
+    DamagedGround::rayCastGround = false;
+    w.run(5, nullptr);
+    std::vector<double> mesh;
+    flat.clear();
+    for (int r = 0; r < o.repeats; ++r) {
+        mesh.push_back(w.run(o.frames, nullptr).fps);
+        w.setFlatGlobe(true);
+        w.run(5, nullptr);
+        flat.push_back(w.run(o.frames, nullptr).fps);
+        w.setFlatGlobe(false);
+        w.run(5, nullptr);
+    }
+    std::printf("flat globe ratio, ground as mesh: %.2f\n",
+                median(mesh) / std::max(1e-9, median(flat)));
+    const std::string name = std::string(c.name) + ", ground as mesh";
+    Case asMesh = c;
+    asMesh.name = name.c_str();
+    countFragments(w, asMesh, true);
+    DamagedGround::rayCastGround = true;
 }
 
 // The driver's counts of one frame of the window's scene of `c`; `named` puts the scene's name

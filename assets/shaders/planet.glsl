@@ -47,11 +47,57 @@
 //                   triangles where nothing happened are drawn with it, those where something
 //                   did without it; both give untouched ground the same colour and meet
 //                   without cracks (invariant positions)
+//   SPHERE_IMPOSTOR (with GROUND_ONLY) the untouched sphere ray-cast per pixel on a polygon
+//                   about its outline, given in world space (u_sphere: world centre, radius):
+//                   the mesh's mapping, turned by _SphereYaw degrees about its axis, gives the
+//                   texture coordinate
 // Everything is computed without branches: a software rasterizer runs both sides of a branch
 // and pays for the masks on top.
 
+#ifdef RING_SHADOW
+uniform vec4 _RingAxis;
+uniform vec4 _RingSpan;
+// Where the way from the point to the sun crosses the ring's plane: x the share of the way
+// across the ring (0 inner edge, 1 outer), y how far ahead (negative: behind the point).
+vec2 ringCrossing(vec3 world, mat4 model, vec3 lightDir) {
+    vec3 centre = model[3].xyz;
+    // The axis's length cancels out of the ratio.
+    vec3 axis = mat3(model) * _RingAxis.xyz;
+    float rise = dot(lightDir, axis);
+    // Sun in the ring's plane: no crossing in front of the point.
+    rise = abs(rise) < 1e-6 ? 1e-6 : rise;
+    float toward = dot(centre - world, axis) / rise;
+    vec3 crossing = world + lightDir * max(toward, 0.0) - centre;
+    float across = (length(crossing) / length(model[0].xyz) - _RingSpan.x) /
+                   (_RingSpan.y - _RingSpan.x);
+    return vec2(across, toward);
+}
+#endif
+
 #ifdef VERTEX
 invariant gl_Position;
+#ifdef SPHERE_IMPOSTOR
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_view;
+uniform mat4 u_proj;
+#ifdef SPHERE_FOOTPRINT
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_model;
+uniform vec4 u_sphere;
+#endif
+out vec3 v_outline;
+
+void main() {
+#ifdef SPHERE_FOOTPRINT
+    // The triangle where it lay on the sphere: a strike moves the ground in and out.
+    vec3 away = mat3(u_model) * (length(a_position) > 1e-6 ? a_position : a_normal);
+    v_outline = u_sphere.xyz + normalize(away) * u_sphere.w;
+#else
+    v_outline = a_position;
+#endif
+    gl_Position = u_proj * u_view * vec4(v_outline, 1.0);
+}
+#else
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -80,34 +126,16 @@ out vec4 v_crater;
 #endif
 out vec2 v_uv;
 #ifdef RING_SHADOW
-uniform vec4 _RingAxis;
-uniform vec4 _RingSpan;
 uniform vec3 u_lightDir;
-// Where the way from the point to the sun crosses the ring's plane: x the share of the way
-// across the ring (0 inner edge, 1 outer), y how far ahead (negative: behind the point). Both
-// vary smoothly over the globe, so the vertices' values interpolate; the ring's bands are read
-// per pixel.
+// Both parts of the ring's crossing vary smoothly over the globe, so the vertices' values
+// interpolate; the ring's bands are read per pixel.
 out vec2 v_ringCrossing;
-
-vec2 ringCrossing(vec3 world) {
-    vec3 centre = u_model[3].xyz;
-    // The axis's length cancels out of the ratio.
-    vec3 axis = mat3(u_model) * _RingAxis.xyz;
-    float rise = dot(u_lightDir, axis);
-    // Sun in the ring's plane: no crossing in front of the point.
-    rise = abs(rise) < 1e-6 ? 1e-6 : rise;
-    float toward = dot(centre - world, axis) / rise;
-    vec3 crossing = world + u_lightDir * max(toward, 0.0) - centre;
-    float across = (length(crossing) / length(u_model[0].xyz) - _RingSpan.x) /
-                   (_RingSpan.y - _RingSpan.x);
-    return vec2(across, toward);
-}
 #endif
 
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
 #ifdef RING_SHADOW
-    v_ringCrossing = ringCrossing(world.xyz);
+    v_ringCrossing = ringCrossing(world.xyz, u_model, u_lightDir);
 #endif
 #ifdef GROUND_ONLY
     v_world = world.xyz;
@@ -124,6 +152,7 @@ void main() {
     v_uv = a_uv;
     gl_Position = u_proj * u_view * world;
 }
+#endif
 #endif
 
 #ifdef FRAGMENT
@@ -147,7 +176,11 @@ uniform float _CloudTurn;
 #endif
 #ifdef RING_SHADOW
 uniform sampler2D _RingTex;
+#ifdef SPHERE_IMPOSTOR
+vec2 v_ringCrossing;  // found per pixel, with the cast
+#else
 in vec2 v_ringCrossing;
+#endif
 #endif
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
@@ -158,7 +191,9 @@ uniform float u_time;
 uniform mat4 u_model;
 #ifdef GROUND_ONLY
 // Untouched ground is the undeformed sphere about the object's origin, scaled evenly.
+#ifndef SPHERE_IMPOSTOR
 in vec3 v_world;
+#endif
 #else
 in vec3 v_local;
 in vec3 v_sphereNormal;
@@ -166,8 +201,43 @@ in float v_core;
 in float v_pulse;
 in vec4 v_crater;
 #endif
+#ifndef SPHERE_IMPOSTOR
 in vec2 v_uv;
+#endif
 layout(location = 0) out vec4 fragColor;
+
+#ifdef SPHERE_IMPOSTOR
+in vec3 v_outline;
+uniform vec4 u_sphere;
+uniform float _SphereYaw;
+uniform mat4 u_view;
+uniform mat4 u_proj;
+// What the mesh's varyings would hold, set by castSphere.
+vec3 v_world;
+vec2 v_uv;
+
+// The sphere's point under the pixel, its depth and the mesh's texture coordinate there
+// (longitude -180 at u 0, the south pole at v 0); a pixel off the sphere is discarded.
+void castSphere() {
+    vec3 ray = normalize(v_outline - u_cameraPos);
+    vec3 from = u_cameraPos - u_sphere.xyz;
+    float b = dot(from, ray);
+    float h = b * b - dot(from, from) + u_sphere.w * u_sphere.w;
+    if (h < 0.0) discard;
+    v_world = u_cameraPos + ray * (-b - sqrt(h));
+    vec3 d = transpose(mat3(u_model)) * (v_world - u_sphere.xyz);
+    float yaw = radians(_SphereYaw);
+    vec2 xz = vec2(d.x * cos(yaw) - d.z * sin(yaw), d.x * sin(yaw) + d.z * cos(yaw));
+    float u = atan(xz.y, xz.x) / 6.2831853 + 0.5;
+    // The seam: where u wraps, a 2x2 block would read the coarsest mip level; there the same
+    // coordinate with its wrap on the far side is smooth (the textures repeat in u).
+    float across = fract(u + 0.5) - 0.5;
+    u = fwidth(u) < 0.5 ? u : across;
+    v_uv = vec2(u, asin(clamp(d.y / length(d), -1.0, 1.0)) / 3.14159265 + 0.5);
+    vec4 clip = u_proj * u_view * vec4(v_world, 1.0);
+    gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
+}
+#endif
 
 // Cheap lumpy variation in [0, 1] for rock: value noise.
 float hash3(vec3 p) {
@@ -252,7 +322,21 @@ vec3 heatColor(float depth) {
     return mix(c, vec3(1.0, 0.55, 0.16), smoothstep(0.2, 0.6, depth));
 }
 
+#ifdef SPHERE_FOOTPRINT
+// Only the depth, just in front of the sphere's own, so that the sphere leaves the pixel alone.
 void main() {
+    castSphere();
+    gl_FragDepth -= 1.0 / 65536.0;
+    fragColor = vec4(0.0);
+}
+#else
+void main() {
+#ifdef SPHERE_IMPOSTOR
+    castSphere();
+#ifdef RING_SHADOW
+    v_ringCrossing = ringCrossing(v_world, u_model, u_lightDir);
+#endif
+#endif
     vec2 uv = v_uv * Tiling.xy + Tiling.zw;
     uv.x += ContinentShape / 360.0;
     vec4 surface = texture(Planet_texture, uv);
@@ -431,4 +515,5 @@ void main() {
 #endif
     fragColor = vec4(color, 1.0);
 }
+#endif
 #endif

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <limits>
 
 #include "deformation/CraterDeformation.h"
 #include "deformation/DamageMarkers.h"
@@ -102,7 +104,50 @@ void DamagedGround::showFrost() {
 }
 
 void DamagedGround::drawWhole(bool whole) {
-    planet_.get()->setAddedKeyword(whole ? "" : kGroundOnly);
+    MeshRenderer* planet = planet_.get();
+    planet->setAddedKeyword(whole ? "" : kGroundOnly);
+    const bool rayCast =
+        !whole && mesh_ && rayCastGround && joinedArea_ <= kRayCastShare * sphereArea_;
+    planet->setSphereImpostor(rayCast ? sphere_ : 0.0f);
+}
+
+bool DamagedGround::finelyFaceted(const Mesh& mesh, float radius) {
+    // The middle of a facet lies deepest under the sphere; past a thousandth of the radius the
+    // sphere's round outline and light would differ from the facets' by a pixel at the limb.
+    const auto& tris = mesh.triangles();
+    const auto& p = mesh.vertices();
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        const auto a = static_cast<size_t>(tris[t]), b = static_cast<size_t>(tris[t + 1]),
+                   c = static_cast<size_t>(tris[t + 2]);
+        if (a >= p.size() || b >= p.size() || c >= p.size()) return false;
+        if (glm::length((p[a] + p[b] + p[c]) / 3.0f) < radius * 0.999f) return false;
+    }
+    return radius > 0.0f;
+}
+
+float DamagedGround::sphereYaw(const Mesh& mesh) {
+    // Two points of the mapping: the vertex at longitude -180 on the equator gives the turn,
+    // the one at longitude -90, latitude 45 checks it.
+    const auto& uv = mesh.uv();
+    const auto& positions = mesh.vertices();
+    auto at = [&](glm::vec2 want) -> const glm::vec3* {
+        for (size_t v = 0; v < uv.size() && v < positions.size(); ++v) {
+            if (glm::distance(uv[v], want) < 1e-4f) return &positions[v];
+        }
+        return nullptr;
+    };
+    const glm::vec3* west = at({0.0f, 0.5f});
+    const glm::vec3* check = at({0.25f, 0.75f});
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    if (!west || !check || glm::length(*west) < 1e-6f || glm::length(*check) < 1e-6f) return kNone;
+    const glm::vec3 w = glm::normalize(*west);
+    const float yaw = std::atan2(w.z, -w.x);
+    // Longitude -90, latitude 45, turned about y as the mesh is (+x towards -z).
+    const float h = std::sqrt(0.5f);
+    const float c = std::cos(yaw), s = std::sin(yaw);
+    const glm::vec3 want(-h * s, h, -h * c);
+    if (std::abs(w.y) > 1e-3f || glm::distance(glm::normalize(*check), want) > 1e-3f) return kNone;
+    return glm::degrees(yaw);
 }
 
 void DamagedGround::reset(const MeshRef& mesh, const CraterDeformation& hole) {
@@ -110,6 +155,12 @@ void DamagedGround::reset(const MeshRef& mesh, const CraterDeformation& hole) {
     meshRef_ = mesh;
     topology_ = mesh->topologyVersion();
     seenVersion_ = 0;
+    const float yaw = sphereYaw(*mesh);
+    sphere_ = std::isnan(yaw) || !finelyFaceted(*mesh, hole.surfaceRadius()) ? 0.0f
+                                                                             : hole.surfaceRadius();
+    if (Material* material = sphere_ > 0.0f ? planet_.get()->material() : nullptr) {
+        material->setFloat("_SphereYaw", yaw);
+    }
     const auto& tris = mesh->triangles();
     const auto& uv = mesh->uv();
     const size_t n = mesh->vertexCount();
@@ -171,6 +222,9 @@ void DamagedGround::reset(const MeshRef& mesh, const CraterDeformation& hole) {
     }
     seen_ = home_;
     mesh->setTangents(std::move(slots));
+    sphereArea_ = 0.0;
+    joinedArea_ = 0.0;
+    for (size_t t = 0; t < count && sphere_ > 0.0f; ++t) sphereArea_ += areaOf(t);
     craterOf_.assign(n, -1);
     craters_.clear();
     mark_.assign(n, 0);
@@ -207,6 +261,15 @@ void DamagedGround::join(int32_t triangle) {
     flag = 1;
     joined_.push_back(triangle);
     mesh_->markTriangle(triangle);
+    if (sphere_ > 0.0f) joinedArea_ += areaOf(static_cast<size_t>(triangle));
+}
+
+double DamagedGround::areaOf(size_t triangle) const {
+    const auto& tris = mesh_->triangles();
+    const glm::vec3& a = home_[static_cast<size_t>(tris[triangle * 3])];
+    const glm::vec3& b = home_[static_cast<size_t>(tris[triangle * 3 + 1])];
+    const glm::vec3& c = home_[static_cast<size_t>(tris[triangle * 3 + 2])];
+    return 0.5 * static_cast<double>(glm::length(glm::cross(b - a, c - a)));
 }
 
 void DamagedGround::followEdits(const Mesh& mesh, const CraterDeformation& hole) {

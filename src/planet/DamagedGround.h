@@ -45,6 +45,13 @@ class MeshRenderer;
 // belongs to the nearer; dents shallower than 0.05 of the radius (a beam's) are no craters. Depths
 // follow every edit (strikes, repairs, undo); a crater whose centre is back in place is gone.
 //
+// While the damaged triangles cover at most `kRayCastShare` of the sphere, the untouched ground
+// is drawn as one ray-cast sphere instead of its small triangles
+// (MeshRenderer::setSphereImpostor), when the mesh is the sphere of latitude and longitude the
+// planet's mesh is and its facets lie close to the sphere: the high quality's (the low one's coarse
+// facets show at the limb, and it keeps them). The shader is told the mesh's turn about its axis
+// (`_SphereYaw`, degrees), so that the texture lands where the mesh puts it.
+//
 // Sits on the planet object beside its CraterDeformation and MeshRenderer; finds the markers
 // under the object tagged "DamagePrefabParent".
 class DamagedGround : public Component {
@@ -67,6 +74,12 @@ public:
     // Craters the shader is told of, and how far around a crater's centre it shades.
     size_t craters() const { return craters_.size(); }
     static constexpr float kCraterReach = 2.3f;  // in crater radii
+    // Whether untouched ground may be ray-cast; off, it is drawn as the mesh (for comparing).
+    static inline bool rayCastGround = true;
+    // The share of the sphere's area the damaged triangles may cover with the ground ray-cast:
+    // the sphere is shaded under them as well, so past about half of the disc in view (a tenth
+    // of the sphere facing the camera covers a third of it) the mesh costs less.
+    static constexpr double kRayCastShare = 0.1;
 
 private:
     void reset(const MeshRef& mesh, const CraterDeformation& hole);
@@ -78,6 +91,12 @@ private:
     void nearby(const glm::vec3& p, float reach, std::vector<int32_t>& out) const;
     void drawWhole(bool whole);
     void showFrost();
+    // The turn (degrees) about y that takes the mapping's longitude 0 to the mesh's, or NaN
+    // for a mesh that is no such sphere.
+    static float sphereYaw(const Mesh& mesh);
+    // Whether every facet of the mesh lies within a thousandth of `radius` of the sphere.
+    static bool finelyFaceted(const Mesh& mesh, float radius);
+    double areaOf(size_t triangle) const;  // of a working-mesh triangle where it lay
     DamageMarkers* markers();
 
     Ref<CraterDeformation> hole_;
@@ -91,6 +110,9 @@ private:
     bool whole_ = false;
     bool frost_ = false;
     bool following_ = false;
+    float sphere_ = 0.0f;      // the radius the untouched ground is ray-cast at, 0: not
+    double sphereArea_ = 0.0;  // of all triangles where they lay, and of the joined ones
+    double joinedArea_ = 0.0;
 
     // Per working-mesh triangle: whether it joined.
     std::vector<uint8_t> isJoined_;

@@ -34,6 +34,13 @@ bool Renderer::setAddedKeyword(const std::string& name) {
     return true;
 }
 
+void Renderer::setSphereImpostor(float radius) {
+    radius = radius > 0.0f ? radius : 0.0f;
+    if (radius == sphereImpostor_) return;
+    sphereImpostor_ = radius;
+    renderStateChanged();
+}
+
 Material* Renderer::material() {
     return materials().front().get();
 }

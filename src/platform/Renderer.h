@@ -44,6 +44,15 @@ public:
     bool setAddedKeyword(const std::string& name);
     const std::string& addedKeyword() const { return addedKeyword_; }
 
+    // Radius (mesh units) of the sphere about the mesh's origin that the triangles drawn with
+    // the added keyword lie on, or 0. A MeshRenderer with an added keyword then draws the
+    // sphere itself instead of those triangles, ray-cast per pixel on a few triangles around
+    // its outline, with SPHERE_IMPOSTOR defined too, and the marked ones as they are, if its
+    // material's program mentions that keyword (see the GL renderer): a software rasterizer
+    // shades whole blocks of pixels on every small triangle's edges. Its scale must be even.
+    void setSphereImpostor(float radius);
+    float sphereImpostor() const { return sphereImpostor_; }
+
     // True for renderers that draw a MeshFilter's mesh (MeshRenderer); the others build their
     // geometry anew for every frame.
     bool drawsMesh() const { return drawsMesh_; }
@@ -66,6 +75,7 @@ private:
     std::vector<MaterialRef> materials_;
     bool instanced_ = false;
     std::string addedKeyword_;
+    float sphereImpostor_ = 0.0f;
 };
 
 // Transforms a local box by a matrix and returns the world box around its eight corners.

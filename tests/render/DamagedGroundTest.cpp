@@ -105,7 +105,12 @@ TEST_P(DamagedGroundLook, LooksAsThePlanetDrawnWholeWhateverHappened) {
         const auto [split, whole] = bothWays();
         keep(*split, std::string(GetParam()) + "-" + std::to_string(&step - steps.data()));
         EXPECT_STREQ(ground->mode(), "split");
-        EXPECT_EQ(differing(*split, *whole), 0);
+        // The high quality's untouched ground is ray-cast: its round outline and exact texture
+        // coordinates differ from the facets' only at the limb and where a mip level flips.
+        const bool rayCast = std::string(GetParam()) == "high";
+        EXPECT_EQ(planet->getComponent<MeshRenderer>()->sphereImpostor() > 0.0f, rayCast);
+        const auto pixels = static_cast<int>(split->width() * split->height());
+        EXPECT_LE(differing(*split, *whole), rayCast ? pixels / 200 : 0);
         EXPECT_EQ(ground->triangles() > 0, step.anyTriangles);
         // A crater's rim and ejecta are part of what happened; on the coarse mesh they cover
         // a few more triangles.
@@ -131,6 +136,44 @@ TEST_P(DamagedGroundLook, DamageOverMuchOfTheGlobeDrawsThePlanetWhole) {
     EXPECT_STREQ(ground->mode(), "whole");
     EXPECT_EQ(planet->getComponent<MeshRenderer>()->addedKeyword(), "");
     EXPECT_EQ(differing(*split, *whole), 0);
+}
+
+// The high quality's untouched ground is ray-cast on a few large triangles, untouched or
+// beside a crater: a software rasterizer shades whole 4x4 blocks on every triangle's edges, so
+// the mesh's small triangles cost it more than twice the pixels they cover.
+TEST_F(DamagedGroundLook, RayCastGroundShadesLittleMoreThanItCovers) {
+    build("high");
+    if (!renderer->setCountFragments(true)) {
+        GTEST_SKIP() << "the driver has no pipeline statistics";
+    }
+    struct Count {
+        uint64_t shaded = 0, passed = 0, sphere = 0;
+    };
+    auto count = [&] {
+        frames(2);
+        Count c;
+        for (const RenderStats::ProgramFragments& p : renderer->stats().fragmentsByProgram) {
+            if (p.program.rfind("planet", 0) != 0) continue;
+            c.shaded += p.shaded;
+            c.passed += p.passed;
+            if (p.program.find("SPHERE_IMPOSTOR") != std::string::npos) c.sphere += p.passed;
+        }
+        return c;
+    };
+    const Count untouched = count();
+    ASSERT_GT(untouched.passed, 0u);
+    EXPECT_EQ(untouched.sphere, untouched.passed);
+    EXPECT_LE(static_cast<double>(untouched.shaded), 1.3 * static_cast<double>(untouched.passed));
+
+    // Beside a crater the patch's own triangles are drawn too; still less than the mesh.
+    strike(pixelOf(86.0f, 6.0f), 1);
+    const Count struck = count();
+    DamagedGround::rayCastGround = false;
+    const Count mesh = count();
+    DamagedGround::rayCastGround = true;
+    EXPECT_GT(struck.sphere, struck.passed / 2) << "most of the globe is the ray-cast sphere";
+    EXPECT_EQ(mesh.sphere, 0u);
+    EXPECT_LT(struck.shaded, mesh.shaded * 3 / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothQualities, DamagedGroundLook, ::testing::Values("high", "low"));

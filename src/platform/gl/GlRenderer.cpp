@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/geometric.hpp>
@@ -795,11 +796,105 @@ bool GlRenderer::Impl::bindMaterial(const Material& m, const View& v, const Ligh
     return true;
 }
 
+bool GlRenderer::Impl::drawSphere(const DrawItem& item, const GpuMesh& g, const View& v,
+                                  const Lighting& light) {
+    const float radius = item.renderer->sphereImpostor();
+    if (!(radius > 0.0f) || item.subMesh != 0 || item.renderer->addedKeyword().empty() ||
+        v.orthographic) {
+        return false;
+    }
+    const glm::vec3 centre(item.model[3]);
+    const float r = radius * glm::length(glm::vec3(item.model[0]));
+    const glm::vec3 toCentre = centre - v.position;
+    const float d = glm::length(toCentre);
+    // The outline is the circle where the cone from the eye touches the sphere; close up, its
+    // polygon would reach the near plane, and the mesh is drawn instead.
+    const float near = v.proj[3][2] / (v.proj[2][2] - 1.0f);
+    if (!(r > 0.0f) || d < r * 1.05f || d - r * r / d < near * 2.0f) return false;
+    const std::string& program = item.material->shader()->program();
+    auto withSphere = [&](std::vector<std::string>& out, bool footprint) {
+        out = keywordsOf(item);
+        for (const char* k : {kSphereImpostor, footprint ? kSphereFootprint : nullptr}) {
+            if (k) out.insert(std::lower_bound(out.begin(), out.end(), k), k);
+        }
+        return programs->get(program, false, out);
+    };
+    Program* p = withSphere(sphereKeywords, false);
+    if (!p) return false;
+    const bool marked = g.hasMarked();
+    Program* footprint = marked ? withSphere(footprintKeywords, true) : nullptr;
+    if (marked && !footprint) return false;
+
+    if (marked) {
+        // The marked triangles as they are, then their footprint on the sphere into the depth
+        // buffer only, just in front of the sphere: the sphere is not drawn over them, but it
+        // still hides what of them lies behind untouched ground (a pit seen past the limb).
+        const auto [first, count] = g.part(true);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (!bindMaterial(*item.material, v, light, item.model, nullptr, false,
+                              pass == 0 ? &item.material->keywords() : &footprintKeywords)) {
+                return true;
+            }
+            if (pass == 1) {
+                if (footprint->sphere >= 0) {
+                    glUniform4f(footprint->sphere, centre.x, centre.y, centre.z, r);
+                }
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            }
+            glBindVertexArray(g.vao);
+            setDefaultAttributes(g.present);
+            {
+                CountedDraw counted(*this);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(static_cast<uintptr_t>(first) *
+                                                             sizeof(uint32_t)));
+            }
+            ++stats.drawCalls;
+        }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+
+    if (!bindMaterial(*item.material, v, light, item.model, nullptr, false, &sphereKeywords)) {
+        return true;
+    }
+    if (p->sphere >= 0) glUniform4f(p->sphere, centre.x, centre.y, centre.z, r);
+    // A polygon about the circle, wound counter-clockwise as the camera sees it.
+    // Ten sides: more shade more blocks twice along the inner edges, fewer more pixels
+    // outside the circle (measured on llvmpipe).
+    constexpr int kSides = 10;
+    constexpr float kPi = 3.14159265f;
+    const glm::vec3 n = toCentre / d;
+    const glm::vec3 middle = centre - n * (r * r / d);
+    const float reach =
+        r * std::sqrt(d * d - r * r) / d / std::cos(kPi / static_cast<float>(kSides)) * 1.001f;
+    const glm::vec3 side = std::abs(n.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    const glm::vec3 a = glm::normalize(glm::cross(n, side));
+    const glm::vec3 b = glm::cross(a, n);
+    scratch.clear();
+    auto corner = [&](int i) {
+        const float t = 2.0f * kPi * static_cast<float>(i) / kSides;
+        return vertex(middle + (a * std::cos(t) + b * std::sin(t)) * reach, {0, 0}, glm::vec4(1));
+    };
+    for (int i = 1; i + 1 < kSides; ++i) {
+        scratch.push_back(corner(0));
+        scratch.push_back(corner(i));
+        scratch.push_back(corner(i + 1));
+    }
+    const GLint first = stream->upload(scratch, stats);
+    {
+        CountedDraw counted(*this);
+        glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(scratch.size()));
+    }
+    ++stats.drawCalls;
+    return true;
+}
+
 void GlRenderer::Impl::draw(const DrawItem& item, const View& v, const Lighting& light) {
     if (item.mesh) {
         const MeshRef mesh = static_cast<MeshRenderer*>(item.renderer)->drawnMeshRef();
         GpuMesh* g = meshes->prepare(mesh, frame, stats);
         if (!g || item.subMesh >= static_cast<int>(g->subMeshes.size())) return;
+        if (drawSphere(item, *g, v, light)) return;
         // With an added keyword the marked triangles draw without it, after the others.
         const bool split =
             item.subMesh == 0 && !item.renderer->addedKeyword().empty() && g->hasMarked();

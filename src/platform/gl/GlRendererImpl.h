@@ -157,6 +157,13 @@ struct GlRenderer::Impl {
     size_t drawMeshRun(const std::vector<gl::DrawItem>& items, size_t first, const gl::View& v,
                        const gl::Lighting& light);
     void draw(const gl::DrawItem& item, const gl::View& v, const gl::Lighting& light);
+    // The item's mesh `g` as its renderer's sphere (Renderer::setSphereImpostor), on a polygon
+    // around the sphere's outline, and its marked triangles; false, having drawn nothing, when
+    // the item is no such sphere now or its program has no such variants.
+    bool drawSphere(const gl::DrawItem& item, const gl::GpuMesh& g, const gl::View& v,
+                    const gl::Lighting& light);
+    std::vector<std::string> sphereKeywords;
+    std::vector<std::string> footprintKeywords;
     // `n` copies of a triangle range of `g` at `models`, with the program bound.
     void drawInstanced(const gl::GpuMesh& g, uint32_t firstIndex, uint32_t count,
                        const glm::mat4* models, size_t n);

@@ -167,6 +167,13 @@ Program* ProgramCache::get(const std::string& program, bool instanced,
         failed_.insert(name);
         return nullptr;
     }
+    for (const char* optional : {kSphereImpostor, kSphereFootprint}) {
+        if (body.find(optional) == std::string::npos &&
+            std::find(keywords.begin(), keywords.end(), optional) != keywords.end()) {
+            failed_.insert(name);
+            return nullptr;
+        }
+    }
     std::string header = kShaderPreamble;
     if (instanced) header += "#define INSTANCED\n";
     for (const std::string& k : keywords) header += "#define " + k + "\n";
@@ -248,6 +255,8 @@ Program* ProgramCache::get(const std::string& program, bool instanced,
                 p->viewProjInv = loc;
             else if (uname == "u_screenSize")
                 p->screenSize = loc;
+            else if (uname == "u_sphere")
+                p->sphere = loc;
             continue;
         }
         Program::Uniform u{uname, loc, type, -1};

@@ -28,6 +28,12 @@ enum AttributeLocation : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kTangent 
 // The per-instance model matrix of instanced programs: four columns at 5..8.
 constexpr GLuint kInstanceModel = 5;
 constexpr int kAttributeCount = 5;
+// The keywords of a program's variants that ray-cast a sphere (Renderer::setSphereImpostor):
+// on a polygon about its outline, and with kSphereFootprint too, on a mesh's triangles taken
+// to the sphere, only the depth. Asked of a program that never mentions one, ProgramCache::get
+// gives null without a log.
+constexpr const char* kSphereImpostor = "SPHERE_IMPOSTOR";
+constexpr const char* kSphereFootprint = "SPHERE_FOOTPRINT";
 
 struct Program {
     struct Uniform {
@@ -40,7 +46,7 @@ struct Program {
     std::string name;               // with " (instanced)" and " +KEYWORD" for each keyword
     std::vector<Uniform> uniforms;  // material-driven uniforms (names not starting with "u_")
     GLint model = -1, view = -1, proj = -1, normalMatrix = -1, cameraPos = -1, lightDir = -1,
-          lightColor = -1, ambient = -1, time = -1, viewProjInv = -1, screenSize = -1;
+          lightColor = -1, ambient = -1, time = -1, viewProjInv = -1, screenSize = -1, sphere = -1;
 };
 
 // Programs compiled on first use from <dir>/<name>.glsl. The file holds both stages: the
